@@ -1,0 +1,109 @@
+#pragma once
+// A dataset holds a snapshot of rows with a current row. Loads fetch a fresh
+// snapshot (on any thread) and swap it in on the GUI thread. Datasets over one
+// table can also append, edit, post and delete rows by their key `kode`.
+#include "data/rowset.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum State { Browse, Insert, Edit };
+
+    explicit Dataset(const QString &name = QString(), QObject *parent = nullptr);
+
+    // The statement a load runs; values are bound parameters.
+    void setSql(const QString &sql, const QVariantList &params = {});
+    QString sql() const { return m_sql; }
+    QVariantList params() const { return m_params; }
+
+    // Runs the statement on the calling thread and returns its rows without
+    // touching this dataset (safe on a worker thread).
+    static RowSet fetch(const QString &sql, const QVariantList &params = {});
+    // Replaces the rows; the current row becomes the first. GUI thread.
+    void setRows(const RowSet &rows);
+    // setSql, fetch and setRows in one go, for work done on the GUI thread.
+    void open(const QString &sql, const QVariantList &params = {});
+    void refresh() { open(m_sql, m_params); }
+    void clear();
+
+    const RowSet &rows() const { return m_rows; }
+    int recordCount() const { return m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    bool hasField(const QString &name) const { return m_rows.indexOf(name) >= 0; }
+
+    int currentRow() const { return m_current; }
+    void setCurrentRow(int row);
+    // Makes the first row whose field equals value current; false when none.
+    bool locate(const QString &field, const QVariant &value);
+
+    // Values of the current row (or of the edit buffer while editing).
+    QVariant value(const QString &field) const;
+    QVariant valueAt(int row, const QString &field) const { return m_rows.value(row, field); }
+    qint64 asInt(const QString &field) const { return value(field).toLongLong(); }
+    double asDouble(const QString &field) const { return value(field).toDouble(); }
+    QString asString(const QString &field) const { return value(field).toString(); }
+    bool asBool(const QString &field) const { return value(field).toBool(); }
+    QDate asDate(const QString &field) const { return value(field).toDate(); }
+    QByteArray asBytes(const QString &field) const { return value(field).toByteArray(); }
+    // Sum of a numeric column over all rows.
+    double sum(const QString &field) const;
+
+    // Editing: only for datasets that name their table.
+    void setTable(const QString &table) { m_table = table; }
+    QString table() const { return m_table; }
+    State state() const { return m_state; }
+    void append();
+    void edit();
+    void setValue(const QString &field, const QVariant &value);
+    // INSERT ... RETURNING * or UPDATE ... WHERE kode = $n RETURNING *; the
+    // written row (with server-filled values) replaces the current row.
+    void post();
+    void cancel();
+    // DELETE FROM table WHERE kode = current kode; removes the row here too.
+    void deleteCurrent();
+
+signals:
+    void reset();                 // rows replaced
+    void currentChanged(int row);
+    void rowChanged(int row);
+    void stateChanged(Dataset::State state);
+
+private:
+    QString m_sql;
+    QVariantList m_params;
+    RowSet m_rows;
+    int m_current = -1;
+    QString m_table;
+    State m_state = Browse;
+    QHash<QString, QVariant> m_buffer;
+};
+
+// Binds views to a dataset; detached while a load refills the dataset so that
+// nothing reads it or repaints row by row.
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit DataSource(Dataset *dataset = nullptr, const QString &name = QString(),
+                        QObject *parent = nullptr);
+    Dataset *dataset() const { return m_dataset; }
+    // The dataset while attached, else nullptr.
+    Dataset *active() const { return m_enabled ? m_dataset.data() : nullptr; }
+    void setDataset(Dataset *dataset);
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+
+signals:
+    void changed();               // attached, detached, or rows replaced
+    void currentChanged(int row);
+    void rowChanged(int row);
+
+private:
+    void connectDataset();
+    QPointer<Dataset> m_dataset;
+    bool m_enabled = true;
+};

@@ -1,0 +1,83 @@
+#include "data/fmodul.h"
+
+#include "kit/messages.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+Tfmodul *fmodul = nullptr;
+
+Tfmodul::Tfmodul(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("fmodul"));
+    adothnpelajaran = shared(QStringLiteral("thnpelajaran"), dsthnpelajaran);
+    adokelas = shared(QStringLiteral("kelas"), dskelas);
+    adojurusan = shared(QStringLiteral("jurusan"), dsjurusan);
+    adoruang = shared(QStringLiteral("ruang"), dsruang);
+    adojenispembayaran = shared(QStringLiteral("jenispembayaran"), dsjenispembayaran);
+    adouraianpembayaran = shared(QStringLiteral("uraianpembayaran"), dsuraianpembayaran);
+    adojeniskel = shared(QStringLiteral("jeniskel"), dsjeniskel);
+    adoskelas = shared(QStringLiteral("skelas"), dsskelas);
+    adobulan = shared(QStringLiteral("bulan"), dsbulan);
+    adomelalui = shared(QStringLiteral("melalui"), dsmelalui);
+    adosiswa = shared(QStringLiteral("siswa"), dssiswa);
+    adoperiode = shared(QStringLiteral("periode"), dsperiode);
+    adokeuangandari = shared(QStringLiteral("keuangandari"), dskeuangandari);
+    adokeuanganke = shared(QStringLiteral("keuanganke"), dskeuanganke);
+    adosiswalookup = shared(QStringLiteral("siswalookup"), dssiswalookup);
+    adoviewpembayaran = shared(QStringLiteral("viewpembayaran"), dsviewpembayaran);
+    adototaltransaksi = shared(QStringLiteral("totaltransaksi"), dstotaltransaksi);
+    if (!fmodul)
+        fmodul = this;
+}
+
+Tfmodul::~Tfmodul()
+{
+    if (fmodul == this)
+        fmodul = nullptr;
+}
+
+Dataset *Tfmodul::shared(const QString &word, DataSource *&source)
+{
+    auto *set = new Dataset(QStringLiteral("ado") + word, this);
+    source = new DataSource(set, QStringLiteral("ds") + word, this);
+    return set;
+}
+
+bool Tfmodul::DBConnect(const QString &Host, const QString &Port, const QString &dbfile,
+                        const QString &pwd)
+{
+    bool ok = false;
+    const int port = Port.trimmed().toInt(&ok);
+    if (!ok || port <= 0 || port > 65535) {
+        Messages::error(QStringLiteral("Koneksi Terputus"));
+        return false;
+    }
+    Connection.setParams({Host, QString::number(port), dbfile, settings.dbUser, pwd});
+    return true;
+}
+
+bool Tfmodul::ReadIniFile(const QString &Path, QString &idproduct)
+{
+    idproduct.clear();
+    const QString folder = QDir(Path).filePath(QStringLiteral("zqv"));
+    if (!QFileInfo(folder).isDir())
+        return false;
+    const QString file = QDir(folder).filePath(QStringLiteral("config.ini"));
+    if (!QFileInfo::exists(file))
+        return false;
+    QSettings ini(file, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        Messages::warning(QStringLiteral("Peringatan !\r\n")
+                          + QStringLiteral("config.ini tidak dapat dibaca"));
+        return false;
+    }
+    idproduct = ini.value(QStringLiteral("config/idproduct")).toString();
+    return true;
+}
+
+bool Tfmodul::CheckConnection()
+{
+    return Connection.ping();
+}

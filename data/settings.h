@@ -1,0 +1,21 @@
+#pragma once
+// The program's settings, read from settings.ini beside config.ini. Secrets
+// have no value in the code: a missing key stays empty.
+#include <QString>
+
+struct ProgramSettings {
+    QString dbHost = QStringLiteral("localhost");
+    QString dbPort = QStringLiteral("6432");
+    QString dbName;
+    QString dbUser = QStringLiteral("postgres");
+    QString dbPassword;
+    QString adminPassword;     // default administrator's password
+    QString cancelPassword;    // asked before a receipt is cancelled
+    QString gatewayUrl;        // messaging gateway API base address
+    QString tokenUrl;          // token service base address
+    QString waDomain = QStringLiteral("s.whatsapp.net");
+
+    // Reads <path>/zqv/settings.ini; keys missing there keep the values above.
+    static ProgramSettings load(const QString &path);
+    static QString fileName(const QString &path);
+};

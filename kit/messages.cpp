@@ -1,0 +1,160 @@
+#include "kit/messages.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QMutex>
+#include <QThread>
+
+namespace Messages {
+namespace {
+
+QMutex g_mutex;
+Responder g_responder;
+QList<Shown> g_shown;
+
+QWidget *parentWidget()
+{
+    return QApplication::activeWindow();
+}
+
+// Boxes are shown on the GUI thread; a caller on a worker waits for the answer.
+template <typename F>
+auto onGuiThread(F f) -> decltype(f())
+{
+    if (!qApp || QThread::currentThread() == qApp->thread())
+        return f();
+    decltype(f()) result{};
+    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+// Returns true and the answer when a test responder is installed.
+bool answered(Kind kind, const QString &title, const QString &text, QString *answer)
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_responder)
+        return false;
+    const Shown s{kind, title, text};
+    g_shown.append(s);
+    const Responder r = g_responder;
+    lock.unlock();
+    const QString a = r(s);
+    if (answer)
+        *answer = a;
+    return true;
+}
+
+void box(Kind kind, const QString &text, const QString &title)
+{
+    if (answered(kind, title, text, nullptr))
+        return;
+    onGuiThread([&] {
+        switch (kind) {
+        case Kind::Warning: QMessageBox::warning(parentWidget(), title, text); break;
+        case Kind::Error: QMessageBox::critical(parentWidget(), title, text); break;
+        default: QMessageBox::information(parentWidget(), title, text); break;
+        }
+        return 0;
+    });
+}
+
+} // namespace
+
+void information(const QString &text, const QString &title)
+{
+    box(Kind::Information, text, title.isEmpty() ? QStringLiteral("Informasi") : title);
+}
+
+void warning(const QString &text, const QString &title)
+{
+    box(Kind::Warning, text, title.isEmpty() ? QStringLiteral("Peringatan") : title);
+}
+
+void error(const QString &text, const QString &title)
+{
+    box(Kind::Error, text, title.isEmpty() ? QStringLiteral("Error") : title);
+}
+
+void generalError(const QString &serverMessage)
+{
+    error(serverMessage, QStringLiteral("Error"));
+}
+
+bool confirm(const QString &text, const QString &title)
+{
+    const QString t = title.isEmpty() ? QStringLiteral("Konfirmasi") : title;
+    QString answer;
+    if (answered(Kind::Confirmation, t, text, &answer))
+        return answer != QLatin1String("No");
+    return onGuiThread([&] {
+        return QMessageBox::question(parentWidget(), t, text, QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::No;
+    });
+}
+
+QString input(const QString &title, const QString &label, const QString &value, bool password,
+              bool *ok)
+{
+    QString answer;
+    if (answered(Kind::Input, title, label, &answer)) {
+        if (ok)
+            *ok = !answer.isNull();
+        return answer;
+    }
+    return onGuiThread([&] {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(parentWidget(), title, label,
+                                                   password ? QLineEdit::Password : QLineEdit::Normal,
+                                                   value, &accepted);
+        if (ok)
+            *ok = accepted;
+        return accepted ? text : QString();
+    });
+}
+
+QString openFile(const QString &title, const QString &filter, const QString &dir)
+{
+    QString answer;
+    if (answered(Kind::OpenFile, title, filter, &answer))
+        return answer;
+    return onGuiThread([&] { return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter); });
+}
+
+QString saveFile(const QString &title, const QString &filter, const QString &suggested)
+{
+    QString answer;
+    if (answered(Kind::SaveFile, title, filter, &answer))
+        return answer;
+    return onGuiThread([&] {
+        return QFileDialog::getSaveFileName(parentWidget(), title, suggested, filter);
+    });
+}
+
+void setResponder(Responder responder)
+{
+    QMutexLocker lock(&g_mutex);
+    g_responder = std::move(responder);
+}
+
+void clearResponder()
+{
+    QMutexLocker lock(&g_mutex);
+    g_responder = nullptr;
+}
+
+QList<Shown> shown()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_shown;
+}
+
+void clearShown()
+{
+    QMutexLocker lock(&g_mutex);
+    g_shown.clear();
+}
+
+} // namespace Messages

@@ -1,0 +1,42 @@
+#pragma once
+// Every message box, confirmation, input box and file dialog goes through
+// here, so tests can answer them and read what was shown.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace Messages {
+
+enum class Kind { Information, Warning, Error, Confirmation, Input, OpenFile, SaveFile };
+
+struct Shown {
+    Kind kind;
+    QString title;
+    QString text;
+};
+
+void information(const QString &text, const QString &title = QString());
+void warning(const QString &text, const QString &title = QString());
+void error(const QString &text, const QString &title = QString());
+// The general error box for failures a window does not handle itself.
+void generalError(const QString &serverMessage);
+// "Confirm unless No": true for every answer except No.
+bool confirm(const QString &text, const QString &title = QString());
+// An input box; ok is false when cancelled.
+QString input(const QString &title, const QString &label, const QString &value = QString(),
+              bool password = false, bool *ok = nullptr);
+QString openFile(const QString &title, const QString &filter, const QString &dir = QString());
+QString saveFile(const QString &title, const QString &filter, const QString &suggested = QString());
+
+// Test hook: while a responder is installed nothing is shown; every call is
+// recorded and answered by the responder (confirm: true = Yes; input and
+// file dialogs: the returned text, a null QString for cancel).
+using Responder = std::function<QString(const Shown &)>;
+void setResponder(Responder responder);
+void clearResponder();
+QList<Shown> shown();
+void clearShown();
+
+} // namespace Messages

@@ -1,0 +1,82 @@
+# Shared steps of the two commands: packages, build, private PostgreSQL cluster.
+# Sourced, not run.
+set -euo pipefail
+
+ZQV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ZQV_BUILD=${ZQV_BUILD:-$ZQV_ROOT/build}
+ZQV_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libpq-dev postgresql
+              libfreexl-dev libsodium-dev poppler-utils fonts-dejavu-core)
+
+log() { printf '== %s\n' "$*" >&2; }
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"
+    elif command -v sudo >/dev/null 2>&1; then sudo "$@"
+    else log "need root to run: $*"; return 1
+    fi
+}
+
+ensure_packages() {
+    local missing=()
+    for p in "${ZQV_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        log "installing ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+}
+
+build_program() {
+    local gen=()
+    command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+    if [ ! -f "$ZQV_BUILD/CMakeCache.txt" ]; then
+        cmake -S "$ZQV_ROOT" -B "$ZQV_BUILD" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    fi
+    cmake --build "$ZQV_BUILD" -j "$(nproc)"
+}
+
+pg_bin() {
+    ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1
+}
+
+# Runs a PostgreSQL tool as the cluster's owner (postgres when we are root).
+as_pg() {
+    if [ "$(id -u)" -eq 0 ]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+# start_cluster DIR PORT [LISTEN]: creates the cluster on first use, starts it.
+# The socket lives in DIR; LISTEN is a TCP address ('' for sockets only).
+start_cluster() {
+    local dir=$1 port=$2 listen=${3:-}
+    local bin; bin=$(pg_bin)
+    mkdir -p "$dir"
+    [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
+    if [ ! -f "$dir/data/PG_VERSION" ]; then
+        as_pg "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    fi
+    if ! as_pg "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+        as_pg "$bin/pg_ctl" -D "$dir/data" -w -l "$dir/server.log" \
+            -o "-p $port -k $dir -c listen_addresses='$listen' -c fsync=off -c max_connections=200" \
+            start >/dev/null
+    fi
+}
+
+stop_cluster() {
+    local dir=$1
+    as_pg "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast stop >/dev/null 2>&1 || true
+}
+
+# apply_schema HOST PORT DB: the numbered schema files in order.
+apply_schema() {
+    shopt -s nullglob
+    local host=$1 port=$2 db=$3
+    for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
+        psql -X -q -h "$host" -p "$port" -U postgres -d "$db" -v ON_ERROR_STOP=1 -f "$f" >/dev/null
+    done
+}
