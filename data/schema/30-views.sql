@@ -1,0 +1,652 @@
+-- Views the program reads; it never writes through them.
+--
+-- Shared rules:
+-- - Names are looked up with left joins and sums are coalesced to 0, so a
+--   missing name or an empty history never drops a row.
+-- - Money is summed as numeric and returned rounded to 2 decimals.
+-- - Per-placement figures are computed in lateral subqueries keyed by the
+--   placement, so a filter on school, year, class or placement reaches the
+--   base tables' indexes instead of aggregating every school first.
+-- - Every posted receipt line counts as paid, settled or not: the entry
+--   dialogs must see the earlier lines of a receipt still being filled.
+--   Only the views of money received (the cash book, the amount to deposit)
+--   wait for the receipt to be settled (isprint).
+
+-- School with its foundation's name, for the letterhead.
+create view qrsekolah as
+select s.kode, s.kodeyayasan, s.nis, s.sekolah, s.alamat, s.telp, s.email,
+       s.website, s.nip, s.kepsekolah, s.kota, s.issidikjari, s.bendahara,
+       s.logo, s.idproduct, s.sesion,
+       y.yayasan
+from tmsekolah s
+left join tmyayasan y on y.kode = s.kodeyayasan;
+
+-- skelas is the names of level, major and room, each trimmed, joined by
+-- single spaces ("X IPA 1"); a missing or blank name is left out. The student
+-- import matches spreadsheet class names against exactly this text.
+create view qrskelas as
+select k.kode, k.kodesekolah, k.kodekelas, k.kodejurusan, k.koderuang,
+       concat_ws(' ', nullif(btrim(l.kelas), ''),
+                      nullif(btrim(j.jurusan), ''),
+                      nullif(btrim(r.ruang), ''))::text as skelas
+from tskelas k
+left join tmkelas l on l.kode = k.kodekelas
+left join tmjurusan j on j.kode = k.kodejurusan
+left join tmruang r on r.kode = k.koderuang;
+
+-- Same rows and columns as qrskelas, under the name other windows use.
+create view qrkelas as
+select kode, kodesekolah, kodekelas, kodejurusan, koderuang, skelas
+from qrskelas;
+
+-- One row per placement with its student, class and gender.
+create view qrvsiswa as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa,
+       s.barcode, s.noinduk, s.nisn, s.nama, s.tmp_lhr, s.tgl_lhr, s.alamat,
+       s.wali, s.nohp_wali, s.photo,
+       k.kodekelas, k.kodejurusan, k.skelas, p.kodeskelas,
+       p.isaktif, p.ispilih, p.ispost, p.isalumni,
+       s.foto, s.kodejeniskel, g.jeniskel
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+left join tmjeniskel g on g.kode = s.kodejeniskel;
+
+-- One row per placement with fewer student columns; kodeskelas and iswa are
+-- added for the bill window's filters.
+create view qrsiswa as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa,
+       s.noinduk, s.nisn, s.nama, s.alamat, s.nohp_wali, k.skelas,
+       p.kodeskelas, s.iswa
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas;
+
+-- The items that the settings give a type in a year: one row per school,
+-- year, type and item, however many settings name the item (payment and
+-- bookkeeping settings alike).
+create view qruraianlook as
+select s.kodesekolah, s.kodethnpelajaran, s.kodejenispembayaran,
+       s.kodeuraianpembayaran, u.uraianpembayaran
+from tspembayaran s
+left join tmuraianpembayaran u on u.kode = s.kodeuraianpembayaran
+where s.kodeuraianpembayaran is not null
+group by s.kodesekolah, s.kodethnpelajaran, s.kodejenispembayaran,
+         s.kodeuraianpembayaran, u.kode;
+
+-- The lines of a receipt in the order they were posted; kode is the
+-- receipt header's key.
+create view qrvpembayaran as
+select h.tgl, h.nota, d.ket1,
+       round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet,
+       h.kode, m.melalui
+from tdtransaksi d
+join tmtransaksi h on h.kode = d.kodemtransaksi
+left join tmelalui m on m.kode = h.kodemelalui
+order by d.kode;
+
+-- One row per receipt header; a header without lines totals 0.
+create view qrtotaltransaksi as
+select h.nota,
+       round(coalesce(t.total, 0), 2)::double precision as total
+from tmtransaksi h
+cross join lateral (
+    select sum(d.debet::numeric) as total
+    from tdtransaksi d
+    where d.kodemtransaksi = h.kode
+) t;
+
+-- One row per receipt line, settled or not; kode is the line's key. No
+-- picture of a transfer is stored, so img is always null.
+create view qrlaporanpembayaran as
+select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
+       h.kodeperiode, s.noinduk, s.nama, k.skelas, p.kodeskelas,
+       d.kodejenispembayaran, d.kodebulan, d.ket1, d.ket3,
+       h.kodemelalui, h.norefbank, h.kodeuser, u.nama as namauser,
+       d.idtransaksi, d.angsuranke, m.melalui,
+       null::bytea as img,
+       round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet
+from tdtransaksi d
+join tmtransaksi h on h.kode = d.kodemtransaksi
+left join tperiode p on p.kode = h.kodeperiode
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+left join tuser u on u.kode = h.kodeuser
+left join tmelalui m on m.kode = h.kodemelalui
+order by h.tgl, d.kode;
+
+-- Receipt lines of per-item and voluntary types, settled or not.
+create view qrlaporanpembayaranperitem as
+select d.kodejenispembayaran, d.ket1,
+       round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet,
+       h.tgl, d.kode, h.kodeperiode, d.kodeuraianpembayaran
+from tdtransaksi d
+join tmtransaksi h on h.kode = d.kodemtransaksi
+join tmjenispembayaran j on j.kode = d.kodejenispembayaran
+where j.isperitem or j.issukarela
+order by h.tgl, d.kode;
+
+-- What a monthly fee asks of one placement per type, month and item.
+-- besar is the fee of one month, from the payment settings (ispembayaran)
+-- of the placement's school, year, level and major; every month of the year
+-- falls due. potongan is the discounts (besar) less the surcharges
+-- (tambahan) of the placement, type, item and month; totalbayar is
+-- besar - potongan, never below 0.
+create view qrbulananinput as
+select p.kode, f.kodejenispembayaran, f.kodeuraianpembayaran,
+       b.kode as kodebulan, u.uraianpembayaran,
+       f.besar::double precision as besar,
+       d.potongan::double precision as potongan,
+       greatest(f.besar - d.potongan, 0)::double precision as totalbayar
+from tperiode p
+join tskelas k on k.kode = p.kodeskelas
+cross join lateral (
+    select s.kodejenispembayaran, s.kodeuraianpembayaran,
+           round(coalesce(sum(s.besar::numeric), 0), 2) as besar
+    from tspembayaran s
+    join tmjenispembayaran j on j.kode = s.kodejenispembayaran
+    where s.kodesekolah = p.kodesekolah
+      and s.kodethnpelajaran = p.kodethnpelajaran
+      and s.kodekelas = k.kodekelas
+      and s.kodejurusan = k.kodejurusan
+      and s.ispembayaran
+      and j.isbulanan
+      and s.kodeuraianpembayaran is not null
+    group by s.kodejenispembayaran, s.kodeuraianpembayaran
+) f
+cross join tmbulan b
+left join tmuraianpembayaran u on u.kode = f.kodeuraianpembayaran
+cross join lateral (
+    select round(coalesce(sum(t.besar::numeric), 0)
+                 - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
+    from tpotongan t
+    where t.kodeperiode = p.kode
+      and t.kodejenispembayaran = f.kodejenispembayaran
+      and t.kodeuraianpembayaran = f.kodeuraianpembayaran
+      and t.kodebulan = b.kode
+) d;
+
+-- What an installment fee asks of one placement per type and item, for the
+-- whole year; discounts and surcharges are those of month 0. Otherwise as
+-- qrbulananinput.
+create view qrangsuraninput as
+select p.kode, f.kodejenispembayaran, f.kodeuraianpembayaran,
+       u.uraianpembayaran,
+       f.besar::double precision as besar,
+       d.potongan::double precision as potongan,
+       greatest(f.besar - d.potongan, 0)::double precision as totalbayar
+from tperiode p
+join tskelas k on k.kode = p.kodeskelas
+cross join lateral (
+    select s.kodejenispembayaran, s.kodeuraianpembayaran,
+           round(coalesce(sum(s.besar::numeric), 0), 2) as besar
+    from tspembayaran s
+    join tmjenispembayaran j on j.kode = s.kodejenispembayaran
+    where s.kodesekolah = p.kodesekolah
+      and s.kodethnpelajaran = p.kodethnpelajaran
+      and s.kodekelas = k.kodekelas
+      and s.kodejurusan = k.kodejurusan
+      and s.ispembayaran
+      and j.isangsuran
+      and s.kodeuraianpembayaran is not null
+    group by s.kodejenispembayaran, s.kodeuraianpembayaran
+) f
+left join tmuraianpembayaran u on u.kode = f.kodeuraianpembayaran
+cross join lateral (
+    select round(coalesce(sum(t.besar::numeric), 0)
+                 - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
+    from tpotongan t
+    where t.kodeperiode = p.kode
+      and t.kodejenispembayaran = f.kodejenispembayaran
+      and t.kodeuraianpembayaran = f.kodeuraianpembayaran
+      and t.kodebulan = 0
+) d;
+
+-- Monthly arrears: one row per placement, monthly type of its school and
+-- month. besar, potongan and totalbayar are exactly the sums of the
+-- placement's qrbulananinput rows for the type and month (the monthly
+-- dialog splits a payment by them); a type without fees for the class gives
+-- zeros. dibayar is every posted line of the placement, type and month;
+-- tunggakan = totalbayar - dibayar, so a fully paid month stays with 0.
+create view qrtunggakanbulanan as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
+       k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
+       j.jenispembayaran,
+       f.besar::double precision as besar,
+       f.potongan::double precision as potongan,
+       f.totalbayar::double precision as totalbayar,
+       x.dibayar::double precision as dibayar,
+       (f.totalbayar - x.dibayar)::double precision as tunggakan,
+       b.kode as kodebulan
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+join tmjenispembayaran j on j.kodesekolah = p.kodesekolah and j.isbulanan
+cross join tmbulan b
+cross join lateral (
+    select coalesce(sum(i.besar::numeric), 0) as besar,
+           coalesce(sum(i.potongan::numeric), 0) as potongan,
+           coalesce(sum(i.totalbayar::numeric), 0) as totalbayar
+    from qrbulananinput i
+    where i.kode = p.kode
+      and i.kodejenispembayaran = j.kode
+      and i.kodebulan = b.kode
+) f
+cross join lateral (
+    select round(coalesce(sum(d.debet::numeric), 0), 2) as dibayar
+    from tmtransaksi h
+    join tdtransaksi d on d.kodemtransaksi = h.kode
+    where h.kodeperiode = p.kode
+      and d.kodejenispembayaran = j.kode
+      and d.kodebulan = b.kode
+) x;
+
+-- Installment arrears: one row per placement and installment type of its
+-- school. besar, potongan and totalbayar are exactly the sums of the
+-- placement's qrangsuraninput rows for the type (the installment dialog
+-- splits a payment by them); dibayar is every posted line of the placement
+-- and type; tunggakan = totalbayar - dibayar.
+create view qrtunggakanangsuran as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
+       k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
+       j.jenispembayaran,
+       f.besar::double precision as besar,
+       f.potongan::double precision as potongan,
+       f.totalbayar::double precision as totalbayar,
+       x.dibayar::double precision as dibayar,
+       (f.totalbayar - x.dibayar)::double precision as tunggakan
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+join tmjenispembayaran j on j.kodesekolah = p.kodesekolah and j.isangsuran
+cross join lateral (
+    select coalesce(sum(i.besar::numeric), 0) as besar,
+           coalesce(sum(i.potongan::numeric), 0) as potongan,
+           coalesce(sum(i.totalbayar::numeric), 0) as totalbayar
+    from qrangsuraninput i
+    where i.kode = p.kode
+      and i.kodejenispembayaran = j.kode
+) f
+cross join lateral (
+    select round(coalesce(sum(d.debet::numeric), 0), 2) as dibayar
+    from tmtransaksi h
+    join tdtransaksi d on d.kodemtransaksi = h.kode
+    where h.kodeperiode = p.kode
+      and d.kodejenispembayaran = j.kode
+) x;
+
+-- Per-item arrears: one row per placement, per-item or voluntary type of its
+-- school, and item, for every item the settings of the placement's class
+-- give the type and every item the placement has paid under it. besar is
+-- the item's fee (payment settings of the school, year, level and major),
+-- potongan the discounts less surcharges of month 0, totalbayar = besar -
+-- potongan never below 0, dibayar every posted line of the placement, type
+-- and item, tunggakan = totalbayar - dibayar.
+create view qrtunggakanperitem as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
+       k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
+       j.jenispembayaran,
+       f.besar::double precision as besar,
+       d.potongan::double precision as potongan,
+       greatest(f.besar - d.potongan, 0)::double precision as totalbayar,
+       x.dibayar::double precision as dibayar,
+       (greatest(f.besar - d.potongan, 0) - x.dibayar)::double precision as tunggakan,
+       it.kodeuraianpembayaran, u.uraianpembayaran
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+join tmjenispembayaran j on j.kodesekolah = p.kodesekolah
+                        and (j.isperitem or j.issukarela)
+cross join lateral (
+    select sp.kodeuraianpembayaran
+    from tspembayaran sp
+    where sp.kodesekolah = p.kodesekolah
+      and sp.kodethnpelajaran = p.kodethnpelajaran
+      and sp.kodekelas = k.kodekelas
+      and sp.kodejurusan = k.kodejurusan
+      and sp.kodejenispembayaran = j.kode
+      and sp.ispembayaran
+      and sp.kodeuraianpembayaran is not null
+    union
+    select dt.kodeuraianpembayaran
+    from tmtransaksi h
+    join tdtransaksi dt on dt.kodemtransaksi = h.kode
+    where h.kodeperiode = p.kode
+      and dt.kodejenispembayaran = j.kode
+      and dt.kodeuraianpembayaran is not null
+) it
+left join tmuraianpembayaran u on u.kode = it.kodeuraianpembayaran
+cross join lateral (
+    select round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
+    from tspembayaran sp
+    where sp.kodesekolah = p.kodesekolah
+      and sp.kodethnpelajaran = p.kodethnpelajaran
+      and sp.kodekelas = k.kodekelas
+      and sp.kodejurusan = k.kodejurusan
+      and sp.kodejenispembayaran = j.kode
+      and sp.kodeuraianpembayaran = it.kodeuraianpembayaran
+      and sp.ispembayaran
+) f
+cross join lateral (
+    select round(coalesce(sum(t.besar::numeric), 0)
+                 - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
+    from tpotongan t
+    where t.kodeperiode = p.kode
+      and t.kodejenispembayaran = j.kode
+      and t.kodeuraianpembayaran = it.kodeuraianpembayaran
+      and t.kodebulan = 0
+) d
+cross join lateral (
+    select round(coalesce(sum(dt.debet::numeric), 0), 2) as dibayar
+    from tmtransaksi h
+    join tdtransaksi dt on dt.kodemtransaksi = h.kode
+    where h.kodeperiode = p.kode
+      and dt.kodejenispembayaran = j.kode
+      and dt.kodeuraianpembayaran = it.kodeuraianpembayaran
+) x;
+
+-- Every posted line with what the entry dialogs need for their counters.
+create view qrcekperitem as
+select d.kode, h.kodeperiode, d.kodejenispembayaran, d.kodeuraianpembayaran,
+       d.kodebulan, d.angsuranke
+from tdtransaksi d
+join tmtransaksi h on h.kode = d.kodemtransaksi;
+
+-- One row per discount with names; kodesekolah and kodethnpelajaran are the
+-- placement's, for filtering.
+create view qrvpotongan as
+select t.kode, t.kodeperiode, t.kodejenispembayaran, t.kodeuraianpembayaran,
+       t.kodebulan, j.jenispembayaran, u.uraianpembayaran, b.bulan,
+       s.noinduk, s.nama, k.skelas,
+       round(coalesce(t.besar, 0)::numeric, 2)::double precision as besar,
+       round(coalesce(t.tambahan, 0)::numeric, 2)::double precision as tambahan,
+       p.kodesekolah, p.kodethnpelajaran
+from tpotongan t
+left join tperiode p on p.kode = t.kodeperiode
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+left join tmjenispembayaran j on j.kode = t.kodejenispembayaran
+left join tmuraianpembayaran u on u.kode = t.kodeuraianpembayaran
+left join tmbulan b on b.kode = t.kodebulan;
+
+-- Monthly recap: one row per placement and monthly type of its school (the
+-- rows of qrtunggakanbulanan without the month), what was posted for each
+-- month of the school year, settled or not. Rows come by class, then name.
+create view qrrekapbulanan as
+select p.kode, p.kodesekolah, p.kodethnpelajaran,
+       s.noinduk::text as noinduk, s.nama::text as nama,
+       k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
+       x.juli, x.agustus, x.september, x.oktober, x.november, x.desember,
+       x.januari, x.februari, x.maret, x.april, x.mei, x.juni
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+join tmjenispembayaran j on j.kodesekolah = p.kodesekolah and j.isbulanan
+cross join lateral (
+    select
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 1), 0), 2)::double precision as juli,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 2), 0), 2)::double precision as agustus,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 3), 0), 2)::double precision as september,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 4), 0), 2)::double precision as oktober,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 5), 0), 2)::double precision as november,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 6), 0), 2)::double precision as desember,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 7), 0), 2)::double precision as januari,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 8), 0), 2)::double precision as februari,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 9), 0), 2)::double precision as maret,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 10), 0), 2)::double precision as april,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 11), 0), 2)::double precision as mei,
+      round(coalesce(sum(d.debet::numeric) filter (where d.kodebulan = 12), 0), 2)::double precision as juni
+    from tmtransaksi h
+    join tdtransaksi d on d.kodemtransaksi = h.kode
+    where h.kodeperiode = p.kode
+      and d.kodejenispembayaran = j.kode
+) x
+order by p.kodeskelas, s.nama, p.kode;
+
+-- Installment recap: the rows of qrtunggakanangsuran with what was posted
+-- as installment 1 to 12 (angsuranke); later installments count in dibayar
+-- only.
+create view qrrekapangsuran as
+select t.kode, t.kodesekolah, t.kodethnpelajaran, t.noinduk, t.nama,
+       t.skelas, t.kodeskelas, t.kodejenispembayaran, t.jenispembayaran,
+       t.besar, t.potongan, t.totalbayar, t.dibayar, t.tunggakan,
+       x.angsuran1, x.angsuran2, x.angsuran3, x.angsuran4, x.angsuran5,
+       x.angsuran6, x.angsuran7, x.angsuran8, x.angsuran9, x.angsuran10,
+       x.angsuran11, x.angsuran12
+from qrtunggakanangsuran t
+cross join lateral (
+    select
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 1), 0), 2)::double precision as angsuran1,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 2), 0), 2)::double precision as angsuran2,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 3), 0), 2)::double precision as angsuran3,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 4), 0), 2)::double precision as angsuran4,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 5), 0), 2)::double precision as angsuran5,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 6), 0), 2)::double precision as angsuran6,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 7), 0), 2)::double precision as angsuran7,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 8), 0), 2)::double precision as angsuran8,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 9), 0), 2)::double precision as angsuran9,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 10), 0), 2)::double precision as angsuran10,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 11), 0), 2)::double precision as angsuran11,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 12), 0), 2)::double precision as angsuran12
+    from tmtransaksi h
+    join tdtransaksi d on d.kodemtransaksi = h.kode
+    where h.kodeperiode = t.kode
+      and d.kodejenispembayaran = t.kodejenispembayaran
+) x;
+
+-- Per-item recap: the rows of qrtunggakanperitem with what was posted for
+-- the item as installment 1 to 12 (angsuranke).
+create view qrrekapperitem as
+select t.kode, t.kodesekolah, t.kodethnpelajaran, t.noinduk, t.nama,
+       t.skelas, t.kodeskelas, t.kodejenispembayaran, t.jenispembayaran,
+       t.besar, t.potongan, t.totalbayar, t.dibayar, t.tunggakan,
+       t.kodeuraianpembayaran, t.uraianpembayaran,
+       x.angsuran1, x.angsuran2, x.angsuran3, x.angsuran4, x.angsuran5,
+       x.angsuran6, x.angsuran7, x.angsuran8, x.angsuran9, x.angsuran10,
+       x.angsuran11, x.angsuran12
+from qrtunggakanperitem t
+cross join lateral (
+    select
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 1), 0), 2)::double precision as angsuran1,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 2), 0), 2)::double precision as angsuran2,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 3), 0), 2)::double precision as angsuran3,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 4), 0), 2)::double precision as angsuran4,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 5), 0), 2)::double precision as angsuran5,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 6), 0), 2)::double precision as angsuran6,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 7), 0), 2)::double precision as angsuran7,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 8), 0), 2)::double precision as angsuran8,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 9), 0), 2)::double precision as angsuran9,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 10), 0), 2)::double precision as angsuran10,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 11), 0), 2)::double precision as angsuran11,
+      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 12), 0), 2)::double precision as angsuran12
+    from tmtransaksi h
+    join tdtransaksi d on d.kodemtransaksi = h.kode
+    where h.kodeperiode = t.kode
+      and d.kodejenispembayaran = t.kodejenispembayaran
+      and d.kodeuraianpembayaran = t.kodeuraianpembayaran
+) x;
+
+-- Bill lines: one row per placement and month in which something is still
+-- owed (tunggakan above 0). ket lists what is owed, joined by ", ": each
+-- monthly type as "<type> Bulan <month>" under its own month; installment
+-- types ("<type>") and per-item charges ("<type> (<item>)") are due for the
+-- whole year and are billed under the first month, Juli, so a bill up to
+-- any month includes them. Voluntary types are never billed.
+create view qrtagihansiswa as
+select q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas, q.kodebulan,
+       q.noinduk, q.nama, q.skelas,
+       string_agg(q.item, ', ' order by q.urut, q.kodejenispembayaran,
+                  q.kodeuraianpembayaran)::text as ket,
+       round(sum(q.tunggakan::numeric), 2)::double precision as tunggakan
+from (
+    select t.kode, t.kodesekolah, t.kodethnpelajaran, t.kodeskelas,
+           t.kodebulan, t.noinduk, t.nama, t.skelas,
+           coalesce(t.jenispembayaran, '') || ' Bulan ' || coalesce(b.bulan, '') as item,
+           1 as urut, t.kodejenispembayaran, 0::bigint as kodeuraianpembayaran,
+           t.tunggakan
+    from qrtunggakanbulanan t
+    left join tmbulan b on b.kode = t.kodebulan
+    where t.tunggakan > 0
+    union all
+    select t.kode, t.kodesekolah, t.kodethnpelajaran, t.kodeskelas,
+           1::bigint, t.noinduk, t.nama, t.skelas,
+           coalesce(t.jenispembayaran, '')::text,
+           2, t.kodejenispembayaran, 0::bigint,
+           t.tunggakan
+    from qrtunggakanangsuran t
+    where t.tunggakan > 0
+    union all
+    select t.kode, t.kodesekolah, t.kodethnpelajaran, t.kodeskelas,
+           1::bigint, t.noinduk, t.nama, t.skelas,
+           coalesce(t.jenispembayaran, '') || ' (' || coalesce(t.uraianpembayaran, '') || ')',
+           3, t.kodejenispembayaran, t.kodeuraianpembayaran,
+           t.tunggakan
+    from qrtunggakanperitem t
+    join tmjenispembayaran j on j.kode = t.kodejenispembayaran
+    where t.tunggakan > 0 and j.isperitem
+) q
+group by q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas,
+         q.kodebulan, q.noinduk, q.nama, q.skelas;
+
+-- The school cash book: the rows entered by hand, with their own keys and
+-- values, and one payment row per line of a settled receipt (isprint), of
+-- any channel. A payment row's kode is the line's key negated, so it never
+-- equals a tpembukuan key; its nota is the receipt number and its ket3 the
+-- line's fullest description (ket4: item, month or installment, student),
+-- falling back to ket3 and ket1. Rows come by date.
+create view qrpembukuan as
+select b.kode, b.kodesekolah, b.kodethnpelajaran, b.kodeuser, b.ke, b.tgl,
+       b.nota::text as nota, b.ket3,
+       round(coalesce(b.debet, 0)::numeric, 2)::double precision as debet,
+       round(coalesce(b.kredit, 0)::numeric, 2)::double precision as kredit,
+       b.ismasuk, b.ispembayaran, u.nama as namauser
+from tpembukuan b
+left join tuser u on u.kode = b.kodeuser
+union all
+select -d.kode, h.kodesekolah, h.kodethnpelajaran, h.kodeuser, h.ke, h.tgl,
+       h.nota::text,
+       coalesce(nullif(d.ket4, ''), nullif(d.ket3, ''), d.ket1),
+       round(coalesce(d.debet, 0)::numeric, 2)::double precision,
+       0::double precision,
+       true, true, u.nama
+from tdtransaksi d
+join tmtransaksi h on h.kode = d.kodemtransaksi
+left join tuser u on u.kode = h.kodeuser
+where h.isprint
+order by 6, 7, 1;
+
+-- Money an operator has collected per year, school and payment type: the
+-- lines of settled receipts (isprint) of every channel. Deposits are
+-- subtracted by the deposit window, not here.
+create view qrsaldoakansetor as
+select h.kodeuser, h.kodethnpelajaran, h.kodesekolah, d.kodejenispembayaran,
+       round(sum(coalesce(d.debet, 0)::numeric), 2)::double precision as saldo
+from tmtransaksi h
+join tdtransaksi d on d.kodemtransaksi = h.kode
+where h.isprint
+group by h.kodeuser, h.kodethnpelajaran, h.kodesekolah, d.kodejenispembayaran;
+
+-- Money an operator has deposited to the treasurer per year, school and
+-- source payment type: the deposit rows (issetor) of the treasurer's book.
+create view qrsaldosudahsetor as
+select b.kodeuser, b.kodethnpelajaran, b.kodesekolah, b.kodedari,
+       round(sum(coalesce(b.debet, 0)::numeric), 2)::double precision as saldo
+from tbukubendahara b
+where b.issetor
+group by b.kodeuser, b.kodethnpelajaran, b.kodesekolah, b.kodedari;
+
+-- Balance of the school cash book per school and year: the rows of
+-- qrpembukuan, money in less money out.
+create view qrsaldopembukuan as
+select c.kodesekolah, c.kodethnpelajaran,
+       round(sum(c.saldo), 2)::double precision as saldo
+from (
+    select b.kodesekolah, b.kodethnpelajaran,
+           coalesce(b.debet, 0)::numeric - coalesce(b.kredit, 0)::numeric as saldo
+    from tpembukuan b
+    union all
+    select h.kodesekolah, h.kodethnpelajaran, coalesce(d.debet, 0)::numeric
+    from tdtransaksi d
+    join tmtransaksi h on h.kode = d.kodemtransaksi
+    where h.isprint
+) c
+group by c.kodesekolah, c.kodethnpelajaran;
+
+-- Savings movements with their amount in one column.
+create view qvtabungan as
+select t.kode, t.kodesiswa, t.ke, t.tgl, t.nota, t.ket,
+       round(case when t.isdebet then coalesce(t.debet, 0)
+                  else coalesce(t.kredit, 0) end::numeric, 2)::double precision as besar,
+       t.isdebet
+from ttabungan t;
+
+-- Savings balance of every student (0 without movements): deposits less
+-- withdrawals less the settled receipts paid through the savings channel
+-- (kodemelalui 2), so the same savings cannot pay twice.
+create view qrsaldotabungan as
+select s.kode as kodesiswa, s.kodesekolah, s.noinduk, s.nama,
+       round(coalesce(t.masuk, 0) - coalesce(t.keluar, 0)
+             - coalesce(x.bayar, 0), 2)::double precision as saldo
+from tsiswa s
+cross join lateral (
+    select sum(m.debet::numeric) as masuk, sum(m.kredit::numeric) as keluar
+    from ttabungan m
+    where m.kodesiswa = s.kode
+) t
+cross join lateral (
+    select sum(d.debet::numeric) as bayar
+    from tperiode p
+    join tmtransaksi h on h.kodeperiode = p.kode
+    join tdtransaksi d on d.kodemtransaksi = h.kode
+    where p.kodesiswa = s.kode
+      and h.isprint
+      and h.kodemelalui = 2
+) x;
+
+-- Savings movements with their student, plus one withdrawal row per settled
+-- receipt paid through the savings channel (kode = the receipt's key
+-- negated, never a ttabungan key; ket "Pembayaran Nota <nota>"), so that a
+-- statement adds up to the balance of qrsaldotabungan. Rows come by date.
+create view qrlaporantabungan as
+select t.kode, t.kodesiswa, s.kodesekolah, t.ke, t.kodeuser,
+       s.noinduk, s.barcode, s.nama, t.tgl, t.nota, t.ket,
+       round(coalesce(t.debet, 0)::numeric, 2)::double precision as debet,
+       round(coalesce(t.kredit, 0)::numeric, 2)::double precision as kredit,
+       t.isdebet, u.nama as petugas
+from ttabungan t
+left join tsiswa s on s.kode = t.kodesiswa
+left join tuser u on u.kode = t.kodeuser
+union all
+select -h.kode, p.kodesiswa, h.kodesekolah, h.ke, h.kodeuser,
+       s.noinduk, s.barcode, s.nama, h.tgl,
+       h.nota, 'Pembayaran Nota ' || h.nota,
+       0::double precision,
+       round(coalesce(x.total, 0), 2)::double precision,
+       false, u.nama
+from tmtransaksi h
+join tperiode p on p.kode = h.kodeperiode
+left join tsiswa s on s.kode = p.kodesiswa
+left join tuser u on u.kode = h.kodeuser
+cross join lateral (
+    select sum(d.debet::numeric) as total
+    from tdtransaksi d
+    where d.kodemtransaksi = h.kode
+) x
+where h.isprint and h.kodemelalui = 2
+order by 9, 1;
+
+-- One row per placement with its student's savings balance (as
+-- qrsaldotabungan, which follows the student across years). Rows come by
+-- class, then name.
+create view qrrekapsaldo as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa, p.kodeskelas,
+       s.barcode, s.noinduk, s.nisn, s.nama, k.skelas,
+       p.isaktif, p.ispilih, p.ispost, p.isalumni,
+       coalesce(b.saldo, 0)::double precision as saldo
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+left join lateral (
+    select q.saldo from qrsaldotabungan q where q.kodesiswa = p.kodesiswa
+) b on true
+order by p.kodeskelas, s.nama, p.kode;
