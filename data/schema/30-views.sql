@@ -281,7 +281,8 @@ cross join lateral (
 -- the item's fee (payment settings of the school, year, level and major),
 -- potongan the discounts less surcharges of month 0, totalbayar = besar -
 -- potongan never below 0, dibayar every posted line of the placement, type
--- and item, tunggakan = totalbayar - dibayar.
+-- and item, tunggakan = totalbayar - dibayar. A voluntary type's fee is only
+-- a suggestion: giving more leaves nothing owed rather than a credit.
 create view qrtunggakanperitem as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
@@ -290,7 +291,10 @@ select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        d.potongan::double precision as potongan,
        greatest(f.besar - d.potongan, 0)::double precision as totalbayar,
        x.dibayar::double precision as dibayar,
-       (greatest(f.besar - d.potongan, 0) - x.dibayar)::double precision as tunggakan,
+       case when j.issukarela and not coalesce(j.isperitem, false)
+            then greatest(greatest(f.besar - d.potongan, 0) - x.dibayar, 0)
+            else greatest(f.besar - d.potongan, 0) - x.dibayar
+       end::double precision as tunggakan,
        it.kodeuraianpembayaran, u.uraianpembayaran
 from tperiode p
 left join tsiswa s on s.kode = p.kodesiswa

@@ -310,6 +310,7 @@ begin
     update demo_nota n set kode = h.kode
     from tmtransaksi h
     where h.kodesekolah = v_sek and h.nota = n.nota;
+    analyze demo_nota;
 
     -- SPP lines: one per item of the month, as the monthly dialog writes them
     -- for a payment of the whole month.
@@ -325,8 +326,10 @@ begin
            1, i.totalbayar, 0, true, true,
            to_char(n.tgl, 'DDMMYY') || n.thn || n.kode4 || n.ke || '1'
     from demo_nota n
-    join qrbulananinput i on i.kode = n.periode and i.kodejenispembayaran = v_spp
-                         and i.kodebulan = n.bulan
+    cross join lateral (
+        select * from qrbulananinput q
+        where q.kode = n.periode and q.kodejenispembayaran = v_spp and q.kodebulan = n.bulan
+    ) i
     join tmbulan b on b.kode = n.bulan
     order by n.kode, i.kodeuraianpembayaran;
 
@@ -350,7 +353,10 @@ begin
         union all
         select 2, 0.5 where n.bulan = 4 and n.i % 4 = 0
     ) x on true
-    join qrangsuraninput a on a.kode = n.periode and a.kodejenispembayaran = v_gedung
+    cross join lateral (
+        select * from qrangsuraninput q
+        where q.kode = n.periode and q.kodejenispembayaran = v_gedung
+    ) a
     where n.thn = v_y2
     order by n.kode, a.kodeuraianpembayaran;
 
@@ -368,7 +374,10 @@ begin
            x.ke, x.besar, 0, true, true,
            to_char(n.tgl, 'DDMMYY') || n.thn || n.kode4 || n.ke || x.ke
     from demo_nota n
-    join qrtunggakanperitem t on t.kode = n.periode and t.kodejenispembayaran = v_seragam
+    cross join lateral (
+        select * from qrtunggakanperitem q
+        where q.kode = n.periode and q.kodejenispembayaran = v_seragam
+    ) t
     cross join lateral (
         select v.ke, v.besar,
                case when v.besar = t.totalbayar then '' else ' Angsuran ke ' || v.ke end as angsuran
@@ -400,8 +409,10 @@ begin
 
     -- Cash receipts were paid exactly.
     update tmtransaksi h set dibayar = t.total, kembali = 0
-    from qrtotaltransaksi t, demo_nota n
-    where n.kode = h.kode and t.nota = h.nota and h.isprint and h.kodemelalui = 1;
+    from (select d.kodemtransaksi, sum(d.debet) as total
+          from tdtransaksi d join demo_nota n on n.kode = d.kodemtransaksi
+          group by d.kodemtransaksi) t
+    where t.kodemtransaksi = h.kode and h.isprint and h.kodemelalui = 1;
 
     -- Savings: every third student saves 100,000 on the 5th of each month,
     -- some took money out in October, a few saved again today.
