@@ -1,0 +1,163 @@
+#include "gateway/request.h"
+
+#include "data/settings.h"
+#include "gateway/directory.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+std::atomic<qint64> g_connectMs{10000};
+std::atomic<qint64> g_transferMs{30000};
+
+// The address as it may appear in a message: no account or query in it.
+QString shown(const QUrl &url)
+{
+    return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+QByteArray formFields(const TRequest::Params &params)
+{
+    QByteArrayList fields;
+    for (const auto &p : params)
+        fields.append(QUrl::toPercentEncoding(p.first) + '=' + QUrl::toPercentEncoding(p.second));
+    return fields.join('&');
+}
+
+// Qt drops a header whose value is a null byte array; the key goes even when empty.
+QByteArray headerValue(const QString &text)
+{
+    QByteArray value = text.toUtf8();
+    return value.isNull() ? QByteArray("") : value;
+}
+
+} // namespace
+
+TRequest::TRequest(const ProgramSettings &settings)
+    : m_api(TDiretory::urlAPI(settings)), m_token(TDiretory::urlToken(settings))
+{
+}
+
+void TRequest::setTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds transfer)
+{
+    g_connectMs = connect.count();
+    g_transferMs = transfer.count();
+}
+
+TRequest::Header TRequest::apiKey(const QString &token)
+{
+    return {"X-API-Key", headerValue(token)};
+}
+
+TRequest::Header TRequest::xtoken(const QString &token)
+{
+    return {"xtoken", headerValue(QStringLiteral("WA ") + token)};
+}
+
+QString TRequest::GETTOKEN(const QString &service, const QString &token)
+{
+    return QString::fromUtf8(send("GET", m_token + service, {apiKey(token)}));
+}
+
+void TRequest::PostWA(const QString &service, const QString &AJsonString, const QString &token)
+{
+    send("POST", m_api + service, {apiKey(token), {"Content-Type", "application/json"}},
+         AJsonString.toUtf8());
+}
+
+QString TRequest::GET(const QString &service, const QString &token)
+{
+    return QString::fromUtf8(send("GET", m_api + service, {apiKey(token)}));
+}
+
+QString TRequest::POST(const QString &service, const Params &params, const QString &token)
+{
+    return QString::fromUtf8(send("POST", m_api + service,
+                                  {apiKey(token), {"Content-Type", "application/json"}},
+                                  formFields(params)));
+}
+
+QString TRequest::PUT(const QString &service, const QByteArray &params, const QString &token)
+{
+    return QString::fromUtf8(send("PUT", m_api + service,
+                                  {xtoken(token),
+                                   {"Content-Type", "application/x-www-form-urlencoded"}},
+                                  params));
+}
+
+QString TRequest::DELETE(const QString &service, const QString &token)
+{
+    return QString::fromUtf8(send("DELETE", m_api + service, {xtoken(token)}));
+}
+
+QByteArray TRequest::send(const QByteArray &verb, const QString &address,
+                          const QList<Header> &headers, const QByteArray &body)
+{
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        throw GatewayError(QStringLiteral("Alamat tidak valid: %1").arg(shown(url)));
+
+    QNetworkRequest request(url);
+    for (const Header &h : headers)
+        request.setRawHeader(h.name, h.value);
+
+    QNetworkReply *sent = nullptr;
+    if (verb == "GET")
+        sent = HTTP.get(request);
+    else if (verb == "POST")
+        sent = HTTP.post(request, body);
+    else if (verb == "PUT")
+        sent = HTTP.put(request, body);
+    else
+        sent = HTTP.deleteResource(request);
+    const std::unique_ptr<QNetworkReply> reply(sent);
+
+    // First the connect time-out until the request is on the wire, then the
+    // transfer time-out, started again whenever data moves.
+    const qint64 connectMs = g_connectMs;
+    const qint64 transferMs = g_transferMs;
+    bool connected = false;
+    bool timedOut = false;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto alive = [&] {
+        connected = true;
+        timer.start(std::chrono::milliseconds(transferMs));
+    };
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &loop, alive);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, alive);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, alive);
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop,
+                     [&](qint64 bytes, qint64) { if (bytes > 0) alive(); });
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    timer.start(std::chrono::milliseconds(connectMs));
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    timer.stop();
+
+    if (timedOut) {
+        const qint64 seconds = ((connected ? transferMs : connectMs) + 999) / 1000;
+        throw GatewayError(connected
+            ? QStringLiteral("%1 tidak menjawab dalam %2 detik").arg(shown(url)).arg(seconds)
+            : QStringLiteral("%1 tidak dapat dihubungi dalam %2 detik").arg(shown(url)).arg(seconds));
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 0 && (status < 200 || status > 299))
+        throw GatewayError(QStringLiteral("%1 menjawab HTTP %2").arg(shown(url)).arg(status), status);
+    if (reply->error() != QNetworkReply::NoError)
+        throw GatewayError(QStringLiteral("%1 tidak dapat dihubungi: %2")
+                               .arg(shown(url), reply->errorString()));
+    return reply->readAll();
+}

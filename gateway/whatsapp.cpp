@@ -1,0 +1,57 @@
+#include "gateway/whatsapp.h"
+
+#include "data/settings.h"
+#include "gateway/request.h"
+#include "kit/messages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace {
+
+// "0812..." -> "62812...@domain"; empty when the number is not national.
+QString accountOf(const QString &phone, const QString &domain)
+{
+    if (!phone.startsWith(QLatin1Char('0')))
+        return QString();
+    return QStringLiteral("62") + phone.mid(1, 15).trimmed() + QLatin1Char('@') + domain;
+}
+
+// '@' is allowed inside a path segment; everything else outside the
+// unreserved set is encoded, so a name cannot add segments or a query.
+QString segment(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "@"));
+}
+
+} // namespace
+
+bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,
+                  const QString &phone, const QString &message, QString *error)
+{
+    if (error)
+        error->clear();
+    const QString account = accountOf(phone, settings.waDomain);
+    if (account.isEmpty()) {
+        Messages::warning(QStringLiteral("No. HP Salah"));
+        return false;
+    }
+    const QJsonObject body{
+        {QStringLiteral("message"), QJsonObject{{QStringLiteral("text"), message}}},
+        {QStringLiteral("mentions"), QJsonArray{account}},
+    };
+    const QString path = QStringLiteral("messages/") + segment(sesion) + QLatin1Char('/')
+                         + segment(account) + QStringLiteral("/send");
+    try {
+        TRequest request(settings);
+        request.PostWA(path, QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact)),
+                       token);
+        return true;
+    } catch (const GatewayError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Sends one WhatsApp text through the messaging gateway. Safe on any thread:
+// each call has its own request, and its warning box goes through Messages
+// (which shows it on the GUI thread).
+#include <QString>
+
+struct ProgramSettings;
+
+// `phone` must begin with "0"; it is sent to "62" + the (at most 15) characters
+// after the "0", trimmed, "@" + the WhatsApp user domain. `message` is plain
+// text (lines separated by line feeds); it is written into the JSON body here.
+//
+// true: the gateway took the message (a 2xx answer; its body is not read).
+// false, *error empty: the number does not begin with "0"; "No. HP Salah" was
+//   shown and nothing was sent, so a caller sending many goes on.
+// false, *error set: the gateway could not be reached, timed out or answered
+//   outside 2xx.
+bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,
+                  const QString &phone, const QString &message, QString *error = nullptr);
