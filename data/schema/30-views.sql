@@ -12,7 +12,6 @@
 --   Only the views of money received (the cash book, the amount to deposit)
 --   wait for the receipt to be settled (isprint).
 
--- School with its foundation's name, for the letterhead.
 create view qrsekolah as
 select s.kode, s.kodeyayasan, s.nis, s.sekolah, s.alamat, s.telp, s.email,
        s.website, s.nip, s.kepsekolah, s.kota, s.issidikjari, s.bendahara,
@@ -20,10 +19,9 @@ select s.kode, s.kodeyayasan, s.nis, s.sekolah, s.alamat, s.telp, s.email,
        y.yayasan
 from tmsekolah s
 left join tmyayasan y on y.kode = s.kodeyayasan;
+comment on view qrsekolah is
+    'School with its foundation''s name, for the letterhead.';
 
--- skelas is the names of level, major and room, each trimmed, joined by
--- single spaces ("X IPA 1"); a missing or blank name is left out. The student
--- import matches spreadsheet class names against exactly this text.
 create view qrskelas as
 select k.kode, k.kodesekolah, k.kodekelas, k.kodejurusan, k.koderuang,
        concat_ws(' ', nullif(btrim(l.kelas), ''),
@@ -33,13 +31,18 @@ from tskelas k
 left join tmkelas l on l.kode = k.kodekelas
 left join tmjurusan j on j.kode = k.kodejurusan
 left join tmruang r on r.kode = k.koderuang;
+comment on view qrskelas is
+    'skelas is the names of level, major and room, each trimmed, joined by '
+    'single spaces ("X IPA 1"); a missing or blank name is left out. The '
+    'student import matches spreadsheet class names against exactly this '
+    'text.';
 
--- Same rows and columns as qrskelas, under the name other windows use.
 create view qrkelas as
 select kode, kodesekolah, kodekelas, kodejurusan, koderuang, skelas
 from qrskelas;
+comment on view qrkelas is
+    'Same rows and columns as qrskelas, under the name other windows use.';
 
--- One row per placement with its student, class and gender.
 create view qrvsiswa as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa,
        s.barcode, s.noinduk, s.nisn, s.nama, s.tmp_lhr, s.tgl_lhr, s.alamat,
@@ -51,9 +54,9 @@ from tperiode p
 left join tsiswa s on s.kode = p.kodesiswa
 left join qrskelas k on k.kode = p.kodeskelas
 left join tmjeniskel g on g.kode = s.kodejeniskel;
+comment on view qrvsiswa is
+    'One row per placement with its student, class and gender.';
 
--- One row per placement with fewer student columns; kodeskelas and iswa are
--- added for the bill window's filters.
 create view qrsiswa as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa,
        s.noinduk, s.nisn, s.nama, s.alamat, s.nohp_wali, k.skelas,
@@ -61,10 +64,10 @@ select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa,
 from tperiode p
 left join tsiswa s on s.kode = p.kodesiswa
 left join qrskelas k on k.kode = p.kodeskelas;
+comment on view qrsiswa is
+    'One row per placement with fewer student columns; kodeskelas and iswa '
+    'are added for the bill window''s filters.';
 
--- The items that the settings give a type in a year: one row per school,
--- year, type and item, however many settings name the item (payment and
--- bookkeeping settings alike).
 create view qruraianlook as
 select s.kodesekolah, s.kodethnpelajaran, s.kodejenispembayaran,
        s.kodeuraianpembayaran, u.uraianpembayaran
@@ -73,9 +76,11 @@ left join tmuraianpembayaran u on u.kode = s.kodeuraianpembayaran
 where s.kodeuraianpembayaran is not null
 group by s.kodesekolah, s.kodethnpelajaran, s.kodejenispembayaran,
          s.kodeuraianpembayaran, u.kode;
+comment on view qruraianlook is
+    'The items that the settings give a type in a year: one row per school, '
+    'year, type and item, however many settings name the item (payment and '
+    'bookkeeping settings alike).';
 
--- The lines of a receipt in the order they were posted; kode is the
--- receipt header's key.
 create view qrvpembayaran as
 select h.tgl, h.nota, d.ket1,
        round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet,
@@ -84,8 +89,10 @@ from tdtransaksi d
 join tmtransaksi h on h.kode = d.kodemtransaksi
 left join tmelalui m on m.kode = h.kodemelalui
 order by d.kode;
+comment on view qrvpembayaran is
+    'The lines of a receipt in the order they were posted; kode is the '
+    'receipt header''s key.';
 
--- One row per receipt header; a header without lines totals 0.
 create view qrtotaltransaksi as
 select h.nota,
        round(coalesce(t.total, 0), 2)::double precision as total
@@ -95,9 +102,9 @@ cross join lateral (
     from tdtransaksi d
     where d.kodemtransaksi = h.kode
 ) t;
+comment on view qrtotaltransaksi is
+    'One row per receipt header; a header without lines totals 0.';
 
--- One row per receipt line, settled or not; kode is the line's key. No
--- picture of a transfer is stored, so img is always null.
 create view qrlaporanpembayaran as
 select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
        h.kodeperiode, s.noinduk, s.nama, k.skelas, p.kodeskelas,
@@ -114,8 +121,11 @@ left join qrskelas k on k.kode = p.kodeskelas
 left join tuser u on u.kode = h.kodeuser
 left join tmelalui m on m.kode = h.kodemelalui
 order by h.tgl, d.kode;
+comment on view qrlaporanpembayaran is
+    'One row per receipt line, settled or not; kode is the line''s key. No '
+    'picture of a transfer is stored, so img is always null. Rows come by '
+    'date, then in the order they were posted.';
 
--- Receipt lines of per-item and voluntary types, settled or not.
 create view qrlaporanpembayaranperitem as
 select d.kodejenispembayaran, d.ket1,
        round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet,
@@ -125,13 +135,10 @@ join tmtransaksi h on h.kode = d.kodemtransaksi
 join tmjenispembayaran j on j.kode = d.kodejenispembayaran
 where j.isperitem or j.issukarela
 order by h.tgl, d.kode;
+comment on view qrlaporanpembayaranperitem is
+    'Receipt lines of per-item and voluntary types, settled or not, by date '
+    'and posting order.';
 
--- What a monthly fee asks of one placement per type, month and item.
--- besar is the fee of one month, from the payment settings (ispembayaran)
--- of the placement's school, year, level and major; every month of the year
--- falls due. potongan is the discounts (besar) less the surcharges
--- (tambahan) of the placement, type, item and month; totalbayar is
--- besar - potongan, never below 0.
 create view qrbulananinput as
 select p.kode, f.kodejenispembayaran, f.kodeuraianpembayaran,
        b.kode as kodebulan, u.uraianpembayaran,
@@ -165,10 +172,14 @@ cross join lateral (
       and t.kodeuraianpembayaran = f.kodeuraianpembayaran
       and t.kodebulan = b.kode
 ) d;
+comment on view qrbulananinput is
+    'What a monthly fee asks of one placement per type, month and item. '
+    'besar is the fee of one month, from the payment settings '
+    '(ispembayaran) of the placement''s school, year, level and major; '
+    'every month of the year falls due. potongan is the discounts (besar) '
+    'less the surcharges (tambahan) of the placement, type, item and month; '
+    'totalbayar is besar - potongan, never below 0.';
 
--- What an installment fee asks of one placement per type and item, for the
--- whole year; discounts and surcharges are those of month 0. Otherwise as
--- qrbulananinput.
 create view qrangsuraninput as
 select p.kode, f.kodejenispembayaran, f.kodeuraianpembayaran,
        u.uraianpembayaran,
@@ -201,13 +212,11 @@ cross join lateral (
       and t.kodeuraianpembayaran = f.kodeuraianpembayaran
       and t.kodebulan = 0
 ) d;
+comment on view qrangsuraninput is
+    'What an installment fee asks of one placement per type and item, for '
+    'the whole year; discounts and surcharges are those of month 0. '
+    'Otherwise as qrbulananinput.';
 
--- Monthly arrears: one row per placement, monthly type of its school and
--- month. besar, potongan and totalbayar are exactly the sums of the
--- placement's qrbulananinput rows for the type and month (the monthly
--- dialog splits a payment by them); a type without fees for the class gives
--- zeros. dibayar is every posted line of the placement, type and month;
--- tunggakan = totalbayar - dibayar, so a fully paid month stays with 0.
 create view qrtunggakanbulanan as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
@@ -240,12 +249,15 @@ cross join lateral (
       and d.kodejenispembayaran = j.kode
       and d.kodebulan = b.kode
 ) x;
+comment on view qrtunggakanbulanan is
+    'Monthly arrears: one row per placement, monthly type of its school and '
+    'month. besar, potongan and totalbayar are exactly the sums of the '
+    'placement''s qrbulananinput rows for the type and month (the monthly '
+    'dialog splits a payment by them); a type without fees for the class '
+    'gives zeros. dibayar is every posted line of the placement, type and '
+    'month; tunggakan = totalbayar - dibayar, so a fully paid month stays '
+    'with 0.';
 
--- Installment arrears: one row per placement and installment type of its
--- school. besar, potongan and totalbayar are exactly the sums of the
--- placement's qrangsuraninput rows for the type (the installment dialog
--- splits a payment by them); dibayar is every posted line of the placement
--- and type; tunggakan = totalbayar - dibayar.
 create view qrtunggakanangsuran as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
@@ -274,15 +286,13 @@ cross join lateral (
     where h.kodeperiode = p.kode
       and d.kodejenispembayaran = j.kode
 ) x;
+comment on view qrtunggakanangsuran is
+    'Installment arrears: one row per placement and installment type of its '
+    'school. besar, potongan and totalbayar are exactly the sums of the '
+    'placement''s qrangsuraninput rows for the type (the installment dialog '
+    'splits a payment by them); dibayar is every posted line of the '
+    'placement and type; tunggakan = totalbayar - dibayar.';
 
--- Per-item arrears: one row per placement, per-item or voluntary type of its
--- school, and item, for every item the settings of the placement's class
--- give the type and every item the placement has paid under it. besar is
--- the item's fee (payment settings of the school, year, level and major),
--- potongan the discounts less surcharges of month 0, totalbayar = besar -
--- potongan never below 0, dibayar every posted line of the placement, type
--- and item, tunggakan = totalbayar - dibayar. A voluntary type's fee is only
--- a suggestion: giving more leaves nothing owed rather than a credit.
 create view qrtunggakanperitem as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
@@ -348,16 +358,25 @@ cross join lateral (
       and dt.kodejenispembayaran = j.kode
       and dt.kodeuraianpembayaran = it.kodeuraianpembayaran
 ) x;
+comment on view qrtunggakanperitem is
+    'Per-item arrears: one row per placement, per-item or voluntary type of '
+    'its school, and item, for every item the settings of the placement''s '
+    'class give the type and every item the placement has paid under it. '
+    'besar is the item''s fee (payment settings of the school, year, level '
+    'and major), potongan the discounts less surcharges of month 0, '
+    'totalbayar = besar - potongan never below 0, dibayar every posted line '
+    'of the placement, type and item, tunggakan = totalbayar - dibayar. A '
+    'voluntary type''s fee is only a suggestion: giving more leaves nothing '
+    'owed rather than a credit.';
 
--- Every posted line with what the entry dialogs need for their counters.
 create view qrcekperitem as
 select d.kode, h.kodeperiode, d.kodejenispembayaran, d.kodeuraianpembayaran,
        d.kodebulan, d.angsuranke
 from tdtransaksi d
 join tmtransaksi h on h.kode = d.kodemtransaksi;
+comment on view qrcekperitem is
+    'Every posted line with what the entry dialogs need for their counters.';
 
--- One row per discount with names; kodesekolah and kodethnpelajaran are the
--- placement's, for filtering.
 create view qrvpotongan as
 select t.kode, t.kodeperiode, t.kodejenispembayaran, t.kodeuraianpembayaran,
        t.kodebulan, j.jenispembayaran, u.uraianpembayaran, b.bulan,
@@ -372,10 +391,10 @@ left join qrskelas k on k.kode = p.kodeskelas
 left join tmjenispembayaran j on j.kode = t.kodejenispembayaran
 left join tmuraianpembayaran u on u.kode = t.kodeuraianpembayaran
 left join tmbulan b on b.kode = t.kodebulan;
+comment on view qrvpotongan is
+    'One row per discount with names; kodesekolah and kodethnpelajaran are '
+    'the placement''s, for filtering.';
 
--- Monthly recap: one row per placement and monthly type of its school (the
--- rows of qrtunggakanbulanan without the month), what was posted for each
--- month of the school year, settled or not. Rows come by class, then name.
 create view qrrekapbulanan as
 select p.kode, p.kodesekolah, p.kodethnpelajaran,
        s.noinduk::text as noinduk, s.nama::text as nama,
@@ -406,10 +425,12 @@ cross join lateral (
       and d.kodejenispembayaran = j.kode
 ) x
 order by p.kodeskelas, s.nama, p.kode;
+comment on view qrrekapbulanan is
+    'Monthly recap: one row per placement and monthly type of its school '
+    '(the rows of qrtunggakanbulanan without the month), what was posted '
+    'for each month of the school year, settled or not. Rows come by class, '
+    'then name.';
 
--- Installment recap: the rows of qrtunggakanangsuran with what was posted
--- as installment 1 to 12 (angsuranke); later installments count in dibayar
--- only.
 create view qrrekapangsuran as
 select t.kode, t.kodesekolah, t.kodethnpelajaran, t.noinduk, t.nama,
        t.skelas, t.kodeskelas, t.kodejenispembayaran, t.jenispembayaran,
@@ -437,9 +458,11 @@ cross join lateral (
     where h.kodeperiode = t.kode
       and d.kodejenispembayaran = t.kodejenispembayaran
 ) x;
+comment on view qrrekapangsuran is
+    'Installment recap: the rows of qrtunggakanangsuran with what was '
+    'posted as installment 1 to 12 (angsuranke); later installments count '
+    'in dibayar only.';
 
--- Per-item recap: the rows of qrtunggakanperitem with what was posted for
--- the item as installment 1 to 12 (angsuranke).
 create view qrrekapperitem as
 select t.kode, t.kodesekolah, t.kodethnpelajaran, t.noinduk, t.nama,
        t.skelas, t.kodeskelas, t.kodejenispembayaran, t.jenispembayaran,
@@ -469,13 +492,10 @@ cross join lateral (
       and d.kodejenispembayaran = t.kodejenispembayaran
       and d.kodeuraianpembayaran = t.kodeuraianpembayaran
 ) x;
+comment on view qrrekapperitem is
+    'Per-item recap: the rows of qrtunggakanperitem with what was posted '
+    'for the item as installment 1 to 12 (angsuranke).';
 
--- Bill lines: one row per placement and month in which something is still
--- owed (tunggakan above 0). ket lists what is owed, joined by ", ": each
--- monthly type as "<type> Bulan <month>" under its own month; installment
--- types ("<type>") and per-item charges ("<type> (<item>)") are due for the
--- whole year and are billed under the first month, Juli, so a bill up to
--- any month includes them. Voluntary types are never billed.
 create view qrtagihansiswa as
 select q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas, q.kodebulan,
        q.noinduk, q.nama, q.skelas,
@@ -511,13 +531,15 @@ from (
 ) q
 group by q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas,
          q.kodebulan, q.noinduk, q.nama, q.skelas;
+comment on view qrtagihansiswa is
+    'Bill lines: one row per placement and month in which something is '
+    'still owed (tunggakan above 0). ket lists what is owed, joined by ", '
+    '": each monthly type as "<type> Bulan <month>" under its own month; '
+    'installment types ("<type>") and per-item charges ("<type> (<item>)") '
+    'are due for the whole year and are billed under the first month, Juli, '
+    'so a bill up to any month includes them. Voluntary types are never '
+    'billed.';
 
--- The school cash book: the rows entered by hand, with their own keys and
--- values, and one payment row per line of a settled receipt (isprint), of
--- any channel. A payment row's kode is the line's key negated, so it never
--- equals a tpembukuan key; its nota is the receipt number and its ket3 the
--- line's fullest description (ket4: item, month or installment, student),
--- falling back to ket3 and ket1. Rows come by date.
 create view qrpembukuan as
 select b.kode, b.kodesekolah, b.kodethnpelajaran, b.kodeuser, b.ke, b.tgl,
        b.nota::text as nota, b.ket3,
@@ -538,10 +560,15 @@ join tmtransaksi h on h.kode = d.kodemtransaksi
 left join tuser u on u.kode = h.kodeuser
 where h.isprint
 order by 6, 7, 1;
+comment on view qrpembukuan is
+    'The school cash book: the rows entered by hand, with their own keys '
+    'and values, and one payment row per line of a settled receipt '
+    '(isprint), of any channel. A payment row''s kode is the line''s key '
+    'negated, so it never equals a tpembukuan key; its nota is the receipt '
+    'number and its ket3 the line''s fullest description (ket4: item, month '
+    'or installment, student), falling back to ket3 and ket1. Rows come by '
+    'date.';
 
--- Money an operator has collected per year, school and payment type: the
--- lines of settled receipts (isprint) of every channel. Deposits are
--- subtracted by the deposit window, not here.
 create view qrsaldoakansetor as
 select h.kodeuser, h.kodethnpelajaran, h.kodesekolah, d.kodejenispembayaran,
        round(sum(coalesce(d.debet, 0)::numeric), 2)::double precision as saldo
@@ -549,18 +576,22 @@ from tmtransaksi h
 join tdtransaksi d on d.kodemtransaksi = h.kode
 where h.isprint
 group by h.kodeuser, h.kodethnpelajaran, h.kodesekolah, d.kodejenispembayaran;
+comment on view qrsaldoakansetor is
+    'Money an operator has collected per year, school and payment type: the '
+    'lines of settled receipts (isprint) of every channel. Deposits are '
+    'subtracted by the deposit window, not here.';
 
--- Money an operator has deposited to the treasurer per year, school and
--- source payment type: the deposit rows (issetor) of the treasurer's book.
 create view qrsaldosudahsetor as
 select b.kodeuser, b.kodethnpelajaran, b.kodesekolah, b.kodedari,
        round(sum(coalesce(b.debet, 0)::numeric), 2)::double precision as saldo
 from tbukubendahara b
 where b.issetor
 group by b.kodeuser, b.kodethnpelajaran, b.kodesekolah, b.kodedari;
+comment on view qrsaldosudahsetor is
+    'Money an operator has deposited to the treasurer per year, school and '
+    'source payment type: the deposit rows (issetor) of the treasurer''s '
+    'book.';
 
--- Balance of the school cash book per school and year: the rows of
--- qrpembukuan, money in less money out.
 create view qrsaldopembukuan as
 select c.kodesekolah, c.kodethnpelajaran,
        round(sum(c.saldo), 2)::double precision as saldo
@@ -575,18 +606,19 @@ from (
     where h.isprint
 ) c
 group by c.kodesekolah, c.kodethnpelajaran;
+comment on view qrsaldopembukuan is
+    'Balance of the school cash book per school and year: the rows of '
+    'qrpembukuan, money in less money out.';
 
--- Savings movements with their amount in one column.
 create view qvtabungan as
 select t.kode, t.kodesiswa, t.ke, t.tgl, t.nota, t.ket,
        round(case when t.isdebet then coalesce(t.debet, 0)
                   else coalesce(t.kredit, 0) end::numeric, 2)::double precision as besar,
        t.isdebet
 from ttabungan t;
+comment on view qvtabungan is
+    'Savings movements with their amount in one column.';
 
--- Savings balance of every student (0 without movements): deposits less
--- withdrawals less the settled receipts paid through the savings channel
--- (kodemelalui 2), so the same savings cannot pay twice.
 create view qrsaldotabungan as
 select s.kode as kodesiswa, s.kodesekolah, s.noinduk, s.nama,
        round(coalesce(t.masuk, 0) - coalesce(t.keluar, 0)
@@ -606,11 +638,11 @@ cross join lateral (
       and h.isprint
       and h.kodemelalui = 2
 ) x;
+comment on view qrsaldotabungan is
+    'Savings balance of every student (0 without movements): deposits less '
+    'withdrawals less the settled receipts paid through the savings channel '
+    '(kodemelalui 2), so the same savings cannot pay twice.';
 
--- Savings movements with their student, plus one withdrawal row per settled
--- receipt paid through the savings channel (kode = the receipt's key
--- negated, never a ttabungan key; ket "Pembayaran Nota <nota>"), so that a
--- statement adds up to the balance of qrsaldotabungan. Rows come by date.
 create view qrlaporantabungan as
 select t.kode, t.kodesiswa, s.kodesekolah, t.ke, t.kodeuser,
        s.noinduk, s.barcode, s.nama, t.tgl, t.nota, t.ket,
@@ -638,10 +670,13 @@ cross join lateral (
 ) x
 where h.isprint and h.kodemelalui = 2
 order by 9, 1;
+comment on view qrlaporantabungan is
+    'Savings movements with their student, plus one withdrawal row per '
+    'settled receipt paid through the savings channel (kode = the '
+    'receipt''s key negated, never a ttabungan key; ket "Pembayaran Nota '
+    '<nota>"), so that a statement adds up to the balance of '
+    'qrsaldotabungan. Rows come by date.';
 
--- One row per placement with its student's savings balance (as
--- qrsaldotabungan, which follows the student across years). Rows come by
--- class, then name.
 create view qrrekapsaldo as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodesiswa, p.kodeskelas,
        s.barcode, s.noinduk, s.nisn, s.nama, k.skelas,
@@ -654,3 +689,7 @@ left join lateral (
     select q.saldo from qrsaldotabungan q where q.kodesiswa = p.kodesiswa
 ) b on true
 order by p.kodeskelas, s.nama, p.kode;
+comment on view qrrekapsaldo is
+    'One row per placement with its student''s savings balance (as '
+    'qrsaldotabungan, which follows the student across years). Rows come by '
+    'class, then name.';
