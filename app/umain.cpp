@@ -1,20 +1,325 @@
 #include "app/umain.h"
 
+#include "app/menu.h"
+#include "app/menuwindows.h"
+#include "app/navgroupbar.h"
+#include "app/ulogin.h"
+#include "data/connection.h"
+#include "data/fmodul.h"
+#include "data/password.h"
+#include "gateway/whatsapp.h"
+#include "gateway/token.h"
+#include "kit/busyindicator.h"
+#include "kit/messages.h"
+#include "kit/tabs.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMetaObject>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QThread>
+#include <QCoreApplication>
+#include <QtConcurrent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// The shared application-data folder: the first of XDG_CONFIG_DIRS.
+QString sharedDataFolder()
+{
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    QString first = dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts).value(0);
+    if (first.isEmpty())
+        first = QStringLiteral("/etc/xdg");
+    return QDir(first).absolutePath() + QLatin1Char('/');
+}
+
+// Runs f on the GUI thread of obj and waits; never call with the connection locked.
+template <typename F>
+void onGui(QObject *obj, F f)
+{
+    if (QThread::currentThread() == obj->thread())
+        f();
+    else
+        QMetaObject::invokeMethod(obj, f, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
 
 Tfmain::Tfmain(QWidget *parent) : SessionWindow(parent)
 {
-    setObjectName(QStringLiteral("fmain"));
+    setObjectName(QStringLiteral("Tfmain"));
     setWindowTitle(QStringLiteral("Sistem Informasi Sekolah"));
-    RzPageControl2 = new QTabWidget(this);
+    QFont f(QStringLiteral("Tahoma"));
+    setFont(f);
+    if (!fmain)
+        fmain = this;
+
+    adoidentitas = new Dataset(QStringLiteral("adoidentitas"), this);
+    adousr = new Dataset(QStringLiteral("adousr"), this);
+
+    auto *toolbar = addToolBar(QString());
+    toolbar->setObjectName(QStringLiteral("RzToolbar1"));
+    toolbar->setFixedHeight(29);
+    toolbar->setMovable(false);
+
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    RzGroupBar1 = new NavGroupBar;
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(RzGroupBar1);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedWidth(257);
+    row->addWidget(scroll);
+
+    RzPageControl1 = new QStackedWidget;
+    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    auto *startLayout = new QHBoxLayout(TabSheet1);
+    AdvOfficeImage1 = new QLabel(QStringLiteral("Sistem Informasi Sekolah"));
+    AdvOfficeImage1->setObjectName(QStringLiteral("AdvOfficeImage1"));
+    AdvOfficeImage1->setAlignment(Qt::AlignCenter);
+    AdvOfficeImage1->setStyleSheet(QStringLiteral(
+        "QLabel { font-size: 40px; font-weight: bold; color: #2e6b3f;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #aef0ba); }"));
+    startLayout->setContentsMargins(0, 0, 0, 0);
+    startLayout->addWidget(AdvOfficeImage1);
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    auto *workLayout = new QHBoxLayout(TabSheet2);
+    workLayout->setContentsMargins(0, 0, 0, 0);
+    RzPageControl2 = new QTabWidget;
     RzPageControl2->setObjectName(QStringLiteral("RzPageControl2"));
-    setCentralWidget(RzPageControl2);
+    workLayout->addWidget(RzPageControl2);
+    RzPageControl1->addWidget(TabSheet1);
+    RzPageControl1->addWidget(TabSheet2);
+    row->addWidget(RzPageControl1, 1);
+    setCentralWidget(central);
+
+    statusCaption = new QLabel(QStringLiteral("Sistem Informasi Sekolah"));
+    statusCaption->setStyleSheet(QStringLiteral("font-weight: bold; padding: 0 8px;"));
+    statusText = new QLabel;
+    statusText->setObjectName(QStringLiteral("statusText"));
+    statusBar()->addWidget(statusCaption);
+    statusBar()->addWidget(statusText, 1);
+
+    ActivityIndicator1 = new BusyIndicator(central);
+    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
+
+    buildNavigation();
+
+    // FormCreate
+    RzPageControl1->setCurrentIndex(0);
+    Path = sharedDataFolder();
+    fmodul->settings = ProgramSettings::load(Path);
+    loginItem->setVisible(false);
+    resetScurity();
+    startUp();
 }
 
-bool Tfmain::KirimWA(const QString &, const QString &, const QString &, const QString &,
-                     QString *error)
+Tfmain::~Tfmain()
 {
-    if (error)
-        *error = QStringLiteral("not available");
-    return false;
+    // The start-up worker hands work to this window and waits for it, so keep
+    // serving those hand-overs until it is done.
+    while (m_startup.isRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (fmain == this)
+        fmain = nullptr;
+}
+
+void Tfmain::buildNavigation()
+{
+    for (const MenuGroupDef &g : menuDefinition()) {
+        NavGroup *group = RzGroupBar1->addGroup(g.name, g.caption);
+        for (const MenuItemDef &item : g.items) {
+            QToolButton *b = group->addItem(item.caption, item.handler);
+            if (item.handler == QLatin1String("LoginClick")) {
+                loginItem = b;
+                connect(b, &QToolButton::clicked, this, &Tfmain::loginItemClick);
+            } else if (item.handler == QLatin1String("KeluarClick")) {
+                connect(b, &QToolButton::clicked, this, &QWidget::close);
+            } else {
+                const QString cls = item.windowClass;
+                connect(b, &QToolButton::clicked, this, [this, cls] { openMenuItem(cls); });
+            }
+        }
+    }
+}
+
+void Tfmain::openMenuItem(const QString &windowClass)
+{
+    openMenuWindow(windowClass, this);
+}
+
+void Tfmain::resetScurity()
+{
+    const auto &groups = RzGroupBar1->groups();
+    for (int i = 1; i <= groups.size() - 2; ++i) {
+        groups[i]->setVisible(false);
+        for (QToolButton *item : groups[i]->items())
+            item->setVisible(false);
+    }
+}
+
+void Tfmain::UpdateScurity()
+{
+    const auto &groups = RzGroupBar1->groups();
+    for (int i = 1; i < groups.size(); ++i) {
+        groups[i]->setVisible(true);
+        for (QToolButton *item : groups[i]->items())
+            item->setVisible(true);
+    }
+}
+
+void Tfmain::showStatus(const QString &text)
+{
+    statusText->setText(text);
+}
+
+void Tfmain::startUp()
+{
+    m_starting = true;
+    ActivityIndicator1->start();
+    const ProgramSettings s = fmodul->settings;
+    QPointer<Tfmain> self(this);
+    m_startup = QtConcurrent::run([self, s] {
+        QThread::msleep(200);
+        bool connected = false;
+        if (self)
+            connected = fmodul->DBConnect(s.dbHost, s.dbPort, s.dbName, s.dbPassword);
+        if (self && connected)
+            self->CheckConnectionFirst();
+        else if (self)
+            onGui(self, [self] { self->showStatus(QStringLiteral("Pengaturan koneksi database tidak valid")); });
+        QThread::msleep(200);
+        if (self)
+            QMetaObject::invokeMethod(self, [self] {
+                if (!self)
+                    return;
+                self->ActivityIndicator1->stop();
+                self->m_starting = false;
+                emit self->startupFinished();
+            });
+    });
+}
+
+void Tfmain::CheckConnectionFirst()
+{
+    QPointer<Tfmain> self(this);
+    QString product;
+    fmodul->ReadIniFile(Path, product);
+    if (product.trimmed().isEmpty()) {
+        onGui(this, [self] {
+            self->loginItem->setVisible(false);
+            self->showStatus(QStringLiteral("Identitas sekolah (idproduct) belum diisi di config.ini"));
+        });
+        return;
+    }
+    onGui(this, [self, product] { self->idproduct = product; });
+
+    const QString token = GetToken(fmodul->settings);
+    onGui(this, [self, token] { self->tokenwa = token; });
+
+    RowSet school;
+    try {
+        school = Connection::instance().query(
+            QStringLiteral("select * from qrsekolah where idproduct = $1"), {product});
+    } catch (const DbError &e) {
+        onGui(this, [self, msg = e.message()] {
+            self->showStatus(QStringLiteral("Database tidak dapat dihubungi: ") + msg);
+        });
+        return;
+    }
+    if (school.rowCount() != 1) {
+        const int n = school.rowCount();
+        onGui(this, [self, n, product] {
+            self->loginItem->setVisible(false);
+            self->showStatus(n == 0
+                ? QStringLiteral("Sekolah dengan identitas \"%1\" tidak ditemukan").arg(product)
+                : QStringLiteral("Identitas \"%1\" dipakai oleh lebih dari satu sekolah").arg(product));
+        });
+        return;
+    }
+    const qint64 schoolKey = school.value(0, QStringLiteral("kode")).toLongLong();
+    onGui(this, [self, school, schoolKey] {
+        self->adoidentitas->setRows(school);
+        self->idsekolah = schoolKey;
+        self->loginItem->setVisible(true);
+        self->showStatus(QString());
+    });
+
+    try {
+        const QString userSql = QStringLiteral(
+            "select kode, kodesekolah, usr, nama from tuser where kodesekolah = $1 order by kode");
+        RowSet users = Connection::instance().query(userSql, {schoolKey});
+        if (users.isEmpty()) {
+            // One account even when several machines start at once.
+            const QString hashed = Password::hash(fmodul->settings.adminPassword);
+            {
+                Transaction tx;
+                Connection::instance().query(
+                    QStringLiteral("select pg_advisory_xact_lock(7310, $1::int)"),
+                    {static_cast<int>(schoolKey & 0x7fffffff)});
+                Connection::instance().exec(QStringLiteral(
+                    "insert into tuser (kodesekolah, usr, nama, pwd) "
+                    "select $1, 'admin', 'admin', $2 "
+                    "where not exists (select 1 from tuser where kodesekolah = $1)"),
+                    {schoolKey, hashed});
+                tx.commit();
+            }
+            users = Connection::instance().query(userSql, {schoolKey});
+        }
+        onGui(this, [self, users] { self->adousr->setRows(users); });
+    } catch (const DbError &e) {
+        onGui(this, [self, msg = e.message()] {
+            self->showStatus(QStringLiteral("Akun admin tidak dapat dibuat: ") + msg);
+        });
+    }
+}
+
+void Tfmain::loginItemClick()
+{
+    if (loginItem->text() == QLatin1String("Login")) {
+        Tflogin dialog(this);
+        dialog.exec();
+        return;
+    }
+    if (!Messages::confirm(QStringLiteral("Ingin Logout?")))
+        return;
+    CloseAllRzTab(RzPageControl2);
+    resetScurity();
+    RzPageControl1->setCurrentIndex(0);
+    loginItem->setText(QStringLiteral("Login"));
+}
+
+void Tfmain::loggedIn()
+{
+    loginItem->setText(QStringLiteral("Logout"));
+    RzPageControl1->setCurrentIndex(1);
+}
+
+void Tfmain::closeEvent(QCloseEvent *event)
+{
+    if (!Messages::confirm(QStringLiteral("Ingin Keluar?"))) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+bool Tfmain::KirimWA(const QString &token, const QString &sesion, const QString &phone,
+                     const QString &message, QString *error)
+{
+    return sendWhatsApp(fmodul->settings, token, sesion, phone, message, error);
 }

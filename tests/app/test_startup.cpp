@@ -1,0 +1,185 @@
+// Start-up of the main window against a real database: the school is found
+// by config.ini, "Login" shows only for exactly one school, and a school
+// without users gets exactly one hashed default administrator.
+#include "appenv.h"
+#include "testdb.h"
+
+#include "app/menu.h"
+#include "app/navgroupbar.h"
+#include "app/umain.h"
+#include "data/fmodul.h"
+#include "data/password.h"
+#include "kit/busyindicator.h"
+#include "kit/messages.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+void addSchool(const QString &idproduct, const QString &name)
+{
+    auto &c = Connection::instance();
+    const QVariant foundation = c.query(
+        "insert into tmyayasan (yayasan) values ('Yayasan Uji') returning kode").scalar();
+    c.exec("insert into tmsekolah (kodeyayasan, sekolah, idproduct) values ($1, $2, $3)",
+           {foundation, name, idproduct});
+}
+
+qint64 count(const QString &sql, const QVariantList &params = {})
+{
+    return Connection::instance().query(sql, params).scalar().toLongLong();
+}
+
+struct Started {
+    Tfmodul modul;
+    Tfmain window;
+    Started() { QSignalSpy done(&window, &Tfmain::startupFinished); done.wait(10000); }
+};
+
+bool groupVisible(Tfmain &w, int index)
+{
+    return !w.RzGroupBar1->groups().at(index)->isHidden();
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initTestProgram();
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+    }
+    void init() { Messages::clearShown(); }
+
+    void schoolResolution_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<int>("schoolsWithIt");
+        QTest::addColumn<bool>("loginShown");
+        QTest::newRow("one school") << "SMA1" << 1 << true;
+        QTest::newRow("identifier not found") << "NONE" << 0 << false;
+        QTest::newRow("two schools share it") << "SMA1" << 2 << false;
+        QTest::newRow("blank identifier") << "" << 1 << false;
+        QTest::newRow("spaces only") << "   " << 1 << false;
+        QTest::newRow("no config.ini") << QString() << 1 << false;
+    }
+    void schoolResolution()
+    {
+        QFETCH(QString, configured);
+        QFETCH(int, schoolsWithIt);
+        QFETCH(bool, loginShown);
+        TestDb db;
+        for (int i = 0; i < schoolsWithIt; ++i)
+            addSchool("SMA1", QStringLiteral("Sekolah %1").arg(i));
+        AppEnv env(db.params(), configured);
+        Started s;
+        QCOMPARE(!s.window.loginItem->isHidden(), loginShown);
+        QVERIFY(s.window.ActivityIndicator1->isHidden());
+        // Only "System" and "Info" before anyone logs in.
+        const int groups = s.window.RzGroupBar1->groupCount();
+        QCOMPARE(groups, 9);
+        QVERIFY(groupVisible(s.window, 0));
+        QVERIFY(groupVisible(s.window, groups - 1));
+        for (int i = 1; i < groups - 1; ++i)
+            QVERIFY(!groupVisible(s.window, i));
+        if (loginShown) {
+            QCOMPARE(s.window.adoidentitas->asString("sekolah"), QStringLiteral("Sekolah 0"));
+            QVERIFY(s.window.idsekolah >= 2);
+        } else {
+            // The office is told why there is no "Login".
+            QVERIFY(!s.window.statusText->text().isEmpty());
+        }
+    }
+
+    void defaultAdministratorCreatedOnce()
+    {
+        TestDb db;
+        addSchool("SMA1", "Sekolah Satu");
+        addSchool("SMA2", "Sekolah Dua");
+        AppEnv env(db.params(), "SMA1", "rahasia admin");
+        { Started s; }
+        { Started s; QCOMPARE(s.window.adousr->recordCount(), 1); }
+        QCOMPARE(count("select count(*) from tuser"), 1);
+        const RowSet admin = Connection::instance().query(
+            "select u.usr, u.nama, u.pwd from tuser u join tmsekolah s on s.kode = u.kodesekolah "
+            "where s.idproduct = 'SMA1'");
+        QCOMPARE(admin.rowCount(), 1);
+        QCOMPARE(admin.value(0, "usr").toString(), QStringLiteral("admin"));
+        QCOMPARE(admin.value(0, "nama").toString(), QStringLiteral("admin"));
+        const QString pwd = admin.value(0, "pwd").toString();
+        QVERIFY(!pwd.contains("rahasia"));
+        QVERIFY(Password::verify("rahasia admin", pwd));
+    }
+
+    void schoolWithUsersGetsNoAdministrator()
+    {
+        TestDb db;
+        addSchool("SMA1", "Sekolah Satu");
+        Connection::instance().exec(
+            "insert into tuser (kodesekolah, usr, nama, pwd) select kode, 'bendahara', 'Bu Ani', $1 "
+            "from tmsekolah", {Password::hash("x")});
+        AppEnv env(db.params(), "SMA1");
+        Started s;
+        QCOMPARE(count("select count(*) from tuser"), 1);
+        QCOMPARE(s.window.adousr->asString("usr"), QStringLiteral("bendahara"));
+        QVERIFY(!s.window.adousr->hasField("pwd"));
+    }
+
+    void unreachableDatabaseIsReported()
+    {
+        TestDb db;
+        ConnectionParams p = db.params();
+        p.port = "1";
+        AppEnv env(p, "SMA1");
+        Started s;
+        QVERIFY(s.window.loginItem->isHidden());
+        QVERIFY(s.window.statusText->text().contains("Database"));
+    }
+
+    void portThatIsNotANumber()
+    {
+        TestDb db;
+        ConnectionParams p = db.params();
+        p.port = "64x";
+        AppEnv env(p, "SMA1");
+        Started s;
+        QVERIFY(s.window.loginItem->isHidden());
+        const auto shown = Messages::shown();
+        QVERIFY(std::any_of(shown.begin(), shown.end(),
+                            [](const Messages::Shown &m) { return m.text == "Koneksi Terputus"; }));
+    }
+
+    void closingAsksFirst()
+    {
+        TestDb db;
+        addSchool("SMA1", "Sekolah Satu");
+        AppEnv env(db.params(), "SMA1");
+        Started s;
+        s.window.show();
+        Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("No"); });
+        s.window.close();
+        QVERIFY(s.window.isVisible());
+        QCOMPARE(Messages::shown().last().text, QStringLiteral("Ingin Keluar?"));
+        Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("Yes"); });
+        s.window.close();
+        QVERIFY(!s.window.isVisible());
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+    }
+
+    void menuMatchesTheStoredRightsNames()
+    {
+        // 45 rights rows: every group but "System" and "Info" and their items.
+        int rows = 0;
+        const auto &menu = menuDefinition();
+        for (int i = 1; i < menu.size() - 1; ++i)
+            rows += 1 + menu[i].items.size();
+        QCOMPARE(rows, 45);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
