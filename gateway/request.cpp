@@ -129,6 +129,8 @@ QByteArray TRequest::send(const QByteArray &verb, const QString &address,
     QTimer timer;
     timer.setSingleShot(true);
     const auto alive = [&] {
+        if (timedOut)
+            return;   // abort() reports progress on its way out
         connected = true;
         timer.start(std::chrono::milliseconds(transferMs));
     };
