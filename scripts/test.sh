@@ -4,7 +4,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
-build_program
+[ "${ZQV_NO_BUILD:-}" = 1 ] || build_program
 
 PGDIR=$(mktemp -d /tmp/zqv-test-XXXXXX)
 chmod 755 "$PGDIR"

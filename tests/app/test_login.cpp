@@ -1,0 +1,222 @@
+// Login against the real main window: matching of names and passwords, the
+// default administrator, rights from tmenu, and logout leaving nothing behind.
+#include "appenv.h"
+#include "testdb.h"
+
+#include "app/navgroupbar.h"
+#include "app/ulogin.h"
+#include "app/umain.h"
+#include "data/fmodul.h"
+#include "data/password.h"
+#include "kit/backgroundload.h"
+#include "kit/lookupbox.h"
+#include "kit/messages.h"
+#include "kit/tabs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+qint64 schoolKey()
+{
+    return Connection::instance().query("select kode from tmsekolah where idproduct = 'SMA1'").scalar().toLongLong();
+}
+
+qint64 addUser(const QString &usr, const QString &password)
+{
+    return Connection::instance().query(
+        "insert into tuser (kodesekolah, usr, nama, pwd) values ($1, $2, $3, $4) returning kode",
+        {schoolKey(), usr, QStringLiteral("Nama ") + usr, Password::hash(password)}).scalar().toLongLong();
+}
+
+void addRight(qint64 user, const QString &name, const QVariant &visible, int lvl)
+{
+    Connection::instance().exec(
+        "insert into tmenu (kodeusr, name_menu, caption_menu, isvisible, lvl) values ($1, $2, $2, $3, $4)",
+        {user, name, visible, lvl});
+}
+
+struct App {
+    TestDb db;
+    std::unique_ptr<AppEnv> env;
+    std::unique_ptr<Tfmodul> modul;
+    std::unique_ptr<Tfmain> window;
+
+    App()
+    {
+        auto &c = Connection::instance();
+        const QVariant f = c.query("insert into tmyayasan (yayasan) values ('Y') returning kode").scalar();
+        c.exec("insert into tmsekolah (kodeyayasan, sekolah, idproduct) values ($1, 'SMA Satu', 'SMA1')", {f});
+        c.exec("insert into tmthnpelajaran (thnpelajaran) values ('2025/2026'), ('2026/2027')");
+        env = std::make_unique<AppEnv>(db.params(), "SMA1");
+        modul = std::make_unique<Tfmodul>();
+        window = std::make_unique<Tfmain>();
+        QSignalSpy done(window.get(), &Tfmain::startupFinished);
+        done.wait(10000);
+    }
+
+    // Fills the dialog and presses "Login"; true when the dialog accepted.
+    bool login(const QString &user, const QString &password, const QString &year = QString())
+    {
+        Tflogin dialog(window.get());
+        dialog.show();
+        dialog.load->wait();
+        if (!year.isEmpty()) {
+            const int i = dialog.cxLookupComboBox1->findText(year);
+            dialog.cxLookupComboBox1->setCurrentIndex(i);
+            dialog.cxLookupComboBox1->activated(i);
+        }
+        dialog.cxTextEdit1->setText(user);
+        dialog.cxTextEdit2->setText(password);
+        QTest::keyClick(dialog.cxTextEdit2, Qt::Key_Return);
+        return dialog.result() == QDialog::Accepted;
+    }
+
+    bool groupShown(const QString &name) { return !window->RzGroupBar1->group(name)->isHidden(); }
+    bool itemShown(const QString &group, const QString &caption)
+    {
+        return !window->RzGroupBar1->group(group)->item(caption)->isHidden();
+    }
+};
+
+} // namespace
+
+class TestLogin : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initTestProgram();
+        Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("Yes"); });
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exact") << "admin" << "tekun" << true;
+        QTest::newRow("capitals and blanks") << "  ADMIN " << "tekun" << true;
+        QTest::newRow("blanks around password") << "admin" << " tekun  " << true;
+        QTest::newRow("password case matters") << "admin" << "TEKUN" << false;
+        QTest::newRow("wrong password") << "admin" << "tekun2" << false;
+        QTest::newRow("unknown user") << "budi" << "tekun" << false;
+        QTest::newRow("empty password") << "admin" << "   " << false;
+    }
+    void matching()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, accepted);
+        App app;
+        QCOMPARE(app.login(user, password), accepted);
+        QCOMPARE(app.window->loginItem->text(), accepted ? QStringLiteral("Logout") : QStringLiteral("Login"));
+        QCOMPARE(app.window->RzPageControl1->currentIndex(), accepted ? 1 : 0);
+        QCOMPARE(app.groupShown("RzGroup4"), accepted);
+        QVERIFY(Messages::shown().isEmpty() || Messages::shown().last().text != "Ingin Logout?");
+        if (accepted)
+            QCOMPARE(app.window->adousr->asString("usr"), QStringLiteral("admin"));
+    }
+
+    void yearAndCaption()
+    {
+        App app;
+        QVERIFY(app.login("admin", "tekun"));
+        // Nothing chosen: the first row of the list, the year with kode 0.
+        QCOMPARE(app.window->idthnpelajaran, 0);
+        QVERIFY(app.login("admin", "tekun", "2026/2027"));
+        QVERIFY(app.window->windowTitle().endsWith("SMA Satu Thn Pelajaran 2026/2027"));
+        QCOMPARE(app.window->idthnpelajaran,
+                 Connection::instance().query("select kode from tmthnpelajaran where thnpelajaran = '2026/2027'")
+                     .scalar().toLongLong());
+    }
+
+    void rightsFromMenuRows()
+    {
+        App app;
+        const qint64 user = addUser("Admin", "tekun");   // not the default administrator
+        addRight(user, "RzGroup3", true, 0);
+        addRight(user, "    ", true, 1);
+        addRight(user, "Data Siswa", true, 1);
+        addRight(user, "Kelas", QVariant(), 1);           // null: hidden
+        addRight(user, "rzgroup6 ", true, 0);             // group names ignore case and blanks
+        addRight(user, "Buku Kas", true, 1);
+        addRight(user, "buku kas masuk", true, 1);        // item captions must match exactly
+        Connection::instance().exec("delete from tuser where usr = 'admin'");
+        QVERIFY(app.login("admin", "tekun"));
+        QVERIFY(app.groupShown("RzGroup3"));
+        QVERIFY(app.itemShown("RzGroup3", "Data Siswa"));
+        QVERIFY(!app.itemShown("RzGroup3", "Kelas"));
+        QVERIFY(app.groupShown("RzGroup6"));
+        QVERIFY(app.itemShown("RzGroup6", "Buku Kas"));
+        QVERIFY(!app.itemShown("RzGroup6", "Buku Kas Masuk"));
+        QVERIFY(!app.groupShown("RzGroup4"));
+        QVERIFY(app.groupShown("RzGroup1"));
+        QVERIFY(app.groupShown("RzGroup14"));
+    }
+
+    void firstMatchingCandidateWins()
+    {
+        App app;
+        const qint64 first = addUser("budi", "sama");
+        addUser("BUDI", "sama");
+        addUser("Budi", "lain");
+        QVERIFY(app.login("Budi", "sama"));
+        QCOMPARE(app.window->idusr, first);
+    }
+
+    void notAHashNeverMatches()
+    {
+        App app;
+        Connection::instance().exec(
+            "insert into tuser (kodesekolah, usr, nama, pwd) values ($1, 'lama', 'Lama', 'sandi')", {schoolKey()});
+        QVERIFY(!app.login("lama", "sandi"));
+    }
+
+    void logoutThenAnotherUserSeesOnlyTheirRights()
+    {
+        App app;
+        const qint64 user = addUser("kasir", "kasir1");
+        addRight(user, "RzGroup4", true, 0);
+        addRight(user, "Transaksi Pembayaran", true, 1);
+        QVERIFY(app.login("admin", "tekun"));
+        ShowFormMax(app.window->workArea(), "Dummy", [](QWidget *page) {
+            auto *w = new QWidget(page);
+            w->setObjectName("Dummy");
+            w->setWindowTitle("Dummy");
+            return w;
+        });
+        QCOMPARE(app.window->workArea()->count(), 1);
+        app.window->loginItemClick();   // "Ingin Logout?" answered Yes
+        QCOMPARE(Messages::shown().last().text, QStringLiteral("Ingin Logout?"));
+        QCOMPARE(app.window->workArea()->count(), 0);
+        QCOMPARE(app.window->RzPageControl1->currentIndex(), 0);
+        QCOMPARE(app.window->loginItem->text(), QStringLiteral("Login"));
+        QVERIFY(!app.groupShown("RzGroup3"));
+
+        QVERIFY(app.login("kasir", "kasir1"));
+        QVERIFY(app.groupShown("RzGroup4"));
+        QVERIFY(app.itemShown("RzGroup4", "Transaksi Pembayaran"));
+        QVERIFY(!app.itemShown("RzGroup4", "Jenis Pembayaran"));   // the admin saw it; kasir does not
+        QVERIFY(!app.groupShown("RzGroup3"));
+    }
+
+    void logoutAnsweredNoStaysLoggedIn()
+    {
+        App app;
+        QVERIFY(app.login("admin", "tekun"));
+        Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("No"); });
+        app.window->loginItemClick();
+        Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("Yes"); });
+        QCOMPARE(app.window->loginItem->text(), QStringLiteral("Logout"));
+        QVERIFY(app.groupShown("RzGroup3"));
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "test_login.moc"
