@@ -123,13 +123,16 @@ QString openFile(const QString &title, const QString &filter, const QString &dir
     return onGuiThread([&] { return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter); });
 }
 
-QString saveFile(const QString &title, const QString &filter, const QString &suggested)
+QString saveFile(const QString &title, const QString &filter, const QString &suggested,
+                 bool confirmOverwrite)
 {
     QString answer;
     if (answered(Kind::SaveFile, title, filter, &answer))
         return answer;
     return onGuiThread([&] {
-        return QFileDialog::getSaveFileName(parentWidget(), title, suggested, filter);
+        return QFileDialog::getSaveFileName(parentWidget(), title, suggested, filter, nullptr,
+                                            confirmOverwrite ? QFileDialog::Options()
+                                                             : QFileDialog::DontConfirmOverwrite);
     });
 }
 

@@ -28,7 +28,10 @@ bool confirm(const QString &text, const QString &title = QString());
 QString input(const QString &title, const QString &label, const QString &value = QString(),
               bool password = false, bool *ok = nullptr);
 QString openFile(const QString &title, const QString &filter, const QString &dir = QString());
-QString saveFile(const QString &title, const QString &filter, const QString &suggested = QString());
+// The file dialog asks before replacing a file unless confirmOverwrite is
+// false (for callers that ask through confirm() themselves).
+QString saveFile(const QString &title, const QString &filter, const QString &suggested = QString(),
+                 bool confirmOverwrite = true);
 
 // Test hook: while a responder is installed nothing is shown; every call is
 // recorded and answered by the responder (confirm: true = Yes; input and

@@ -1,0 +1,334 @@
+// Laying templates out over datasets: page breaks, letterheads, titles,
+// line numbers, sums, groups and roll paper.
+#include "kit/report/report.h"
+#include "reportfixture.h"
+#include "testdb.h"
+
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+namespace {
+constexpr double kEps = 1e-6;
+
+int pagesWith(const PreparedReport &r, const QString &text)
+{
+    int n = 0;
+    for (const PreparedPage &p : r.pages)
+        n += p.findText(text) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+class TestReportLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestProgram(); }
+
+    void listFlowsOverPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QList<int>>("rowsPerPage");
+        QTest::newRow("one row") << 1 << 1 << QList<int>{1};
+        QTest::newRow("first page full, footer moves on") << 37 << 2 << QList<int>{37, 0};
+        QTest::newRow("three pages") << 100 << 3 << QList<int>{37, 40, 23};
+        QTest::newRow("footer on a page of its own") << 117 << 4 << QList<int>{37, 40, 40, 0};
+    }
+    void listFlowsOverPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(QList<int>, rowsPerPage);
+        Report report;
+        QVERIFY2(report.load(templatePath("payments_list.json")), qPrintable(report.errorString()));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxDBDataset1", payments(rows, &report));
+        report.setDataset("frxpetugas", user(&report, "frxpetugas"));
+        QVERIFY(report.prepare());
+        QCOMPARE(report.warnings(), QStringList());
+        const PreparedReport &r = report.prepared();
+        QCOMPARE(r.pageCount(), pages);
+
+        QStringList lines;
+        for (int p = 0; p < r.pageCount(); ++p) {
+            const PreparedPage &page = r.pages[p];
+            QCOMPARE(page.size, QSizeF(210, 330));
+            // The letterhead repeats at the top of every page.
+            const PreparedItem *school = page.findText("SMK BAKTI MULIA");
+            QVERIFY2(school, qPrintable(QString("page %1").arg(p + 1)));
+            QCOMPARE(school->rect, QRectF(34, 17, 106, 5));
+            QVERIFY(page.findText("YAYASAN PENDIDIKAN NUSANTARA"));
+            // No band runs past the bottom margin: a row is never split.
+            for (const PreparedItem &i : page.items)
+                QVERIFY2(i.rect.bottom() <= 320 + kEps, qPrintable(i.text));
+            const QStringList pageLines = lineNumbers(page, 10, 8);
+            QCOMPARE(pageLines.size(), rowsPerPage[p]);
+            // Rows start right under the letterhead on later pages.
+            if (p > 0 && !pageLines.isEmpty())
+                QCOMPARE(page.findText(pageLines.first())->rect.top(), 38.0);
+            lines += pageLines;
+        }
+        QStringList expected;
+        for (int i = 1; i <= rows; ++i)
+            expected.append(QString::number(i));
+        QCOMPARE(lines, expected);
+        QCOMPARE(pagesWith(r, "LAPORAN PEMBAYARAN"), 1);
+        QVERIFY(r.pages.first().findText("LAPORAN PEMBAYARAN"));
+        QCOMPARE(pagesWith(r, "Total : "), 1);
+        const PreparedPage &last = r.pages.last();
+        QVERIFY(last.findText("Total : "));
+        const QString total = QLocale().toString(500.0 * rows * (rows + 1), 'f', 0);
+        QVERIFY2(last.findText(total), qPrintable(last.texts().join('|')));
+        QVERIFY(last.findText("Budi Santoso"));
+        QVERIFY(last.findText("Yogyakarta, " + QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
+    }
+
+    void itemsLandWhereTheTemplatePlacesThem()
+    {
+        Report report;
+        QVERIFY(report.load(templatePath("payments_list.json")));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxDBDataset1", payments(2, &report));
+        report.setDataset("frxpetugas", user(&report, "frxpetugas"));
+        QVERIFY(report.prepare());
+        const PreparedPage &page = report.prepared().pages.first();
+        QCOMPARE(page.findText("LAPORAN PEMBAYARAN")->rect, QRectF(10, 40, 190, 5));
+        QCOMPARE(page.findText("Sebesar (Rp.)")->rect, QRectF(177, 49, 23, 8));
+        QCOMPARE(page.findText("1")->rect, QRectF(10, 57, 8, 7));
+        QCOMPARE(page.findText("Siswa 2")->rect, QRectF(80, 64, 39, 7));
+        QCOMPARE(page.findText("2.000")->align, Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(page.findText("Total : ")->rect, QRectF(10, 71, 167, 9));
+        QCOMPARE(page.findText("3.000")->rect, QRectF(177, 71, 23, 9));
+        QCOMPARE(page.findText("LAPORAN PEMBAYARAN")->font.bold, true);
+        QCOMPARE(page.findText("Siswa 2")->frame,
+                 Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+        const auto lines = page.itemsOfKind(PreparedItem::Line);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first()->doubleLine);
+        QCOMPARE(lines.first()->line(), QLineF(10, 34.3, 200, 34.3));
+    }
+
+    void letterheadOnFirstPageOnly()
+    {
+        Report report;
+        QVERIFY(report.load(templatePath("student_list.json")));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxDBDataset1", payments(60, &report));
+        QVERIFY(report.prepare());
+        const PreparedReport &r = report.prepared();
+        QCOMPARE(r.pageCount(), 4);
+        QCOMPARE(r.pages.first().size, QSizeF(279.4, 215.9));
+        QCOMPARE(pagesWith(r, "SMK BAKTI MULIA"), 1);
+        QVERIFY(r.pages.first().findText("SMK BAKTI MULIA"));
+        QCOMPARE(pagesWith(r, "DAFTAR SISWA"), 1);
+        QCOMPARE(lineNumbers(r.pages[0], 10, 9).size(), 16);
+        QCOMPARE(lineNumbers(r.pages[1], 10, 9).first(), QStringLiteral("17"));
+        QCOMPARE(r.pages[1].findText("17")->rect.top(), 10.0);
+        QCOMPARE(lineNumbers(r.pages[3], 10, 9), QStringList({"59", "60"}));
+    }
+
+    void rollReceiptGrowsInsteadOfBreaking()
+    {
+        Report report;
+        QVERIFY(report.load(templatePath("receipt.json")));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxusr", user(&report));
+        report.setDataset("frxDBsiswa", student(&report));
+        report.setDataset("frxDBDataset1", payments(60, &report));
+        QVERIFY(report.prepare());
+        QCOMPARE(report.warnings(), QStringList());
+        const PreparedReport &r = report.prepared();
+        QCOMPARE(r.pageCount(), 1);
+        const PreparedPage &page = r.pages.first();
+        QCOMPARE(page.size, QSizeF(75, 5 + 85 + 60 * 10 + 39 + 5));
+        QCOMPARE(lineNumbers(page, 5, 7).size(), 60);
+        QVERIFY(page.findText("BUKTI PEMBAYARAN")->font.underline);
+        QCOMPARE(page.findText("BUKTI PEMBAYARAN")->rect, QRectF(5, 39, 65, 5));
+        QCOMPARE(page.findText("Ayu Lestari")->rect, QRectF(22, 57, 48, 6));
+        QVERIFY(page.findText("02/07/2024"));            // "Tanggal" of the first line
+        QVERIFY(page.findText("Yogyakarta, 05 Juli 2024"));   // the last line's date, long form
+        QVERIFY(page.findText("1.830.000"));
+        QVERIFY(page.findText("Budi Santoso"));
+        const auto pictures = page.itemsOfKind(PreparedItem::Picture);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first()->rect, QRectF(5, 6, 65, 19));
+    }
+
+    void letterheadWithMissingValues_data()
+    {
+        QTest::addColumn<QVariant>("yayasan");
+        QTest::addColumn<QVariant>("logo");
+        QTest::addColumn<QVariant>("telp");
+        QTest::addColumn<bool>("picture");
+        const QVariant name = QStringLiteral("YAYASAN PENDIDIKAN NUSANTARA");
+        const QVariant phone = QStringLiteral("Telp. 0274-555123");
+        QTest::newRow("complete") << name << QVariant(logoPng()) << phone << true;
+        QTest::newRow("no logo") << name << QVariant() << phone << false;
+        QTest::newRow("logo that is no picture") << name << QVariant(QByteArray("not a png")) << phone << false;
+        QTest::newRow("no foundation") << QVariant() << QVariant(logoPng()) << phone << true;
+        QTest::newRow("no telephone") << name << QVariant(logoPng()) << QVariant() << true;
+    }
+    void letterheadWithMissingValues()
+    {
+        QFETCH(QVariant, yayasan);
+        QFETCH(QVariant, logo);
+        QFETCH(QVariant, telp);
+        QFETCH(bool, picture);
+        Report report;
+        QVERIFY(report.load(templatePath("payments_list.json")));
+        report.setDataset("frxidentitas", identity(&report, yayasan, logo, telp));
+        report.setDataset("frxDBDataset1", payments(1, &report));
+        report.setDataset("frxpetugas", user(&report, "frxpetugas"));
+        QVERIFY(report.prepare());
+        const PreparedPage &page = report.prepared().pages.first();
+        // The picture box is always there; it is empty without a usable logo.
+        const auto pictures = page.itemsOfKind(PreparedItem::Picture);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first()->rect, QRectF(10, 11, 23, 21));
+        QCOMPARE(!pictures.first()->image.isNull(), picture);
+        // A missing value prints nothing and moves nothing.
+        auto textAt = [&](const QRectF &rect) {
+            for (const PreparedItem &i : page.items)
+                if (i.kind == PreparedItem::Text && i.rect == rect)
+                    return i.text;
+            return QStringLiteral("<no item>");
+        };
+        QCOMPARE(textAt(QRectF(34, 11, 106, 5)), yayasan.toString());
+        QCOMPARE(textAt(QRectF(34, 17, 106, 5)), QStringLiteral("SMK BAKTI MULIA"));
+        QCOMPARE(textAt(QRectF(34, 22, 106, 5)), QStringLiteral("Jl. Kenanga No. 12, Sleman"));
+        QCOMPARE(textAt(QRectF(34, 27, 106, 5)), telp.toString());
+        QVERIFY(!page.texts().contains(QString()));
+    }
+
+    void lettersKeepTogetherAndSumPerStudent()
+    {
+        QList<QVariantList> rows;
+        for (int s = 1; s <= 4; ++s)
+            for (int l = 1; l <= 15; ++l)
+                rows.append({QStringLiteral("N%1").arg(s), QStringLiteral("Siswa %1").arg(s), QStringLiteral("XI"),
+                             QStringLiteral("SPP bulan %1").arg(l), double(s * 100000)});
+        Report report;
+        QVERIFY2(report.load(templatePath("letters.json")), qPrintable(report.errorString()));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxDBDataset1",
+                          dataset("bills", {{"noinduk", QMetaType::QString}, {"nama", QMetaType::QString},
+                                            {"skelas", QMetaType::QString}, {"ket", QMetaType::QString},
+                                            {"tunggakan", QMetaType::Double}},
+                                  rows, &report));
+        QVERIFY(report.prepare());
+        QCOMPARE(report.warnings(), QStringList());
+        const PreparedReport &r = report.prepared();
+        // A letter does not fit under the first one, so each starts a page.
+        QCOMPARE(r.pageCount(), 4);
+        for (int p = 0; p < 4; ++p) {
+            const PreparedPage &page = r.pages[p];
+            QVERIFY(page.findText("SMK BAKTI MULIA"));
+            QCOMPARE(page.texts().count("TAGIHAN PER SISWA"), 1);
+            QVERIFY(page.findText(QStringLiteral("Siswa %1").arg(p + 1)));
+            const QStringList lines = lineNumbers(page, 10, 10);
+            QCOMPARE(lines.size(), 15);
+            QCOMPARE(lines.first(), QStringLiteral("1"));   // numbered within the letter
+            QVERIFY(page.findText(QLocale().toCurrencyString(15.0 * (p + 1) * 100000, QString(), 0)));
+            QCOMPARE(page.findText(QStringLiteral("%1").arg((p + 1) * 100000))->align,
+                     Qt::AlignRight | Qt::AlignVCenter);   // no format: the plain number
+        }
+        const PreparedItem *paragraph = r.pages[0].findText(
+            "   Demi lancarnya proses penyelenggaraan pendidikan di SMK BAKTI MULIA kepada Bapak/Ibu "
+            "dimohon dengan hormat untuk menunaikan kewajiban biaya pendidikan untuk ananda :");
+        QVERIFY(paragraph);
+        QVERIFY(paragraph->align & Qt::AlignJustify);
+    }
+
+    void missingNamesAreReported()
+    {
+        Report report;
+        QVERIFY(report.load(templatePath("payments_list.json")));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxDBDataset1",
+                          dataset("short", {{"nama", QMetaType::QString}}, {{QStringLiteral("A")}}, &report));
+        QVERIFY(report.prepare());
+        const QStringList w = report.warnings();
+        QVERIFY(w.contains("dataset frxpetugas is not bound"));
+        QVERIFY(w.contains("dataset frxDBDataset1 has no field debet"));
+        QVERIFY(!w.contains("dataset frxDBDataset1 has no field nama"));
+        // The missing values print empty; the report is still laid out.
+        QCOMPARE(report.prepared().pageCount(), 1);
+    }
+
+    void templateErrors_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("misspelt key") << "{'bands':[{'type':'data','dataset':'d','heigth':5}]}" << "\"heigth\"";
+        QTest::newRow("unknown band") << "{'bands':[{'type':'detail'}]}" << "type is one of";
+        QTest::newRow("data without dataset") << "{'bands':[{'type':'data'}]}" << "names its dataset";
+        QTest::newRow("missing piece") << "{'bands':[{'type':'title','items':[{'include':'common/none'}]}]}"
+                                       << "no piece \"common/none\"";
+        QTest::newRow("unknown var") << "{'bands':[{'type':'title','items':[{'include':'common/roll_header','vars':{'judul':'X'}}]}]}"
+                                     << "no var \"judul\"";
+        QTest::newRow("bad format") << "{'bands':[{'type':'title','items':[{'text':'[Line]','format':'%2.0x'}]}]}"
+                                    << "unknown format";
+        QTest::newRow("bad expression") << "{'bands':[{'type':'title','items':[{'text':'[SUM(]'}]}]}"
+                                        << "in [SUM(]";
+        QTest::newRow("cell without width") << "{'bands':[{'type':'title','items':[{'type':'cells','cells':[{'text':'A'}]}]}]}"
+                                            << "needs its width";
+        QTest::newRow("two data bands") << "{'bands':[{'type':'data','dataset':'a'},{'type':'data','dataset':'b'}]}"
+                                        << "appears twice";
+        QTest::newRow("slanted line") << "{'bands':[{'type':'title','items':[{'type':'line','width':5,'height':5}]}]}"
+                                      << "horizontal";
+        QTest::newRow("no room") << "{'page':{'width':20,'margins':10},'bands':[]}" << "no room";
+    }
+    void templateErrors()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("bad.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(json.replace('\'', '"').toUtf8());   // cases are written with single quotes
+        f.close();
+        ReportTemplate t;
+        QString error;
+        QVERIFY(!ReportTemplate::load(f.fileName(), &t, &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+        Report report;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("report template:.*"));
+        QVERIFY(!report.load(f.fileName()));
+        QVERIFY(!report.prepare());
+        QVERIFY(!report.ShowReport());
+    }
+
+    // Every template and piece built into the program reads without error.
+    void builtInTemplatesLoad()
+    {
+        QTemporaryDir dir;
+        int count = 0;
+        for (QDirIterator it(":/reports", {"*.json"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+            QString file = path;
+            if (o.contains("piece")) {
+                const QString name = path.mid(QStringLiteral(":/reports/").size()).chopped(5);
+                file = dir.filePath(QStringLiteral("piece%1.json").arg(count));
+                QFile w(file);
+                QVERIFY(w.open(QIODevice::WriteOnly));
+                w.write(QStringLiteral("{'bands':[{'type':'title','items':[{'include':'%1'}]}]}").arg(name).replace('\'', '"').toUtf8());
+            }
+            ReportTemplate t;
+            QString error;
+            QVERIFY2(ReportTemplate::load(file, &t, &error), qPrintable(path + ": " + error));
+            ++count;
+        }
+        QVERIFY(count >= 5);
+    }
+};
+
+QTEST_MAIN(TestReportLayout)
+#include "test_reportlayout.moc"
