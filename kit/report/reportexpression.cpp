@@ -330,7 +330,7 @@ QString ReportText::render(const ReportExpression::Context &ctx, const QString &
                            const QLocale &locale) const
 {
     QString out;
-    for (const Part &p : m_parts)
+    for (const Segment &p : m_parts)
         out += p.expression.isNull() ? p.literal
                                      : ReportFormat::apply(p.expression.evaluate(ctx), format, locale);
     return out;
@@ -339,7 +339,7 @@ QString ReportText::render(const ReportExpression::Context &ctx, const QString &
 QList<QPair<QString, QString>> ReportText::fields() const
 {
     QList<QPair<QString, QString>> out;
-    for (const Part &p : m_parts)
+    for (const Segment &p : m_parts)
         out += p.expression.fields();
     return out;
 }

@@ -54,9 +54,9 @@ public:
     QList<QPair<QString, QString>> fields() const;
 
 private:
-    struct Part {
+    struct Segment {
         QString literal;
         ReportExpression expression;   // used when not null
     };
-    QList<Part> m_parts;
+    QList<Segment> m_parts;
 };

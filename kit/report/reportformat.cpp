@@ -8,7 +8,7 @@
 namespace ReportFormat {
 namespace {
 
-struct NumericSpec {
+struct NumericFormat {
     bool ok = false;
     int precision = -1;
     QChar kind;
@@ -16,18 +16,18 @@ struct NumericSpec {
 
 // "%[-][width][.precision]kind" with kind d, f, n, m, e or g. The width is
 // ignored: it only pads with leading blanks, which a report cell never wants.
-NumericSpec parseNumeric(const QString &format)
+NumericFormat parseNumeric(const QString &format)
 {
     static const QRegularExpression re(QStringLiteral("^%-?\\d*(?:\\.(\\d+))?([dfnmeg])$"),
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(format.trimmed());
-    NumericSpec spec;
+    NumericFormat numeric;
     if (!m.hasMatch())
-        return spec;
-    spec.ok = true;
-    spec.precision = m.captured(1).isEmpty() ? -1 : m.captured(1).toInt();
-    spec.kind = m.captured(2).at(0).toLower();
-    return spec;
+        return numeric;
+    numeric.ok = true;
+    numeric.precision = m.captured(1).isEmpty() ? -1 : m.captured(1).toInt();
+    numeric.kind = m.captured(2).at(0).toLower();
+    return numeric;
 }
 
 bool isNumber(const QVariant &v)
@@ -59,13 +59,13 @@ QString plainNumber(const QVariant &v, const QLocale &locale)
     return plain.toString(d, 'g', 15);
 }
 
-QString formatNumber(const QVariant &v, const NumericSpec &spec, const QLocale &locale)
+QString formatNumber(const QVariant &v, const NumericFormat &numeric, const QLocale &locale)
 {
     const double d = v.toDouble();
-    const int prec = spec.precision;
+    const int prec = numeric.precision;
     QLocale noGroups = locale;
     noGroups.setNumberOptions(QLocale::OmitGroupSeparator);
-    switch (spec.kind.unicode()) {
+    switch (numeric.kind.unicode()) {
     case 'd': return QString::number(qint64(std::llround(d)));
     case 'f': return noGroups.toString(d, 'f', prec < 0 ? 2 : prec);
     case 'n': return locale.toString(d, 'f', prec < 0 ? 2 : prec);
@@ -142,9 +142,9 @@ QString apply(const QVariant &value, const QString &format, const QLocale &local
     const QString f = format.trimmed();
     if (!f.isEmpty()) {
         if (isNumeric(f) && isNumber(value)) {
-            const NumericSpec spec = parseNumeric(f);
-            if (spec.ok)
-                return formatNumber(value, spec, locale);
+            const NumericFormat numeric = parseNumeric(f);
+            if (numeric.ok)
+                return formatNumber(value, numeric, locale);
         } else if (!isNumeric(f) && isDate(value)) {
             const QString qf = qtDateFormat(f);
             if (value.typeId() == QMetaType::QDate)

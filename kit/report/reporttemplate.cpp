@@ -38,7 +38,7 @@ const QSet<QString> kItemKeys = {"type", "name", "x", "y", "width", "height", "t
                                  "format", "font", "align", "valign", "wrap", "frame",
                                  "frameWidth", "style", "lineWidth", "fit", "cells", "comment"};
 const QSet<QString> kIncludeKeys = {"include", "x", "y", "vars", "comment"};
-const QSet<QString> kPieceKeys = {"piece", "height", "vars", "items", "comment"};
+const QSet<QString> kFragmentKeys = {"fragment", "height", "vars", "items", "comment"};
 const QSet<QString> kFontKeys = {"family", "size", "bold", "italic", "underline"};
 
 const QHash<QString, ReportBand::Type> kBandTypes = {
@@ -107,7 +107,7 @@ private:
         return true;
     }
 
-    QString resolvePiece(const QString &name) const
+    QString resolveFragment(const QString &name) const
     {
         const QString res = QStringLiteral(":/reports/%1.json").arg(name);
         if (QFile::exists(res))
@@ -243,36 +243,36 @@ private:
         if (!checkKeys(o, kIncludeKeys, where))
             return false;
         const QString name = o.value("include").toString();
-        const QString path = resolvePiece(name);
+        const QString path = resolveFragment(name);
         if (path.isEmpty())
-            return fail(where, QStringLiteral("no piece \"%1\"").arg(name));
+            return fail(where, QStringLiteral("no fragment \"%1\"").arg(name));
         if (m_files.contains(path))
             return fail(where, QStringLiteral("\"%1\" includes itself").arg(name));
-        QJsonObject piece;
-        if (!readJson(path, &piece))
+        QJsonObject fragment;
+        if (!readJson(path, &fragment))
             return false;
         m_files.append(path);
-        if (!checkKeys(piece, kPieceKeys, "piece"))
+        if (!checkKeys(fragment, kFragmentKeys, "fragment"))
             return false;
-        // The piece's defaults, then the includer's values (which may use its own vars).
+        // The fragment's defaults, then the includer's values (which may use its own vars).
         Vars inner;
-        const QJsonObject defaults = piece.value("vars").toObject();
+        const QJsonObject defaults = fragment.value("vars").toObject();
         for (auto it = defaults.begin(); it != defaults.end(); ++it)
             inner.insert(it.key(), it.value().toString());
         const QJsonObject given = o.value("vars").toObject();
         for (auto it = given.begin(); it != given.end(); ++it) {
             if (!defaults.contains(it.key()))
-                return fail(where, QStringLiteral("piece \"%1\" has no var \"%2\"").arg(name, it.key()));
+                return fail(where, QStringLiteral("fragment \"%1\" has no var \"%2\"").arg(name, it.key()));
             QString value = it.value().toString();
             if (!substitute(&value, vars, where))
                 return false;
             inner.insert(it.key(), value);
         }
         const QPointF at = offset + QPointF(o.value("x").toDouble(), o.value("y").toDouble());
-        double pieceBottom = 0;
-        if (!readItems(piece.value("items").toArray(), font, at, inner, out, &pieceBottom, "piece"))
+        double fragmentBottom = 0;
+        if (!readItems(fragment.value("items").toArray(), font, at, inner, out, &fragmentBottom, "fragment"))
             return false;
-        *bottom = std::max({*bottom, pieceBottom, at.y() + piece.value("height").toDouble()});
+        *bottom = std::max({*bottom, fragmentBottom, at.y() + fragment.value("height").toDouble()});
         m_files.removeLast();
         return true;
     }

@@ -78,7 +78,7 @@ public:
     ReportPageSetup page;
     QVector<ReportBand> bands;
 
-    // Reads a template; pieces named by "include" come from ":/reports/<name>.json"
+    // Reads a template; fragments named by "include" come from ":/reports/<name>.json"
     // or, failing that, from <name>.json beside the template.
     static bool load(const QString &path, ReportTemplate *out, QString *error);
 

@@ -132,27 +132,40 @@ private slots:
         QCOMPARE(lineNumbers(r.pages[3], 10, 9), QStringList({"59", "60"}));
     }
 
+    // A roll page is one page as long as the receipt: taller than the nominal
+    // 297 mm with many lines, and no longer than its content with few.
+    void rollReceiptGrowsInsteadOfBreaking_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("townAndDate");
+        QTest::newRow("three lines") << 3 << "6.000" << "Yogyakarta, 04 Juli 2024";
+        QTest::newRow("sixty lines") << 60 << "1.830.000" << "Yogyakarta, 05 Juli 2024";
+    }
     void rollReceiptGrowsInsteadOfBreaking()
     {
+        QFETCH(int, lines);
+        QFETCH(QString, total);
+        QFETCH(QString, townAndDate);
         Report report;
         QVERIFY(report.load(templatePath("receipt.json")));
         report.setDataset("frxidentitas", identity(&report));
         report.setDataset("frxusr", user(&report));
         report.setDataset("frxDBsiswa", student(&report));
-        report.setDataset("frxDBDataset1", payments(60, &report));
+        report.setDataset("frxDBDataset1", payments(lines, &report));
         QVERIFY(report.prepare());
         QCOMPARE(report.warnings(), QStringList());
         const PreparedReport &r = report.prepared();
         QCOMPARE(r.pageCount(), 1);
         const PreparedPage &page = r.pages.first();
-        QCOMPARE(page.size, QSizeF(75, 5 + 85 + 60 * 10 + 39 + 5));
-        QCOMPARE(lineNumbers(page, 5, 7).size(), 60);
+        QCOMPARE(page.size, QSizeF(75, 5 + 85 + lines * 10 + 39 + 5));
+        QCOMPARE(lineNumbers(page, 5, 7).size(), lines);
         QVERIFY(page.findText("BUKTI PEMBAYARAN")->font.underline);
         QCOMPARE(page.findText("BUKTI PEMBAYARAN")->rect, QRectF(5, 39, 65, 5));
         QCOMPARE(page.findText("Ayu Lestari")->rect, QRectF(22, 57, 48, 6));
-        QVERIFY(page.findText("02/07/2024"));            // "Tanggal" of the first line
-        QVERIFY(page.findText("Yogyakarta, 05 Juli 2024"));   // the last line's date, long form
-        QVERIFY(page.findText("1.830.000"));
+        QVERIFY(page.findText("02/07/2024"));      // "Tanggal": the first line's date
+        QVERIFY(page.findText(townAndDate));       // the last line's date, long form
+        QVERIFY(page.findText(total));
         QVERIFY(page.findText("Budi Santoso"));
         const auto pictures = page.itemsOfKind(PreparedItem::Picture);
         QCOMPARE(pictures.size(), 1);
@@ -267,8 +280,8 @@ private slots:
         QTest::newRow("misspelt key") << "{'bands':[{'type':'data','dataset':'d','heigth':5}]}" << "\"heigth\"";
         QTest::newRow("unknown band") << "{'bands':[{'type':'detail'}]}" << "type is one of";
         QTest::newRow("data without dataset") << "{'bands':[{'type':'data'}]}" << "names its dataset";
-        QTest::newRow("missing piece") << "{'bands':[{'type':'title','items':[{'include':'common/none'}]}]}"
-                                       << "no piece \"common/none\"";
+        QTest::newRow("missing fragment") << "{'bands':[{'type':'title','items':[{'include':'common/none'}]}]}"
+                                       << "no fragment \"common/none\"";
         QTest::newRow("unknown var") << "{'bands':[{'type':'title','items':[{'include':'common/roll_header','vars':{'judul':'X'}}]}]}"
                                      << "no var \"judul\"";
         QTest::newRow("bad format") << "{'bands':[{'type':'title','items':[{'text':'[Line]','format':'%2.0x'}]}]}"
@@ -303,7 +316,7 @@ private slots:
         QVERIFY(!report.ShowReport());
     }
 
-    // Every template and piece built into the program reads without error.
+    // Every template and fragment built into the program reads without error.
     void builtInTemplatesLoad()
     {
         QTemporaryDir dir;
@@ -314,9 +327,9 @@ private slots:
             QVERIFY(f.open(QIODevice::ReadOnly));
             const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
             QString file = path;
-            if (o.contains("piece")) {
+            if (o.contains("fragment")) {
                 const QString name = path.mid(QStringLiteral(":/reports/").size()).chopped(5);
-                file = dir.filePath(QStringLiteral("piece%1.json").arg(count));
+                file = dir.filePath(QStringLiteral("fragment%1.json").arg(count));
                 QFile w(file);
                 QVERIFY(w.open(QIODevice::WriteOnly));
                 w.write(QStringLiteral("{'bands':[{'type':'title','items':[{'include':'%1'}]}]}").arg(name).replace('\'', '"').toUtf8());
