@@ -5,7 +5,7 @@
 #include "data/password.h"
 #include "data/settings.h"
 
-#include <QToolButton>
+#include <QPushButton>
 
 namespace LoginRights {
 
@@ -44,7 +44,7 @@ void applyMenuRows(NavGroupBar *bar, const RowSet &rows)
         for (NavGroup *group : bar->groups()) {
             if (group->objectName().toUpper() == name.trimmed().toUpper())
                 group->setVisible(visible);
-            for (QToolButton *item : group->items())
+            for (QPushButton *item : group->items())
                 if (item->text() == name)
                     item->setVisible(visible);
         }

@@ -2,13 +2,16 @@
 #include "data/fmodul.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Tfmodul modul;
     Tfmain window;
-    fmain = &window;
+    // Without a window manager "maximised" means nothing; fill the screen.
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     return app.exec();
 }

@@ -1,7 +1,7 @@
 #include "app/navgroupbar.h"
 
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 NavGroup::NavGroup(const QString &name, const QString &caption, QWidget *parent)
@@ -20,24 +20,25 @@ NavGroup::NavGroup(const QString &name, const QString &caption, QWidget *parent)
     m_layout->addWidget(title);
 }
 
-QToolButton *NavGroup::addItem(const QString &caption, const QString &name)
+QPushButton *NavGroup::addItem(const QString &caption, const QString &name)
 {
-    auto *b = new QToolButton(this);
+    auto *b = new QPushButton(this);
     b->setObjectName(name);
     b->setText(caption);
-    b->setAutoRaise(true);
+    b->setFlat(true);
     b->setFixedHeight(40);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding-left: 18px; font-size: 13px; }"));
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; padding-left: 18px; font-size: 13px; border: none; }"
+        "QPushButton:hover { background: #aef0ba; }"));
     m_layout->addWidget(b);
     m_items.append(b);
     return b;
 }
 
-QToolButton *NavGroup::item(const QString &caption) const
+QPushButton *NavGroup::item(const QString &caption) const
 {
-    for (QToolButton *b : m_items)
+    for (QPushButton *b : m_items)
         if (b->text() == caption)
             return b;
     return nullptr;

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
+class QPushButton;
 class QVBoxLayout;
 
 class NavGroup : public QWidget {
@@ -14,14 +14,14 @@ class NavGroup : public QWidget {
 public:
     NavGroup(const QString &name, const QString &caption, QWidget *parent = nullptr);
     QString caption() const { return m_caption; }
-    QToolButton *addItem(const QString &caption, const QString &name);
-    const QList<QToolButton *> &items() const { return m_items; }
-    QToolButton *item(const QString &caption) const;
+    QPushButton *addItem(const QString &caption, const QString &name);
+    const QList<QPushButton *> &items() const { return m_items; }
+    QPushButton *item(const QString &caption) const;
 
 private:
     QString m_caption;
     QVBoxLayout *m_layout;
-    QList<QToolButton *> m_items;
+    QList<QPushButton *> m_items;
 };
 
 class NavGroupBar : public QWidget {

@@ -27,7 +27,7 @@
 #include <QCoreApplication>
 #include <QtConcurrent>
 #include <QToolBar>
-#include <QToolButton>
+#include <QPushButton>
 
 namespace {
 
@@ -143,15 +143,15 @@ void Tfmain::buildNavigation()
     for (const MenuGroupDef &g : menuDefinition()) {
         NavGroup *group = RzGroupBar1->addGroup(g.name, g.caption);
         for (const MenuItemDef &item : g.items) {
-            QToolButton *b = group->addItem(item.caption, item.handler);
+            QPushButton *b = group->addItem(item.caption, item.handler);
             if (item.handler == QLatin1String("LoginClick")) {
                 loginItem = b;
-                connect(b, &QToolButton::clicked, this, &Tfmain::loginItemClick);
+                connect(b, &QPushButton::clicked, this, &Tfmain::loginItemClick);
             } else if (item.handler == QLatin1String("KeluarClick")) {
-                connect(b, &QToolButton::clicked, this, &QWidget::close);
+                connect(b, &QPushButton::clicked, this, &QWidget::close);
             } else {
                 const QString cls = item.windowClass;
-                connect(b, &QToolButton::clicked, this, [this, cls] { openMenuItem(cls); });
+                connect(b, &QPushButton::clicked, this, [this, cls] { openMenuItem(cls); });
             }
         }
     }
@@ -167,7 +167,7 @@ void Tfmain::resetScurity()
     const auto &groups = RzGroupBar1->groups();
     for (int i = 1; i <= groups.size() - 2; ++i) {
         groups[i]->setVisible(false);
-        for (QToolButton *item : groups[i]->items())
+        for (QPushButton *item : groups[i]->items())
             item->setVisible(false);
     }
 }
@@ -177,7 +177,7 @@ void Tfmain::UpdateScurity()
     const auto &groups = RzGroupBar1->groups();
     for (int i = 1; i < groups.size(); ++i) {
         groups[i]->setVisible(true);
-        for (QToolButton *item : groups[i]->items())
+        for (QPushButton *item : groups[i]->items())
             item->setVisible(true);
     }
 }

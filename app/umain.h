@@ -11,7 +11,7 @@ class NavGroupBar;
 class QLabel;
 class QStackedWidget;
 class QTabWidget;
-class QToolButton;
+class QPushButton;
 
 class Tfmain : public SessionWindow {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     QLabel *AdvOfficeImage1 = nullptr;
     QLabel *statusCaption = nullptr;
     QLabel *statusText = nullptr;
-    QToolButton *loginItem = nullptr;
+    QPushButton *loginItem = nullptr;
 
 signals:
     void startupFinished();

@@ -5,7 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
-build_program
+[ "${ZQV_NO_BUILD:-}" = 1 ] || build_program
 
 if [ "$(id -u)" -eq 0 ]; then
     DEMO_HOME=${ZQV_DEMO_HOME:-/var/lib/zqv-demo}

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QToolButton>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {

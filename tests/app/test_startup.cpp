@@ -13,7 +13,7 @@
 #include "kit/messages.h"
 
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
