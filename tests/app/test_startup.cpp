@@ -13,6 +13,8 @@
 #include "kit/messages.h"
 
 #include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QPushButton>
 #include <QtTest>
 
@@ -31,6 +33,29 @@ qint64 count(const QString &sql, const QVariantList &params = {})
 {
     return Connection::instance().query(sql, params).scalar().toLongLong();
 }
+
+// A token service on 127.0.0.1 that counts its requests.
+struct TokenService {
+    QTcpServer server;
+    int requests = 0;
+    TokenService()
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            QTcpSocket *s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                if (!s->readAll().contains("\r\n\r\n"))
+                    return;
+                ++requests;
+                const QByteArray body = R"({"Response":[{"tokenwa":"A"},{"tokenwa":"B"}]})";
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                         + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                s->disconnectFromHost();
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/tokenwazqv/").arg(server.serverPort()); }
+};
 
 struct Started {
     Tfmodul modul;
@@ -76,7 +101,14 @@ private slots:
         for (int i = 0; i < schoolsWithIt; ++i)
             addSchool("SMA1", QStringLiteral("Sekolah %1").arg(i));
         AppEnv env(db.params(), configured);
+        TokenService tokens;
+        env.setSetting("gateway/token_url", tokens.url());
         Started s;
+        // A blank identifier asks the token service nothing; otherwise the
+        // last element of the answer is the key.
+        const bool named = !configured.trimmed().isEmpty();
+        QCOMPARE(tokens.requests, named ? 1 : 0);
+        QCOMPARE(s.window.tokenwa, named ? QStringLiteral("B") : QString());
         QCOMPARE(!s.window.loginItem->isHidden(), loginShown);
         QVERIFY(s.window.ActivityIndicator1->isHidden());
         // Only "System" and "Info" before anyone logs in.
