@@ -1,0 +1,107 @@
+#pragma once
+// Lists loaded in the background behind the busy indicator. A window owns one
+// BackgroundLoad and starts it from its handler (show, "Update", Enter...);
+// start() returns at once:
+//   1. GUI thread, inside start(): the indicator spins, the sources of the
+//      planned queries (and any extra detach() sources) are detached, the
+//      before() step runs.
+//   2. A pool thread: the queries and work() steps run in plan order, each
+//      query fetching a fresh RowSet; nothing there touches a widget or a
+//      dataset.
+//   3. GUI thread: the rows are swapped into their datasets, the sources
+//      re-attached, the indicator stopped, the finish() step runs.
+// While a load runs, start() refuses a new one (returns false): a window
+// ignores its own trigger until its previous load is done. When a step fails,
+// the lists it did not fill are left empty, step 3 still runs (LoadResult::ok
+// false) and the server's message is shown in the general error box. A load
+// that ends after its window was destroyed is dropped; the shared sources it
+// detached are re-attached when the window goes.
+//
+//   m_load = new BackgroundLoad(this, ActivityIndicator1);
+//   ...
+//   m_load->start(LoadPlan()
+//       .query(fmodul->dsjenispembayaran,
+//              "select ... where kode = 0 or kodesekolah = $1 order by kode", {fmain->idsekolah})
+//       .query(UniDataSource1, "select ... where kodesekolah = $1 and tgl between $2 and $3",
+//              {fmain->idsekolah, tanggal->tgl1(), tanggal->tgl2()})
+//       .finish([this](const LoadResult &) { UpdateView(); }));
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class BusyIndicator;
+class DataSource;
+class Dataset;
+
+struct LoadResult {
+    bool ok = true;
+    QString error;          // the server's message when a step failed
+    QVariantList values;    // what the work() steps returned, in order
+};
+
+class LoadPlan {
+public:
+    // Refills the source's dataset; the source is detached while loading.
+    LoadPlan &query(DataSource *source, const QString &sql, const QVariantList &params = {});
+    // Refills a dataset that no view shows.
+    LoadPlan &query(Dataset *dataset, const QString &sql, const QVariantList &params = {});
+    // Another source to keep detached while loading.
+    LoadPlan &detach(DataSource *source);
+    // GUI step after detaching (clear a box, disable a check box...).
+    LoadPlan &before(std::function<void()> step);
+    // Worker step in plan order. It may run statements on the shared
+    // connection but must not touch widgets or datasets, nor capture the
+    // window: capture the values it needs.
+    LoadPlan &work(std::function<QVariant()> step);
+    // GUI step after re-attaching; runs also after a failure.
+    LoadPlan &finish(std::function<void(const LoadResult &)> step);
+
+private:
+    friend class BackgroundLoad;
+    struct Step {
+        QPointer<Dataset> dataset;
+        QPointer<DataSource> source;
+        QString sql;
+        QVariantList params;
+        std::function<QVariant()> work;
+    };
+    QList<Step> m_steps;
+    QList<QPointer<DataSource>> m_detach;
+    std::function<void()> m_before;
+    std::function<void(const LoadResult &)> m_finish;
+};
+
+class BackgroundLoad : public QObject {
+    Q_OBJECT
+public:
+    // window: the owner (the load dies with it); indicator may be null.
+    BackgroundLoad(QWidget *window, BusyIndicator *indicator);
+    ~BackgroundLoad() override;
+
+    // False, doing nothing, while the previous load runs. GUI thread.
+    bool start(const LoadPlan &plan);
+    bool isRunning() const { return m_running; }
+
+    // For tests: runs the event loop until no load of this object runs
+    // (a finish step may start the next one); false on timeout.
+    bool wait(int timeoutMs = 10000);
+    // The same for every BackgroundLoad under root (a window).
+    static bool waitAll(QObject *root, int timeoutMs = 10000);
+
+signals:
+    void finished(bool ok);
+
+private:
+    struct Job;
+    void complete(const Job &job);
+    void reattach();
+
+    QWidget *m_window;
+    QPointer<BusyIndicator> m_indicator;
+    LoadPlan m_plan;
+    QList<QPointer<DataSource>> m_detached;
+    bool m_running = false;
+};

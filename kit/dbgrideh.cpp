@@ -1,0 +1,271 @@
+#include "kit/dbgrideh.h"
+
+#include "data/dataset.h"
+#include "kit/gridfinddialog.h"
+#include "kit/gridmodel.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+// The footer row with the column sums, below the grid, kept aligned with the
+// columns as they are resized, moved and scrolled.
+class GridFooter : public QWidget {
+public:
+    GridFooter(DBGridEh *grid, GridModel *model) : QWidget(grid), m_grid(grid), m_model(model)
+    {
+        setObjectName(QStringLiteral("footer"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        p.setPen(palette().color(QPalette::Mid));
+        // Columns start where the viewport does, right of the record numbers.
+        const int origin = m_grid->viewport()->x() - x();
+        p.drawLine(0, 0, width(), 0);
+        p.setClipRect(QRect(origin, 0, m_grid->viewport()->width(), height()));
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            if (m_grid->isColumnHidden(c))
+                continue;
+            const QRect cell(origin + m_grid->columnViewportPosition(c), 0,
+                             m_grid->columnWidth(c), height());
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(cell.topRight(), cell.bottomRight());
+            const QString text = m_model->footerText(c);
+            if (text.isEmpty())
+                continue;
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(cell.adjusted(3, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+
+private:
+    DBGridEh *m_grid;
+    GridModel *m_model;
+};
+
+DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
+{
+    m_model = new GridModel(this);
+    m_footer = new GridFooter(this, m_model);
+    m_footer->hide();
+    m_header = new GridHeader(this);
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setShowGrid(true);
+    setWordWrap(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setAlternatingRowColors(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::AlternateBase, QColor(174, 240, 186));
+    setPalette(pal);
+
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionsClickable(false);
+    verticalHeader()->setHighlightSections(true);
+    verticalHeader()->setMinimumWidth(36);
+    verticalHeader()->setMinimumSectionSize(8);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setHighlightSections(false);
+
+    setFontPixelSize(13);
+
+    connect(m_model, &GridModel::tickToggled, this, &DBGridEh::tickToggled);
+    connect(m_model, &GridModel::currentRowChanged, this, &DBGridEh::selectDatasetRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        selectDatasetRow();
+        m_footer->update();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                Dataset *ds = m_model->dataset();
+                if (!m_syncing && ds && current.isValid())
+                    ds->setCurrentRow(current.row());
+            });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
+            qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer,
+            qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer,
+            qOverload<>(&QWidget::update));
+}
+
+void DBGridEh::setDataSource(DataSource *source)
+{
+    m_model->setDataSource(source);
+}
+
+DataSource *DBGridEh::dataSource() const
+{
+    return m_model->dataSource();
+}
+
+Dataset *DBGridEh::dataset() const
+{
+    return m_model->dataset();
+}
+
+void DBGridEh::addColumn(const GridColumn &column)
+{
+    m_model->addColumn(column);
+    setColumnWidth(m_model->columnCount() - 1, column.width);
+    updateGeometries();
+}
+
+void DBGridEh::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, columns[c].width);
+    updateGeometries();
+}
+
+const QList<GridColumn> &DBGridEh::columns() const
+{
+    return m_model->columns();
+}
+
+int DBGridEh::columnOf(const QString &field) const
+{
+    return m_model->columnOf(field);
+}
+
+void DBGridEh::setRowLines(int lines)
+{
+    m_rowLines = qMax(1, lines);
+    m_rowPixels = 0;
+    applyRowHeight();
+}
+
+void DBGridEh::setRowHeight(int pixels)
+{
+    m_rowPixels = pixels;
+    applyRowHeight();
+}
+
+void DBGridEh::setFontPixelSize(int pixels)
+{
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(pixels);
+    setFont(f);
+    horizontalHeader()->setFont(f);
+    verticalHeader()->setFont(f);
+    m_footer->setFont(f);
+    applyRowHeight();
+    updateGeometries();
+}
+
+void DBGridEh::applyRowHeight()
+{
+    const int height = m_rowPixels > 0 ? m_rowPixels
+                                       : m_rowLines * fontMetrics().lineSpacing() + 6;
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+QString DBGridEh::cellText(int row, const QString &field) const
+{
+    const int c = columnOf(field);
+    return c < 0 ? QString() : m_model->index(row, c).data().toString();
+}
+
+QString DBGridEh::footerText(const QString &field) const
+{
+    return m_model->footerText(columnOf(field));
+}
+
+bool DBGridEh::hasFooter() const
+{
+    return m_model->hasFooter();
+}
+
+QList<TitleGroup> DBGridEh::titleGroups() const
+{
+    return m_header->groups();
+}
+
+bool DBGridEh::findNext(const QString &field, const QString &text)
+{
+    const int c = columnOf(field);
+    const int rows = m_model->rowCount();
+    if (c < 0 || rows == 0 || text.isEmpty())
+        return false;
+    const int start = currentIndex().isValid() ? currentIndex().row() : -1;
+    for (int i = 1; i <= rows; ++i) {
+        const int r = (start + i) % rows;
+        if (m_model->index(r, c).data().toString().contains(text, Qt::CaseInsensitive)) {
+            setCurrentIndex(m_model->index(r, c));
+            scrollTo(currentIndex());
+            return true;
+        }
+    }
+    return false;
+}
+
+void DBGridEh::showFindDialog()
+{
+    if (!m_find)
+        m_find = new GridFindDialog(this);
+    m_find->prepare();
+    m_find->show();
+    m_find->raise();
+    m_find->activateWindow();
+}
+
+void DBGridEh::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Find)) {
+        showFindDialog();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DBGridEh::selectDatasetRow()
+{
+    Dataset *ds = m_model->dataset();
+    if (!ds || ds->currentRow() < 0 || ds->currentRow() >= m_model->rowCount())
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+    m_syncing = true;
+    setCurrentIndex(m_model->index(ds->currentRow(), qMax(0, column)));
+    m_syncing = false;
+}
+
+// The footer sits between the rows and the horizontal scroll bar, in a
+// bottom viewport margin. The base class resets the margins on every layout;
+// setting ours again re-enters once, and the nested pass computes the scroll
+// ranges for the smaller viewport.
+void DBGridEh::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int height = footerHeight();
+    const QMargins m = viewportMargins();
+    if (m.bottom() != height)
+        setViewportMargins(m.left(), m.top(), m.right(), height);
+    placeFooter();
+}
+
+int DBGridEh::footerHeight() const
+{
+    return m_model->hasFooter() ? QFontMetrics(m_footer->font()).height() + 8 : 0;
+}
+
+void DBGridEh::placeFooter()
+{
+    const int height = footerHeight();
+    const QRect vp = viewport()->geometry();
+    const int left = verticalHeader()->isHidden() ? vp.x() : verticalHeader()->geometry().x();
+    m_footer->setGeometry(left, vp.bottom() + 1, vp.right() + 1 - left, height);
+    m_footer->setVisible(height > 0);
+    m_footer->update();
+}

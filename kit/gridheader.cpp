@@ -1,0 +1,97 @@
+#include "kit/gridheader.h"
+
+#include "kit/gridmodel.h"
+
+#include <QPainter>
+
+GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
+{
+    setSectionsMovable(true);
+    setSectionsClickable(false);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+QString GridHeader::groupOf(int logicalIndex) const
+{
+    return model() ? model()->headerData(logicalIndex, Qt::Horizontal, GridModel::GroupTitleRole)
+                         .toString()
+                   : QString();
+}
+
+QList<TitleGroup> GridHeader::groups() const
+{
+    QList<TitleGroup> out;
+    QString open;
+    for (int v = 0; v < count(); ++v) {
+        const int logical = logicalIndex(v);
+        if (isSectionHidden(logical))
+            continue;
+        const QString g = groupOf(logical);
+        if (!g.isEmpty() && g == open) {
+            out.last().lastColumn = logical;
+        } else if (!g.isEmpty()) {
+            out.append({g, logical, logical});
+        }
+        open = g;
+    }
+    return out;
+}
+
+bool GridHeader::hasGroups() const
+{
+    for (int i = 0; i < count(); ++i)
+        if (!groupOf(i).isEmpty())
+            return true;
+    return false;
+}
+
+QSize GridHeader::sizeHint() const
+{
+    QSize s = QHeaderView::sizeHint();
+    if (hasGroups())
+        s.setHeight(s.height() * 2);
+    return s;
+}
+
+QRect GridHeader::groupRect(int logicalIndex, int bandHeight) const
+{
+    const QString g = groupOf(logicalIndex);
+    int first = visualIndex(logicalIndex), last = first;
+    auto sameGroup = [&](int visual) {
+        const int l = this->logicalIndex(visual);
+        return !isSectionHidden(l) && groupOf(l) == g;
+    };
+    while (first > 0 && sameGroup(first - 1))
+        --first;
+    while (last < count() - 1 && sameGroup(last + 1))
+        ++last;
+    const int left = sectionViewportPosition(this->logicalIndex(first));
+    const int lastLogical = this->logicalIndex(last);
+    const int right = sectionViewportPosition(lastLogical) + sectionSize(lastLogical);
+    return QRect(left, 0, right - left, bandHeight);
+}
+
+void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    const QString g = groupOf(logicalIndex);
+    if (g.isEmpty()) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    const int band = rect.height() / 2;
+    QHeaderView::paintSection(painter, rect.adjusted(0, band, 0, 0), logicalIndex);
+
+    // Each section paints its slice of the shared group cell.
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = groupRect(logicalIndex, band).translated(0, rect.top());
+    opt.text = g;
+    opt.textAlignment = Qt::AlignCenter;
+    opt.section = logicalIndex;
+    opt.position = QStyleOptionHeader::Middle;
+    painter->save();
+    painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), band));
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+}

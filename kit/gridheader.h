@@ -1,0 +1,32 @@
+#pragma once
+// The title row of DBGridEh: a column whose title is "Group|Title" is drawn
+// with the group title over the sub-titles of its neighbouring columns of
+// the same group, in one band above them.
+#include <QHeaderView>
+#include <QList>
+
+struct TitleGroup {
+    QString title;
+    int firstColumn;   // logical indexes of the first and last column under it,
+    int lastColumn;    // in the order shown
+};
+
+class GridHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit GridHeader(QWidget *parent = nullptr);
+
+    // The groups as currently shown (columns may have been moved).
+    QList<TitleGroup> groups() const;
+    bool hasGroups() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    QString groupOf(int logicalIndex) const;
+    // Visual span of the group around a section, as a viewport rectangle.
+    QRect groupRect(int logicalIndex, int bandHeight) const;
+};

@@ -1,0 +1,154 @@
+#include "kit/gridmodel.h"
+
+#include "data/dataset.h"
+
+GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setDataSource(DataSource *source)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    beginResetModel();
+    m_source = source;
+    endResetModel();
+    if (!source)
+        return;
+    connect(source, &DataSource::changed, this, &GridModel::sourceChanged);
+    connect(source, &DataSource::rowChanged, this, &GridModel::sourceRowChanged);
+    connect(source, &DataSource::currentChanged, this, &GridModel::currentRowChanged);
+    connect(source, &QObject::destroyed, this, &GridModel::sourceChanged);
+}
+
+DataSource *GridModel::dataSource() const
+{
+    return m_source.data();
+}
+
+Dataset *GridModel::dataset() const
+{
+    return m_source ? m_source->active() : nullptr;
+}
+
+void GridModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void GridModel::addColumn(const GridColumn &column)
+{
+    beginInsertColumns(QModelIndex(), m_columns.size(), m_columns.size());
+    m_columns.append(column);
+    endInsertColumns();
+}
+
+int GridModel::columnOf(const QString &field) const
+{
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns[c].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString GridModel::footerText(int column) const
+{
+    if (column < 0 || column >= m_columns.size() || !m_columns[column].footerSum)
+        return QString();
+    const Dataset *ds = dataset();
+    if (!ds)
+        return QString();
+    return formatGridValue(ds->sum(m_columns[column].field), m_columns[column].format);
+}
+
+bool GridModel::hasFooter() const
+{
+    for (const GridColumn &c : m_columns)
+        if (c.footerSum)
+            return true;
+    return false;
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    const Dataset *ds = dataset();
+    return parent.isValid() || !ds ? 0 : ds->recordCount();
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns.size();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    const Dataset *ds = dataset();
+    if (!ds || !index.isValid() || index.row() >= ds->recordCount())
+        return QVariant();
+    const GridColumn &col = m_columns.at(index.column());
+    const QVariant value = ds->valueAt(index.row(), col.field);
+    switch (role) {
+    case Qt::DisplayRole:
+        return formatGridValue(value, col.format);
+    case Qt::CheckStateRole:
+        if (col.format == GridFormat::Bool)
+            return value.toBool() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (col.format == GridFormat::Currency || col.format == GridFormat::Number)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return QString::number(section + 1);   // record number
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+    if (section < 0 || section >= m_columns.size())
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_columns[section].subTitle();
+    if (role == GroupTitleRole)
+        return m_columns[section].groupTitle();
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn &col = m_columns.at(index.column());
+    if (col.format == GridFormat::Bool && col.editable)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !(flags(index) & Qt::ItemIsUserCheckable))
+        return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    emit tickToggled(index.row(), m_columns.at(index.column()).field, checked);
+    return true;
+}
+
+void GridModel::sourceChanged()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void GridModel::sourceRowChanged(int row)
+{
+    if (row >= 0 && row < rowCount() && !m_columns.isEmpty())
+        emit dataChanged(index(row, 0), index(row, m_columns.size() - 1));
+}

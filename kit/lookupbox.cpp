@@ -1,0 +1,79 @@
+#include "kit/lookupbox.h"
+
+#include "data/dataset.h"
+
+LookupBox::LookupBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(this, &QComboBox::currentIndexChanged, this, &LookupBox::chosen);
+}
+
+void LookupBox::setDataSource(DataSource *source, const QString &listField,
+                              const QString &keyField)
+{
+    if (m_source)
+        disconnect(m_source, nullptr, this, nullptr);
+    m_source = source;
+    m_listField = listField;
+    m_keyField = keyField;
+    if (source) {
+        connect(source, &DataSource::changed, this, &LookupBox::refill);
+        connect(source, &DataSource::rowChanged, this, &LookupBox::refill);
+    }
+    refill();
+}
+
+void LookupBox::refill()
+{
+    m_filling = true;
+    clear();
+    const Dataset *ds = m_source ? m_source->active() : nullptr;
+    int keep = -1;
+    if (ds) {
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            const QVariant key = ds->valueAt(r, m_keyField);
+            addItem(ds->valueAt(r, m_listField).toString(), key);
+            if (!m_key.isNull() && key == m_key && keep < 0)
+                keep = r;
+        }
+    }
+    setCurrentIndex(keep);
+    m_filling = false;
+    // While detached the choice is kept for when the rows come back.
+    if (ds && keep < 0 && !m_key.isNull()) {
+        m_key = QVariant();
+        emit keyChanged(m_key);
+    }
+}
+
+void LookupBox::setKeyValue(const QVariant &key)
+{
+    const int index = key.isNull() ? -1 : findData(key);
+    if (index == currentIndex() && index >= 0)
+        chosen(index);   // re-sync the dataset's current row
+    else
+        setCurrentIndex(index);
+    if (index < 0 && !m_key.isNull()) {
+        m_key = QVariant();
+        emit keyChanged(m_key);
+    }
+}
+
+void LookupBox::chosen(int index)
+{
+    if (m_filling || index < 0)
+        return;
+    Dataset *ds = m_source ? m_source->active() : nullptr;
+    if (ds)
+        ds->setCurrentRow(index);
+    const QVariant key = itemData(index);
+    if (key != m_key) {
+        m_key = key;
+        emit keyChanged(m_key);
+    }
+}
+
+DataSource *LookupBox::dataSource() const
+{
+    return m_source.data();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// A drop-down over one of the shared lookup datasets (or a window's own),
+// showing one column and keyed on `kode`, in sync mode: choosing an entry
+// makes its row the dataset's current row. It lists the dataset's rows
+// whenever the dataset is reloaded, by this window or any other, and nothing
+// while its source is detached. A chosen key survives a reload that still
+// has it; otherwise the box becomes empty.
+//
+//   cxLookupComboBox1 = new LookupBox(this);
+//   cxLookupComboBox1->setObjectName("cxLookupComboBox1");
+//   cxLookupComboBox1->setDataSource(fmodul->dsskelas, "skelas");
+//   connect(cxLookupComboBox1, &LookupBox::keyChanged, this, [this] { ... });
+//   ... cxLookupComboBox1->keyValue()   // null when nothing is chosen
+#include <QComboBox>
+#include <QPointer>
+#include <QVariant>
+
+class DataSource;
+class Dataset;
+
+class LookupBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit LookupBox(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source, const QString &listField,
+                       const QString &keyField = QStringLiteral("kode"));
+    DataSource *dataSource() const;
+
+    // The chosen entry's key; a null QVariant when none.
+    QVariant keyValue() const { return m_key; }
+    // Chooses the entry with this key (a null key or an unknown one empties
+    // the box) and makes its row current.
+    void setKeyValue(const QVariant &key);
+    // Empties the choice.
+    void clearChoice() { setKeyValue(QVariant()); }
+
+signals:
+    // The choice changed, by the user or by setKeyValue.
+    void keyChanged(const QVariant &key);
+
+private:
+    void refill();
+    void chosen(int index);
+
+    QPointer<DataSource> m_source;
+    QString m_listField;
+    QString m_keyField;
+    QVariant m_key;
+    bool m_filling = false;
+};

@@ -1,0 +1,28 @@
+#include "kit/modal.h"
+
+#include "kit/session.h"
+
+#include <QPointer>
+
+namespace {
+ModalRunner g_runner;
+}
+
+QWidget *modalParent()
+{
+    return fmain;
+}
+
+int runModal(QDialog *dialog, bool destroy)
+{
+    QPointer<QDialog> guard(dialog);
+    const int result = g_runner ? g_runner(dialog) : dialog->exec();
+    if (destroy && guard)
+        delete guard.data();
+    return result;
+}
+
+void setModalRunner(ModalRunner runner)
+{
+    g_runner = std::move(runner);
+}

@@ -1,0 +1,300 @@
+// The list grid and the lookup box over real datasets: formats, record
+// numbers, footer sums, grouped titles, row colours, the find dialog and the
+// current-row link with the dataset.
+#include "testdb.h"
+
+#include "data/dataset.h"
+#include "kit/dbgrideh.h"
+#include "kit/gridfinddialog.h"
+#include "kit/lookupbox.h"
+#include "kit/messages.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+const QString kRows = QStringLiteral(
+    "select * from (values "
+    " (11::bigint, 'Ani Lestari', 'cicilan pertama'::text, 150000::float8, 25000::float8, "
+    "  1234567::float8, date '2024-07-15', true),"
+    " (12, 'Budi', 'baris dua', 200000, 0, 5, date '2024-12-01', false),"
+    " (13, 'Citra', null, 50000, 10000, 0, null, true)"
+    ") as t(kode, nama, ket, tagihan, potongan, jumlah, tgl, lunas) order by kode");
+
+QString rupiah(double v)
+{
+    return QLocale().toCurrencyString(v, QString(), 0);
+}
+
+struct GridFixture {
+    Dataset ds{QStringLiteral("UniQuery1")};
+    DataSource src{&ds, QStringLiteral("UniDataSource1")};
+    DBGridEh grid;
+
+    GridFixture()
+    {
+        grid.setObjectName(QStringLiteral("DBGridEh1"));
+        grid.addColumn({"nama", "Nama", 120});
+        grid.addColumn({"ket", "Keterangan", 120, GridFormat::Memo});
+        grid.addColumn({"tagihan", "Besar|Tagihan", 110, GridFormat::Currency, true});
+        grid.addColumn({"potongan", "Besar|Potongan", 110, GridFormat::Currency, true});
+        grid.addColumn({"jumlah", "Jumlah", 90, GridFormat::Number, true});
+        grid.addColumn({"tgl", "Tanggal", 90, GridFormat::Date});
+        grid.addColumn({"lunas", "Lunas", 50, GridFormat::Bool});
+        grid.setDataSource(&src);
+        ds.open(kRows);
+        grid.resize(800, 300);
+        grid.show();
+    }
+};
+
+} // namespace
+
+class TestGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initTestProgram();
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+    }
+
+    void cellsShowFormattedValues_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text") << 0 << "nama" << "Ani Lestari";
+        QTest::newRow("memo as its text") << 0 << "ket" << "cicilan pertama";
+        QTest::newRow("null memo") << 2 << "ket" << "";
+        QTest::newRow("currency") << 0 << "tagihan" << rupiah(150000);
+        QTest::newRow("number with separators") << 0 << "jumlah" << "1.234.567";
+        QTest::newRow("date") << 1 << "tgl" << "01/12/2024";
+        QTest::newRow("null date") << 2 << "tgl" << "";
+        QTest::newRow("tick has no text") << 0 << "lunas" << "";
+    }
+    void cellsShowFormattedValues()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, field);
+        QFETCH(QString, expected);
+        TestDb db;
+        GridFixture f;
+        QCOMPARE(f.grid.cellText(row, field), expected);
+    }
+
+    void recordNumbersTicksAndLook()
+    {
+        TestDb db;
+        GridFixture f;
+        QVERIFY(rupiah(150000).startsWith(QLatin1String("Rp")));
+        const QAbstractItemModel *m = f.grid.model();
+        QCOMPARE(m->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(m->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
+        const int tick = f.grid.columnOf("lunas");
+        QCOMPARE(m->index(0, tick).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(m->index(1, tick).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(!(m->flags(m->index(0, tick)) & Qt::ItemIsUserCheckable));
+        QCOMPARE(f.grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(f.grid.selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(f.grid.font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(f.grid.font().pixelSize(), 13);
+        // Two text lines per row by default, three when asked.
+        const int two = f.grid.rowHeight(0);
+        QVERIFY(two >= 2 * f.grid.fontMetrics().lineSpacing());
+        f.grid.setRowLines(3);
+        QVERIFY(f.grid.rowHeight(0) >= 3 * f.grid.fontMetrics().lineSpacing());
+        QVERIFY(f.grid.rowHeight(0) < 4 * f.grid.fontMetrics().lineSpacing());
+    }
+
+    void alternateRowsAreLightGreen()
+    {
+        TestDb db;
+        GridFixture f;
+        f.ds.setCurrentRow(0);
+        QCoreApplication::processEvents();
+        const QImage img = f.grid.viewport()->grab().toImage();
+        const int x = f.grid.columnViewportPosition(0) + 3;
+        auto rowColour = [&](int row) {
+            return QColor(img.pixel(x, f.grid.rowViewportPosition(row) + 3));
+        };
+        QCOMPARE(rowColour(1), QColor(174, 240, 186));
+        QVERIFY(rowColour(2) != QColor(174, 240, 186));
+    }
+
+    void footerSumsFollowTheDataset()
+    {
+        TestDb db;
+        GridFixture f;
+        QVERIFY(f.grid.hasFooter());
+        QCOMPARE(f.grid.footerText("tagihan"), rupiah(400000));
+        QCOMPARE(f.grid.footerText("potongan"), rupiah(35000));
+        QCOMPARE(f.grid.footerText("jumlah"), QStringLiteral("1.234.572"));
+        QCOMPARE(f.grid.footerText("nama"), QString());
+
+        f.ds.open(QStringLiteral("select 1::bigint as kode, 'X' as nama, 1000::float8 as tagihan, "
+                                 "0::float8 as potongan, 2500::float8 as jumlah"));
+        QCOMPARE(f.grid.footerText("tagihan"), rupiah(1000));
+        QCOMPARE(f.grid.footerText("jumlah"), QStringLiteral("2.500"));
+
+        f.src.setEnabled(false);
+        QCOMPARE(f.grid.model()->rowCount(), 0);
+        QCOMPARE(f.grid.footerText("tagihan"), QString());
+        f.src.setEnabled(true);
+        QCOMPARE(f.grid.model()->rowCount(), 1);
+    }
+
+    void footerLeavesTheLastRowVisible()
+    {
+        TestDb db;
+        GridFixture f;
+        f.ds.open(QStringLiteral("select g::bigint as kode, 'n' || g as nama, 1::float8 as tagihan "
+                                 "from generate_series(1, 60) g"));
+        f.grid.resize(400, 300);          // both scroll bars shown
+        f.grid.scrollToBottom();
+        QCoreApplication::processEvents();
+        const QRect last = f.grid.visualRect(f.grid.model()->index(59, 0));
+        QVERIFY(last.isValid());
+        QVERIFY(last.bottom() <= f.grid.viewport()->height());
+        const QRect viewport = f.grid.viewport()->geometry();
+        const QWidget *footer = f.grid.findChild<QWidget *>("footer");
+        QVERIFY(footer && footer->isVisible());
+        QVERIFY(!footer->geometry().intersects(viewport));
+        const QWidget *hbar = f.grid.horizontalScrollBar()->parentWidget();
+        QVERIFY(hbar->isVisible());
+        QVERIFY(!footer->geometry().intersects(hbar->geometry()));
+        QCOMPARE(footer->geometry().top(), viewport.bottom() + 1);
+    }
+
+    void groupedTitlesShareOneGroup()
+    {
+        TestDb db;
+        GridFixture f;
+        const QList<TitleGroup> groups = f.grid.titleGroups();
+        QCOMPARE(groups.size(), 1);
+        QCOMPARE(groups[0].title, QStringLiteral("Besar"));
+        QCOMPARE(groups[0].firstColumn, f.grid.columnOf("tagihan"));
+        QCOMPARE(groups[0].lastColumn, f.grid.columnOf("potongan"));
+        const QAbstractItemModel *m = f.grid.model();
+        QCOMPARE(m->headerData(f.grid.columnOf("tagihan"), Qt::Horizontal).toString(),
+                 QStringLiteral("Tagihan"));
+        // The title band holds two levels.
+        DBGridEh plain;
+        plain.addColumn({"nama", "Nama", 120});
+        QVERIFY(f.grid.horizontalHeader()->sizeHint().height()
+                >= 2 * plain.horizontalHeader()->sizeHint().height());
+    }
+
+    void findDialogGoesToTheMatchingRow()
+    {
+        TestDb db;
+        GridFixture f;
+        QTest::keyClick(&f.grid, Qt::Key_F, Qt::ControlModifier);
+        GridFindDialog *find = f.grid.findChild<GridFindDialog *>("GridFindDialog");
+        QVERIFY(find);
+        QVERIFY(find->isVisible());
+        find->cbKolom->setCurrentIndex(find->cbKolom->findData("nama"));
+        find->edTeks->setText("i");        // Ani, Budi, Citra all match
+        find->btnCari->click();
+        QCOMPARE(f.ds.currentRow(), 1);
+        find->btnCari->click();
+        QCOMPARE(f.ds.currentRow(), 2);
+        find->btnCari->click();           // wraps round
+        QCOMPARE(f.ds.currentRow(), 0);
+        find->edTeks->setText("CITRA");
+        find->btnCari->click();
+        QCOMPARE(f.ds.currentRow(), 2);
+        QCOMPARE(f.grid.currentIndex().row(), 2);
+        find->edTeks->setText("zzz");
+        find->btnCari->click();
+        QCOMPARE(f.ds.currentRow(), 2);
+        QVERIFY(!find->lbStatus->text().isEmpty());
+    }
+
+    void currentRowFollowsBothWays()
+    {
+        TestDb db;
+        GridFixture f;
+        QCOMPARE(f.grid.currentIndex().row(), 0);
+        f.grid.setCurrentIndex(f.grid.model()->index(1, 0));
+        QCOMPARE(f.ds.currentRow(), 1);
+        QCOMPARE(f.ds.asInt("kode"), 12);
+        f.ds.locate("kode", 13);
+        QCOMPARE(f.grid.currentIndex().row(), 2);
+        QVERIFY(f.grid.selectionModel()->isRowSelected(2, QModelIndex()));
+        f.ds.refresh();                   // a reload starts at the first row
+        QCOMPARE(f.grid.currentIndex().row(), 0);
+    }
+
+    void editableTickReportsWithoutChangingTheRow()
+    {
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        grid.addColumn({"caption_menu", "Menu", 280});
+        grid.addColumn({"isvisible", "Hak Akses", 80, GridFormat::Bool, false, true});
+        grid.setRowHeight(30);
+        grid.setDataSource(&src);
+        ds.open("select 'Master' as caption_menu, false as isvisible");
+        QCOMPARE(grid.rowHeight(0), 30);
+        QSignalSpy ticked(&grid, &DBGridEh::tickToggled);
+        const QModelIndex cell = grid.model()->index(0, 1);
+        QVERIFY(grid.model()->flags(cell) & Qt::ItemIsUserCheckable);
+        grid.model()->setData(cell, Qt::Checked, Qt::CheckStateRole);
+        QCOMPARE(ticked.size(), 1);
+        QCOMPARE(ticked[0][0].toInt(), 0);
+        QCOMPARE(ticked[0][1].toString(), QStringLiteral("isvisible"));
+        QCOMPARE(ticked[0][2].toBool(), true);
+        QCOMPARE(ds.asBool("isvisible"), false);   // the window saves
+    }
+
+    void lookupBoxFollowsItsSharedDataset()
+    {
+        TestDb db;
+        Dataset shared(QStringLiteral("adoskelas"));
+        DataSource ds(&shared, QStringLiteral("dsskelas"));
+        LookupBox box;
+        box.setDataSource(&ds, "skelas");
+        QCOMPARE(box.count(), 0);
+
+        shared.open("select * from (values (0::bigint, '-'), (5, 'X IPA'), (6, 'X IPS')) "
+                    "as t(kode, skelas) order by kode");
+        QCOMPARE(box.count(), 3);
+        QCOMPARE(box.currentIndex(), -1);
+        QSignalSpy changed(&box, &LookupBox::keyChanged);
+        box.setCurrentIndex(2);            // the user's choice
+        QCOMPARE(box.keyValue().toLongLong(), 6);
+        QCOMPARE(shared.currentRow(), 2);
+        QCOMPARE(changed.size(), 1);
+        box.setKeyValue(5);
+        QCOMPARE(shared.asInt("kode"), 5);
+        QCOMPARE(box.currentText(), QStringLiteral("X IPA"));
+
+        // Another window reloads the shared list with its own filter.
+        ds.setEnabled(false);
+        QCOMPARE(box.count(), 0);
+        shared.open("select * from (values (1::bigint, '-'), (5, 'X IPA'), (7, 'XI IPA')) "
+                    "as t(kode, skelas) order by kode");
+        ds.setEnabled(true);
+        QCOMPARE(box.count(), 3);
+        QCOMPARE(box.itemText(2), QStringLiteral("XI IPA"));
+        QCOMPARE(box.keyValue().toLongLong(), 5);     // still offered: kept
+        QCOMPARE(box.currentText(), QStringLiteral("X IPA"));
+
+        shared.open("select 9::bigint as kode, 'XII' as skelas");
+        QVERIFY(box.keyValue().isNull());             // gone: the box is empty
+        QCOMPARE(box.currentIndex(), -1);
+        box.setCurrentIndex(0);
+        QCOMPARE(shared.asInt("kode"), 9);
+    }
+};
+
+QTEST_MAIN(TestGrid)
+#include "test_grid.moc"
