@@ -2,6 +2,33 @@
 
 #include "data/dataset.h"
 
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+// The row marker of the indicator column: a small right-pointing triangle.
+QPixmap rowMarker()
+{
+    static const QPixmap marker = [] {
+        QPixmap pm(8, 10);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.moveTo(0, 0);
+        path.lineTo(8, 5);
+        path.lineTo(0, 10);
+        path.closeSubpath();
+        p.fillPath(path, Qt::black);
+        return pm;
+    }();
+    return marker;
+}
+
+} // namespace
+
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setDataSource(DataSource *source)
@@ -15,7 +42,7 @@ void GridModel::setDataSource(DataSource *source)
         return;
     connect(source, &DataSource::changed, this, &GridModel::sourceChanged);
     connect(source, &DataSource::rowChanged, this, &GridModel::sourceRowChanged);
-    connect(source, &DataSource::currentChanged, this, &GridModel::currentRowChanged);
+    connect(source, &DataSource::currentChanged, this, &GridModel::sourceCurrentChanged);
     connect(source, &QObject::destroyed, this, &GridModel::sourceChanged);
 }
 
@@ -110,6 +137,9 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
             return QString::number(section + 1);   // record number
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        const Dataset *ds = dataset();
+        if (role == Qt::DecorationRole && ds && ds->currentRow() == section)
+            return rowMarker();
         return QVariant();
     }
     if (section < 0 || section >= m_columns.size())
@@ -145,6 +175,13 @@ void GridModel::sourceChanged()
 {
     beginResetModel();
     endResetModel();
+}
+
+void GridModel::sourceCurrentChanged(int row)
+{
+    if (rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);   // move the marker
+    emit currentRowChanged(row);
 }
 
 void GridModel::sourceRowChanged(int row)

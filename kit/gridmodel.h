@@ -48,6 +48,7 @@ signals:
 private:
     void sourceChanged();
     void sourceRowChanged(int row);
+    void sourceCurrentChanged(int row);
 
     QPointer<DataSource> m_source;
     QList<GridColumn> m_columns;

@@ -6,9 +6,8 @@
 //   ShowModalForm<Tfmkelas>();                    // from a menu handler
 //   if (ShowModalForm<Tfcarisiswa>(this) == QDialog::Accepted) ...
 //
-// A dialog that hands back more than its result is created on the stack (or
-// with new), set up, and passed to runModal, which destroys it only when it
-// was made with new and owns: use runModal(dialog, false) to keep it.
+// A dialog whose fields the caller reads afterwards is kept alive with
+// runModal(dialog, false) and deleted by the caller (or lives on the stack).
 #include <QDialog>
 #include <functional>
 
@@ -26,6 +25,8 @@ int ShowModalForm(QWidget *parent = modalParent())
 }
 
 // Tests: while set, runModal hands the dialog to the runner instead of
-// exec() and takes its answer as the result.
+// exec() and takes its answer as the result; the runner show()s the dialog
+// when its show handler should run, drives it and returns its result.
+// An empty runner restores exec().
 using ModalRunner = std::function<int(QDialog *)>;
 void setModalRunner(ModalRunner runner);

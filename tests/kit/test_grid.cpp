@@ -228,6 +228,10 @@ private slots:
         f.ds.locate("kode", 13);
         QCOMPARE(f.grid.currentIndex().row(), 2);
         QVERIFY(f.grid.selectionModel()->isRowSelected(2, QModelIndex()));
+        auto marked = [&](int row) {
+            return !f.grid.model()->headerData(row, Qt::Vertical, Qt::DecorationRole).isNull();
+        };
+        QVERIFY(marked(2) && !marked(1) && !marked(0));
         f.ds.refresh();                   // a reload starts at the first row
         QCOMPARE(f.grid.currentIndex().row(), 0);
     }
