@@ -1,5 +1,7 @@
 #include "kit/report/report.h"
 
+#include "kit/printbutton.h"
+
 #include "data/dataset.h"
 #include "kit/report/pdfexport.h"
 #include "kit/report/reportlayout.h"
@@ -84,9 +86,9 @@ ReportPreview *Report::ShowReport(QWidget *parent)
 
 ReportPreview *Report::ShowReportIfRows(const Dataset *list, QWidget *parent)
 {
-    if (!list || list->isEmpty())
-        return nullptr;
-    return ShowReport(parent);
+    ReportPreview *preview = nullptr;
+    printList(list, [&] { preview = ShowReport(parent); });
+    return preview;
 }
 
 bool Report::exportPdf(const QString &path, QString *error)
