@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Times the views on a generated shared server: starts a private PostgreSQL
+# cluster, loads the schema and the scale data of generate.sql, builds and
+# runs viewbench, prints its table and stops the cluster again.
+#
+# Environment: BENCH_PORT (default 5493), BENCH_DIR (cluster folder, default
+# a fresh one under /tmp), ZQV_BENCH_BUILD (where viewbench is built, default
+# build-bench), BENCH_KEEP=1 to leave the cluster running for a look with psql.
+# Extra arguments go to viewbench (for example --runs 51).
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+
+PORT=${BENCH_PORT:-5493}
+DIR=${BENCH_DIR:-$(mktemp -d /tmp/zqv-bench-XXXXXX)}
+OUT=${ZQV_BENCH_BUILD:-$ZQV_ROOT/build-bench}
+DB=zqv_bench
+
+chmod 755 "$DIR"
+if [ "${BENCH_KEEP:-0}" != 1 ]; then
+    trap 'stop_cluster "$DIR"; [ -n "${BENCH_DIR:-}" ] || rm -rf "$DIR"' EXIT
+fi
+
+mkdir -p "$OUT"
+log "building viewbench"
+g++ -O2 -std=c++20 -Wall -Wextra -o "$OUT/viewbench" "$ZQV_ROOT/bench/viewbench.cpp" \
+    -I"$(pg_config --includedir)" -lpq
+
+start_cluster "$DIR" "$PORT"
+export PGHOST=$DIR PGPORT=$PORT PGUSER=postgres PGDATABASE=$DB
+
+psql -X -q -d postgres -c "drop database if exists $DB" -c "create database $DB" >/dev/null
+log "loading the schema and generating the data"
+start=$(date +%s)
+# The indexes come after the rows: building them once is faster than
+# keeping them up to date through a million inserts.
+for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
+    case $(basename "$f") in 40-*) continue ;; esac
+    psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null
+done
+psql -X -q -v ON_ERROR_STOP=1 -f "$ZQV_ROOT/bench/generate.sql" >/dev/null
+for f in "$ZQV_ROOT"/data/schema/40-*.sql; do
+    psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null
+done
+psql -X -q -c "vacuum analyze" >/dev/null
+log "generated in $(( $(date +%s) - start )) s: $(psql -X -At -c "select format('%s schools, %s placements, %s receipts, %s receipt lines', (select count(*) from tmsekolah), (select count(*) from tperiode), (select count(*) from tmtransaksi), (select count(*) from tdtransaksi))")"
+
+"$OUT/viewbench" "$@"
