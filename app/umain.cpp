@@ -228,7 +228,12 @@ void Tfmain::CheckConnectionFirst()
     }
     onGui(this, [self, product] { self->idproduct = product; });
 
-    const QString token = GetToken(fmodul->settings);
+    // Without a key only WhatsApp is lost; the office can still work.
+    QString tokenError;
+    const QString token = GetToken(fmodul->settings, &tokenError);
+    const QString tokenWarning = tokenError.isEmpty()
+        ? QString()
+        : QStringLiteral("Kunci WhatsApp tidak didapat (%1); pesan WhatsApp tidak terkirim").arg(tokenError);
     onGui(this, [self, token] { self->tokenwa = token; });
 
     RowSet school;
@@ -252,11 +257,11 @@ void Tfmain::CheckConnectionFirst()
         return;
     }
     const qint64 schoolKey = school.value(0, QStringLiteral("kode")).toLongLong();
-    onGui(this, [self, school, schoolKey] {
+    onGui(this, [self, school, schoolKey, tokenWarning] {
         self->adoidentitas->setRows(school);
         self->idsekolah = schoolKey;
         self->loginItem->setVisible(true);
-        self->showStatus(QString());
+        self->showStatus(tokenWarning);
     });
 
     try {

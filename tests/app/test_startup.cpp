@@ -161,6 +161,17 @@ private slots:
         QVERIFY(!s.window.adousr->hasField("pwd"));
     }
 
+    void unreachableTokenServiceStillOffersLogin()
+    {
+        TestDb db;
+        addSchool("SMA1", "Sekolah Satu");
+        AppEnv env(db.params(), "SMA1");   // its token service address answers nothing
+        Started s;
+        QVERIFY(!s.window.loginItem->isHidden());
+        QVERIFY(s.window.tokenwa.isEmpty());
+        QVERIFY(s.window.statusText->text().contains("WhatsApp"));
+    }
+
     void unreachableDatabaseIsReported()
     {
         TestDb db;
