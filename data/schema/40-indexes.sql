@@ -17,8 +17,10 @@ create index tskelas_kodekelas on tskelas (kodekelas);
 create index tskelas_kodejurusan on tskelas (kodejurusan);
 create index tskelas_koderuang on tskelas (koderuang);
 
--- Students are found by school and barcode or student number.
-create index tsiswa_barcode on tsiswa (kodesekolah, barcode);
+-- Students are found by school and barcode or student number; the cashier's
+-- barcode lookup filters the placement's school, not the student's, so the
+-- barcode leads.
+create index tsiswa_barcode on tsiswa (barcode, kodesekolah);
 create index tsiswa_noinduk on tsiswa (kodesekolah, noinduk);
 create index tsiswa_kodejeniskel on tsiswa (kodejeniskel);
 
@@ -49,13 +51,19 @@ create index tpotongan_kodeuraianpembayaran on tpotongan (kodeuraianpembayaran);
 create index tmtransaksi_nota on tmtransaksi (nota);
 create index tmtransaksi_kodeperiode on tmtransaksi (kodeperiode, tgl);
 create index tmtransaksi_tgl on tmtransaksi (kodesekolah, tgl);
-create index tmtransaksi_kodeuser on tmtransaksi (kodesekolah, kodethnpelajaran, kodeuser);
+-- The amount to deposit sums a cashier's settled receipts of a year without
+-- visiting them.
+create index tmtransaksi_kodeuser on tmtransaksi (kodesekolah, kodethnpelajaran, kodeuser)
+    include (isprint, kode);
 create index tmtransaksi_kodethnpelajaran on tmtransaksi (kodethnpelajaran);
 create index tmtransaksi_kodemelalui on tmtransaksi (kodemelalui);
 
 create index tdtransaksi_kodemtransaksi on tdtransaksi
     (kodemtransaksi, kodejenispembayaran, kodebulan);
-create index tdtransaksi_kodejenispembayaran on tdtransaksi (kodejenispembayaran);
+-- A type's lines with their receipt and amount, read without visiting them
+-- (the amount to deposit joins them to a cashier's receipts).
+create index tdtransaksi_kodejenispembayaran on tdtransaksi (kodejenispembayaran, kodemtransaksi)
+    include (debet);
 create index tdtransaksi_kodeuraianpembayaran on tdtransaksi (kodeuraianpembayaran);
 -- Payment rows of the cash book carry the line key negated.
 create index tdtransaksi_negkode on tdtransaksi ((-kode));
@@ -78,3 +86,14 @@ create index ttabungan_nota on ttabungan (nota);
 create index ttabungan_tgl on ttabungan (tgl);
 
 create index tsthnpelajaran_kodethnpelajaran on tsthnpelajaran (kodethnpelajaran);
+
+-- Planner statistics: a class, a cashier and a class level each belong to one
+-- school, so their filters are not independent of the school's. Without these
+-- the planner takes a class of 100 students for one row and picks plans that
+-- repeat whole subqueries per student.
+create statistics tperiode_kelas (dependencies)
+    on kodesekolah, kodethnpelajaran, kodeskelas from tperiode;
+create statistics tmtransaksi_user (dependencies)
+    on kodesekolah, kodethnpelajaran, kodeuser from tmtransaksi;
+create statistics tspembayaran_kelas (dependencies)
+    on kodesekolah, kodethnpelajaran, kodekelas, kodejurusan, kodejenispembayaran from tspembayaran;
