@@ -1,6 +1,12 @@
 #include "app/menuwindows.h"
 
 #include "app/umain.h"
+#include "kit/modal.h"
+#include "kit/tabs.h"
+#include "records/udatasiswa.h"
+#include "records/uimportsiswa.h"
+#include "records/umutasisiswa.h"
+#include "records/unaikkelas.h"
 
 #include <QHash>
 #include <functional>
@@ -15,6 +21,10 @@ using Opener = std::function<void(Tfmain *)>;
 const QHash<QString, Opener> &openers()
 {
     static const QHash<QString, Opener> table = {
+        {QStringLiteral("Tfdatasiswa"), [](Tfmain *m) { ShowFormMax<Tfdatasiswa>(m->workArea()); }},
+        {QStringLiteral("Tfimportsiswa"), [](Tfmain *m) { ShowFormMax<Tfimportsiswa>(m->workArea()); }},
+        {QStringLiteral("Tfmutasisiswa"), [](Tfmain *m) { ShowFormMax<Tfmutasisiswa>(m->workArea()); }},
+        {QStringLiteral("Tfnaikkelas"), [](Tfmain *m) { ShowModalForm<Tfnaikkelas>(m); }},
     };
     return table;
 }
