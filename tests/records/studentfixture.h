@@ -66,6 +66,16 @@ struct StudentFixture {
         return scalar(QStringLiteral("select kode from qrskelas where kodesekolah = $1 and skelas = $2"),
                       {session.idsekolah, skelas}).toLongLong();
     }
+    // Another school on the same server; gives its key.
+    static qint64 addSchool(const QString &idproduct)
+    {
+        auto &c = Connection::instance();
+        const QVariant yayasan =
+            c.query(QStringLiteral("insert into tmyayasan (yayasan) values ('Yayasan Lain') returning kode")).scalar();
+        return c.query(QStringLiteral("insert into tmsekolah (kodeyayasan, sekolah, idproduct) "
+                                      "values ($1, 'Sekolah Lain', $2) returning kode"),
+                       {yayasan, idproduct}).scalar().toLongLong();
+    }
     // This year's placement of a student of the demo school by student number.
     qint64 periode(const QString &noinduk) const
     {
