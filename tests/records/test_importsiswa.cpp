@@ -1,0 +1,240 @@
+// The student import from .xls: the good rows of the fixture are imported in
+// one transaction, the others are listed by row; a second run adds nothing;
+// files that are not .xls change nothing.
+//
+// tests/records/data/siswa.xls, sheet "Siswa" (a second sheet must be ignored),
+// rows 1-2 titles, then:
+//   3 IMP001  X IPA 1   new student
+//   4 9002    XI IPS 1  student number and barcode typed as numbers, 3-line address
+//   5 2627001 X IPA 2   a demo student: keeps its data, moves class
+//   6 IMP004  XIII IPA 9  no such class
+//   7 (blank) X IPA 1   no student number
+//   8 IMP006  XII Matematika dan Ilmu Pengetahuan Alam 1  a class name of 41 letters
+#include "studentfixture.h"
+
+#include "data/dataset.h"
+#include "kit/dbgrideh.h"
+#include "records/uimportsiswa.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString kFixture = QStringLiteral(ZQV_TEST_DATA "/records/data/siswa.xls");
+const QString kLongClass = QStringLiteral("XII Matematika dan Ilmu Pengetahuan Alam 1");
+
+// The demo school plus the class with the long name.
+qint64 addLongClass(StudentFixture &f)
+{
+    auto &c = Connection::instance();
+    const QVariant jurusan = c.query("insert into tmjurusan (kodesekolah, jurusan) "
+                                     "values ($1, 'Matematika dan Ilmu Pengetahuan Alam') returning kode",
+                                     {f.session.idsekolah}).scalar();
+    c.exec("insert into tskelas (kodesekolah, kodekelas, kodejurusan, koderuang) "
+           "select $1, l.kode, $2, r.kode from tmkelas l, tmruang r "
+           "where l.kodesekolah = $1 and l.kelas = 'XII' and r.kodesekolah = $1 and r.ruang = '1'",
+           {f.session.idsekolah, jurusan});
+    return f.kelas(kLongClass);
+}
+
+std::unique_ptr<Tfimportsiswa> openImport()
+{
+    auto w = std::make_unique<Tfimportsiswa>();
+    w->show();
+    w->FormShow();
+    return w;
+}
+
+void openExcel(StudentFixture &f, Tfimportsiswa *w, const QString &path)
+{
+    f.file = path;
+    w->btnsimpan->click();
+}
+
+QString runImport(Tfimportsiswa *w)
+{
+    Messages::clearShown();
+    w->btnedit->click();
+    const QStringList info = StudentFixture::shown(Messages::Kind::Information);
+    return info.isEmpty() ? QString() : info.last();
+}
+
+// This year's placements of a student: "class:active" each.
+QStringList placements(StudentFixture &f, const QString &noinduk)
+{
+    const RowSet r = Connection::instance().query(
+        "select k.skelas, p.isaktif from tperiode p join tsiswa s on s.kode = p.kodesiswa "
+        "left join qrskelas k on k.kode = p.kodeskelas "
+        "where s.kodesekolah = $1 and s.noinduk = $2 and p.kodethnpelajaran = $3 order by p.kode",
+        {f.session.idsekolah, noinduk, f.session.idthnpelajaran});
+    QStringList out;
+    for (int i = 0; i < r.rowCount(); ++i)
+        out << r.value(i, "skelas").toString() + ":" + (r.value(i, "isaktif").toBool() ? "aktif" : "-");
+    return out;
+}
+
+} // namespace
+
+class TestImportsiswa : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestProgram(); }
+
+    void readsTheFirstSheetFromRowThree()
+    {
+        StudentFixture f;
+        auto w = openImport();
+        openExcel(f, w.get(), kFixture);
+        QCOMPARE(w->FDMemTable1->recordCount(), 6);
+        QCOMPARE(w->DBGridEh1->cellText(0, "noinduk"), QString("IMP001"));
+        QCOMPARE(w->DBGridEh1->cellText(1, "noinduk"), QString("9002"));
+        QCOMPARE(w->DBGridEh1->cellText(1, "barcode"), QString("880002"));
+        QCOMPARE(w->DBGridEh1->cellText(1, "nohp"), QString("081211110002"));
+        QCOMPARE(w->DBGridEh1->cellText(5, "kelas"), kLongClass);
+        QCOMPARE(w->FDMemTable1->valueAt(1, "alamat").toString(), QString("Jl. Kenanga No. 12\nRT 03/RW 05\nBandung"));
+        // Each "Open Excel" appends.
+        openExcel(f, w.get(), kFixture);
+        QCOMPARE(w->FDMemTable1->recordCount(), 12);
+    }
+
+    void importsTheGoodRowsAndListsTheOthers()
+    {
+        StudentFixture f;
+        const qint64 longClass = addLongClass(f);
+        QVERIFY(longClass > 0);
+        auto w = openImport();
+        openExcel(f, w.get(), kFixture);
+        const QString message = runImport(w.get());
+
+        QVERIFY2(message.contains("4 baris diimpor, 2 baris dilewati"), qPrintable(message));
+        QVERIFY2(message.contains("Baris 6: kelas \"XIII IPA 9\" tidak ada"), qPrintable(message));
+        QVERIFY2(message.contains("Baris 7: No. Induk kosong"), qPrintable(message));
+        QCOMPARE(w->FDMemTable1->recordCount(), 0);
+
+        const RowSet s = Connection::instance().query(
+            "select barcode, nama, alamat, wali, nohp_wali from tsiswa where kodesekolah = $1 and noinduk = $2",
+            {f.session.idsekolah, "IMP001"});
+        QCOMPARE(s.rowCount(), 1);
+        QCOMPARE(s.value(0, "barcode").toString(), QString("880001"));
+        QCOMPARE(s.value(0, "nama").toString(), QString("Rina Kurniasih"));
+        QCOMPARE(s.value(0, "wali").toString(), QString("Bapak Kurnia"));
+        QCOMPARE(s.value(0, "nohp_wali").toString(), QString("081211110001"));
+        QCOMPARE(placements(f, "IMP001"), QStringList{"X IPA 1:aktif"});
+        QCOMPARE(placements(f, "9002"), QStringList{"XI IPS 1:aktif"});
+        QCOMPARE(f.scalar("select barcode from tsiswa where noinduk = '9002'").toString(), QString("880002"));
+        QCOMPARE(placements(f, "IMP006"), QStringList{kLongClass + ":aktif"});
+
+        // An existing student keeps its data and moves class; still one placement this year.
+        QCOMPARE(f.scalar("select nama from tsiswa where noinduk = '2627001'").toString(), QString("Ahmad Pratama"));
+        QCOMPARE(placements(f, "2627001"), QStringList{"X IPA 2:aktif"});
+
+        // Nothing of the skipped rows, nor of the second sheet.
+        QCOMPARE(f.count("select count(*) from tsiswa where noinduk in ('IMP004', 'LAIN001') "
+                         "or nama in ('Tanpa Nomor', 'Jangan Diimpor')"), 0);
+    }
+
+    void importingTwiceCreatesNoDuplicates()
+    {
+        StudentFixture f;
+        addLongClass(f);
+        auto w = openImport();
+        openExcel(f, w.get(), kFixture);
+        runImport(w.get());
+        const qint64 students = f.count("select count(*) from tsiswa");
+        const qint64 periods = f.count("select count(*) from tperiode");
+        Connection::instance().exec("update tperiode set isaktif = false, ispilih = true "
+                                    "where kodesiswa = (select kode from tsiswa where noinduk = 'IMP001')");
+
+        openExcel(f, w.get(), kFixture);
+        const QString message = runImport(w.get());
+        QVERIFY2(message.contains("4 baris diimpor, 2 baris dilewati"), qPrintable(message));
+        QCOMPARE(f.count("select count(*) from tsiswa"), students);
+        QCOMPARE(f.count("select count(*) from tperiode"), periods);
+        QCOMPARE(f.count("select count(*) from tperiode where isaktif and not ispilih "
+                         "and kodesiswa = (select kode from tsiswa where noinduk = 'IMP001')"), 1);
+    }
+
+    void earlierYearPlacementIsKept()
+    {
+        StudentFixture f;
+        auto &c = Connection::instance();
+        const QVariant siswa = c.query("insert into tsiswa (kodesekolah, noinduk, nama) "
+                                       "values ($1, 'IMP001', 'Rina Lama') returning kode",
+                                       {f.session.idsekolah}).scalar();
+        c.exec("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif, ispost) "
+               "select $1, kode, $2, $3, true, true from tmthnpelajaran where thnpelajaran = '2025/2026'",
+               {f.session.idsekolah, siswa, f.kelas("XI IPA 2")});
+        auto w = openImport();
+        openExcel(f, w.get(), kFixture);
+        runImport(w.get());
+        QCOMPARE(placements(f, "IMP001"), QStringList{"X IPA 1:aktif"});
+        QCOMPARE(f.count("select count(*) from tperiode where kodesiswa = $1 and kodeskelas = $2 and ispost",
+                         {siswa, f.kelas("XI IPA 2")}), 1);
+        QCOMPARE(f.scalar("select nama from tsiswa where kode = $1", {siswa}).toString(), QString("Rina Lama"));
+    }
+
+    void unreadableFilesChangeNothing_data()
+    {
+        QTest::addColumn<QByteArray>("content");   // empty: no file at all
+        QTest::newRow("a text file named .xls") << QByteArray("No;Barcode;No. Induk\n1;880001;IMP001\n");
+        QTest::newRow("an empty file") << QByteArray("");
+        QTest::newRow("missing") << QByteArray();
+    }
+
+    void unreadableFilesChangeNothing()
+    {
+        QFETCH(QByteArray, content);
+        StudentFixture f;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("siswa-palsu.xls");
+        if (!content.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const qint64 students = f.count("select count(*) from tsiswa");
+        auto w = openImport();
+        openExcel(f, w.get(), kFixture);
+        Messages::clearShown();
+        openExcel(f, w.get(), path);
+
+        const QStringList warnings = f.shown(Messages::Kind::Warning);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains("siswa-palsu.xls tidak dapat dibaca"), qPrintable(warnings.first()));
+        QCOMPARE(w->FDMemTable1->recordCount(), 6);
+        QCOMPARE(f.count("select count(*) from tsiswa"), students);
+    }
+
+    void aServerErrorWritesNothingAndKeepsTheRows()
+    {
+        StudentFixture f;
+        addLongClass(f);
+        auto &c = Connection::instance();
+        c.runScript("create function uji_tolak() returns trigger language plpgsql as $$ "
+                    "begin if new.nama = 'Laras Ayu Lestari' then raise exception 'siswa ditolak'; end if; "
+                    "return new; end $$; "
+                    "create trigger uji_tolak before insert on tsiswa for each row execute function uji_tolak();");
+        const qint64 students = f.count("select count(*) from tsiswa");
+        const qint64 periods = f.count("select count(*) from tperiode");
+        auto w = openImport();
+        openExcel(f, w.get(), kFixture);
+        const QString message = runImport(w.get());
+
+        QVERIFY(message.isEmpty());
+        const QStringList errors = f.shown(Messages::Kind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().contains("siswa ditolak"));
+        QCOMPARE(f.count("select count(*) from tsiswa"), students);
+        QCOMPARE(f.count("select count(*) from tperiode"), periods);
+        QCOMPARE(placements(f, "2627001"), QStringList{"X IPA 1:aktif"});
+        QCOMPARE(w->FDMemTable1->recordCount(), 6);
+        QVERIFY(w->btnedit->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestImportsiswa)
+#include "test_importsiswa.moc"
