@@ -1,0 +1,9 @@
+#pragma once
+// "Master Kelas": the class levels of the session school.
+#include "kit/masterdata.h"
+
+class Tfmkelas : public NameListWindow {
+    Q_OBJECT
+public:
+    explicit Tfmkelas(QWidget *parent = nullptr);
+};
