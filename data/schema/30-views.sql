@@ -232,14 +232,32 @@ left join tsiswa s on s.kode = p.kodesiswa
 left join qrskelas k on k.kode = p.kodeskelas
 join tmjenispembayaran j on j.kodesekolah = p.kodesekolah and j.isbulanan
 cross join tmbulan b
+-- The fee of each item of the placement's class, less its discounts of the
+-- month: the placement's qrbulananinput rows, read straight from the tables.
 cross join lateral (
-    select coalesce(sum(i.besar::numeric), 0) as besar,
-           coalesce(sum(i.potongan::numeric), 0) as potongan,
-           coalesce(sum(i.totalbayar::numeric), 0) as totalbayar
-    from qrbulananinput i
-    where i.kode = p.kode
-      and i.kodejenispembayaran = j.kode
-      and i.kodebulan = b.kode
+    select coalesce(sum(i.besar::double precision::numeric), 0) as besar,
+           coalesce(sum(i.potongan::double precision::numeric), 0) as potongan,
+           coalesce(sum(greatest(i.besar - i.potongan, 0)::double precision::numeric), 0) as totalbayar
+    from (
+        select sp.kodeuraianpembayaran,
+               round(coalesce(sum(sp.besar::numeric), 0), 2) as besar,
+               (select round(coalesce(sum(t.besar::numeric), 0)
+                             - coalesce(sum(t.tambahan::numeric), 0), 2)
+                from tpotongan t
+                where t.kodeperiode = p.kode
+                  and t.kodejenispembayaran = j.kode
+                  and t.kodeuraianpembayaran = sp.kodeuraianpembayaran
+                  and t.kodebulan = b.kode) as potongan
+        from tspembayaran sp
+        where sp.kodesekolah = p.kodesekolah
+          and sp.kodethnpelajaran = p.kodethnpelajaran
+          and sp.kodekelas = k.kodekelas
+          and sp.kodejurusan = k.kodejurusan
+          and sp.kodejenispembayaran = j.kode
+          and sp.ispembayaran
+          and sp.kodeuraianpembayaran is not null
+        group by sp.kodeuraianpembayaran
+    ) i
 ) f
 cross join lateral (
     select round(coalesce(sum(d.debet::numeric), 0), 2) as dibayar
@@ -258,7 +276,7 @@ comment on view qrtunggakanbulanan is
     'month; tunggakan = totalbayar - dibayar, so a fully paid month stays '
     'with 0.';
 
-create view qrtunggakanangsuran as
+create view qrrekapangsuran as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
        j.jenispembayaran,
@@ -266,81 +284,150 @@ select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        f.potongan::double precision as potongan,
        f.totalbayar::double precision as totalbayar,
        x.dibayar::double precision as dibayar,
-       (f.totalbayar - x.dibayar)::double precision as tunggakan
+       (f.totalbayar - x.dibayar)::double precision as tunggakan,
+       x.angsuran1, x.angsuran2, x.angsuran3, x.angsuran4, x.angsuran5,
+       x.angsuran6, x.angsuran7, x.angsuran8, x.angsuran9, x.angsuran10,
+       x.angsuran11, x.angsuran12
 from tperiode p
 left join tsiswa s on s.kode = p.kodesiswa
 left join qrskelas k on k.kode = p.kodeskelas
 join tmjenispembayaran j on j.kodesekolah = p.kodesekolah and j.isangsuran
+-- The fee of each item of the placement's class, less its discounts of month
+-- 0: the placement's qrangsuraninput rows, read straight from the tables.
 cross join lateral (
-    select coalesce(sum(i.besar::numeric), 0) as besar,
-           coalesce(sum(i.potongan::numeric), 0) as potongan,
-           coalesce(sum(i.totalbayar::numeric), 0) as totalbayar
-    from qrangsuraninput i
-    where i.kode = p.kode
-      and i.kodejenispembayaran = j.kode
+    select coalesce(sum(i.besar::double precision::numeric), 0) as besar,
+           coalesce(sum(i.potongan::double precision::numeric), 0) as potongan,
+           coalesce(sum(greatest(i.besar - i.potongan, 0)::double precision::numeric), 0) as totalbayar
+    from (
+        select sp.kodeuraianpembayaran,
+               round(coalesce(sum(sp.besar::numeric), 0), 2) as besar,
+               (select round(coalesce(sum(t.besar::numeric), 0)
+                             - coalesce(sum(t.tambahan::numeric), 0), 2)
+                from tpotongan t
+                where t.kodeperiode = p.kode
+                  and t.kodejenispembayaran = j.kode
+                  and t.kodeuraianpembayaran = sp.kodeuraianpembayaran
+                  and t.kodebulan = 0) as potongan
+        from tspembayaran sp
+        where sp.kodesekolah = p.kodesekolah
+          and sp.kodethnpelajaran = p.kodethnpelajaran
+          and sp.kodekelas = k.kodekelas
+          and sp.kodejurusan = k.kodejurusan
+          and sp.kodejenispembayaran = j.kode
+          and sp.ispembayaran
+          and sp.kodeuraianpembayaran is not null
+        group by sp.kodeuraianpembayaran
+    ) i
 ) f
+-- One pass over the placement's lines of the type gives what was paid and
+-- the installments.
 cross join lateral (
-    select round(coalesce(sum(d.debet::numeric), 0), 2) as dibayar
+    select round(coalesce(sum(d.debet::numeric), 0), 2) as dibayar,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 1), 0), 2)::double precision as angsuran1,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 2), 0), 2)::double precision as angsuran2,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 3), 0), 2)::double precision as angsuran3,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 4), 0), 2)::double precision as angsuran4,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 5), 0), 2)::double precision as angsuran5,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 6), 0), 2)::double precision as angsuran6,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 7), 0), 2)::double precision as angsuran7,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 8), 0), 2)::double precision as angsuran8,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 9), 0), 2)::double precision as angsuran9,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 10), 0), 2)::double precision as angsuran10,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 11), 0), 2)::double precision as angsuran11,
+           round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 12), 0), 2)::double precision as angsuran12
     from tmtransaksi h
     join tdtransaksi d on d.kodemtransaksi = h.kode
     where h.kodeperiode = p.kode
       and d.kodejenispembayaran = j.kode
 ) x;
-comment on view qrtunggakanangsuran is
-    'Installment arrears: one row per placement and installment type of its '
-    'school. besar, potongan and totalbayar are exactly the sums of the '
-    'placement''s qrangsuraninput rows for the type (the installment dialog '
-    'splits a payment by them); dibayar is every posted line of the '
-    'placement and type; tunggakan = totalbayar - dibayar.';
+comment on view qrrekapangsuran is
+    'Installment dues and recap: one row per placement and installment type '
+    'of its school. besar, potongan and totalbayar are exactly the sums of '
+    'the placement''s qrangsuraninput rows for the type (the installment '
+    'dialog splits a payment by them); dibayar is every posted line of the '
+    'placement and type; tunggakan = totalbayar - dibayar. angsuran1 to '
+    'angsuran12 are what was posted as installment 1 to 12 (angsuranke); '
+    'later installments count in dibayar only.';
 
-create view qrtunggakanperitem as
+create view qrtunggakanangsuran as
+select kode, kodesekolah, kodethnpelajaran, noinduk, nama, skelas, kodeskelas,
+       kodejenispembayaran, jenispembayaran, besar, potongan, totalbayar,
+       dibayar, tunggakan
+from qrrekapangsuran;
+comment on view qrtunggakanangsuran is
+    'Installment arrears: the rows and figures of qrrekapangsuran without '
+    'the installment columns (which the planner then does not compute).';
+
+create view qrrekapperitem as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
        k.skelas, p.kodeskelas, j.kode as kodejenispembayaran,
        j.jenispembayaran,
-       f.besar::double precision as besar,
+       it.besar::double precision as besar,
        d.potongan::double precision as potongan,
-       greatest(f.besar - d.potongan, 0)::double precision as totalbayar,
-       x.dibayar::double precision as dibayar,
+       greatest(it.besar - d.potongan, 0)::double precision as totalbayar,
+       it.dibayar::double precision as dibayar,
        case when j.issukarela and not coalesce(j.isperitem, false)
-            then greatest(greatest(f.besar - d.potongan, 0) - x.dibayar, 0)
-            else greatest(f.besar - d.potongan, 0) - x.dibayar
+            then greatest(greatest(it.besar - d.potongan, 0) - it.dibayar, 0)
+            else greatest(it.besar - d.potongan, 0) - it.dibayar
        end::double precision as tunggakan,
-       it.kodeuraianpembayaran, u.uraianpembayaran
+       it.kodeuraianpembayaran, u.uraianpembayaran,
+       coalesce(it.angsuran1, 0) as angsuran1, coalesce(it.angsuran2, 0) as angsuran2,
+       coalesce(it.angsuran3, 0) as angsuran3, coalesce(it.angsuran4, 0) as angsuran4,
+       coalesce(it.angsuran5, 0) as angsuran5, coalesce(it.angsuran6, 0) as angsuran6,
+       coalesce(it.angsuran7, 0) as angsuran7, coalesce(it.angsuran8, 0) as angsuran8,
+       coalesce(it.angsuran9, 0) as angsuran9, coalesce(it.angsuran10, 0) as angsuran10,
+       coalesce(it.angsuran11, 0) as angsuran11, coalesce(it.angsuran12, 0) as angsuran12
 from tperiode p
 left join tsiswa s on s.kode = p.kodesiswa
 left join qrskelas k on k.kode = p.kodeskelas
 join tmjenispembayaran j on j.kodesekolah = p.kodesekolah
                         and (j.isperitem or j.issukarela)
+-- The items: those the settings of the placement's class give the type, and
+-- those the placement has paid under it, each with its fee and payments,
+-- from one pass over the placement's settings and one over its lines.
 cross join lateral (
-    select sp.kodeuraianpembayaran
-    from tspembayaran sp
-    where sp.kodesekolah = p.kodesekolah
-      and sp.kodethnpelajaran = p.kodethnpelajaran
-      and sp.kodekelas = k.kodekelas
-      and sp.kodejurusan = k.kodejurusan
-      and sp.kodejenispembayaran = j.kode
-      and sp.ispembayaran
-      and sp.kodeuraianpembayaran is not null
-    union
-    select dt.kodeuraianpembayaran
-    from tmtransaksi h
-    join tdtransaksi dt on dt.kodemtransaksi = h.kode
-    where h.kodeperiode = p.kode
-      and dt.kodejenispembayaran = j.kode
-      and dt.kodeuraianpembayaran is not null
+    select coalesce(f.kodeuraianpembayaran, x.kodeuraianpembayaran) as kodeuraianpembayaran,
+           coalesce(f.besar, 0) as besar,
+           coalesce(x.dibayar, 0) as dibayar,
+           x.angsuran1, x.angsuran2, x.angsuran3, x.angsuran4, x.angsuran5, x.angsuran6,
+           x.angsuran7, x.angsuran8, x.angsuran9, x.angsuran10, x.angsuran11, x.angsuran12
+    from (
+        select sp.kodeuraianpembayaran,
+               round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
+        from tspembayaran sp
+        where sp.kodesekolah = p.kodesekolah
+          and sp.kodethnpelajaran = p.kodethnpelajaran
+          and sp.kodekelas = k.kodekelas
+          and sp.kodejurusan = k.kodejurusan
+          and sp.kodejenispembayaran = j.kode
+          and sp.ispembayaran
+          and sp.kodeuraianpembayaran is not null
+        group by sp.kodeuraianpembayaran
+    ) f
+    full join (
+        select dt.kodeuraianpembayaran,
+               round(coalesce(sum(dt.debet::numeric), 0), 2) as dibayar,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 1), 0), 2)::double precision as angsuran1,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 2), 0), 2)::double precision as angsuran2,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 3), 0), 2)::double precision as angsuran3,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 4), 0), 2)::double precision as angsuran4,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 5), 0), 2)::double precision as angsuran5,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 6), 0), 2)::double precision as angsuran6,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 7), 0), 2)::double precision as angsuran7,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 8), 0), 2)::double precision as angsuran8,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 9), 0), 2)::double precision as angsuran9,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 10), 0), 2)::double precision as angsuran10,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 11), 0), 2)::double precision as angsuran11,
+               round(coalesce(sum(dt.debet::numeric) filter (where dt.angsuranke = 12), 0), 2)::double precision as angsuran12
+        from tmtransaksi h
+        join tdtransaksi dt on dt.kodemtransaksi = h.kode
+        where h.kodeperiode = p.kode
+          and dt.kodejenispembayaran = j.kode
+          and dt.kodeuraianpembayaran is not null
+        group by dt.kodeuraianpembayaran
+    ) x on x.kodeuraianpembayaran = f.kodeuraianpembayaran
 ) it
 left join tmuraianpembayaran u on u.kode = it.kodeuraianpembayaran
-cross join lateral (
-    select round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
-    from tspembayaran sp
-    where sp.kodesekolah = p.kodesekolah
-      and sp.kodethnpelajaran = p.kodethnpelajaran
-      and sp.kodekelas = k.kodekelas
-      and sp.kodejurusan = k.kodejurusan
-      and sp.kodejenispembayaran = j.kode
-      and sp.kodeuraianpembayaran = it.kodeuraianpembayaran
-      and sp.ispembayaran
-) f
 cross join lateral (
     select round(coalesce(sum(t.besar::numeric), 0)
                  - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
@@ -349,25 +436,29 @@ cross join lateral (
       and t.kodejenispembayaran = j.kode
       and t.kodeuraianpembayaran = it.kodeuraianpembayaran
       and t.kodebulan = 0
-) d
-cross join lateral (
-    select round(coalesce(sum(dt.debet::numeric), 0), 2) as dibayar
-    from tmtransaksi h
-    join tdtransaksi dt on dt.kodemtransaksi = h.kode
-    where h.kodeperiode = p.kode
-      and dt.kodejenispembayaran = j.kode
-      and dt.kodeuraianpembayaran = it.kodeuraianpembayaran
-) x;
+) d;
+comment on view qrrekapperitem is
+    'Per-item dues and recap: one row per placement, per-item or voluntary '
+    'type of its school, and item, for every item the settings of the '
+    'placement''s class give the type and every item the placement has paid '
+    'under it. besar is the item''s fee (payment settings of the school, '
+    'year, level and major), potongan the discounts less surcharges of month '
+    '0, totalbayar = besar - potongan never below 0, dibayar every posted '
+    'line of the placement, type and item, tunggakan = totalbayar - dibayar. '
+    'A voluntary type''s fee is only a suggestion: giving more leaves nothing '
+    'owed rather than a credit. angsuran1 to angsuran12 are what was posted '
+    'for the item as installment 1 to 12 (angsuranke). The settings and the '
+    'lines are each read once per placement and type, so a class''s recap '
+    'costs one pass over its students'' receipts.';
+
+create view qrtunggakanperitem as
+select kode, kodesekolah, kodethnpelajaran, noinduk, nama, skelas, kodeskelas,
+       kodejenispembayaran, jenispembayaran, besar, potongan, totalbayar,
+       dibayar, tunggakan, kodeuraianpembayaran, uraianpembayaran
+from qrrekapperitem;
 comment on view qrtunggakanperitem is
-    'Per-item arrears: one row per placement, per-item or voluntary type of '
-    'its school, and item, for every item the settings of the placement''s '
-    'class give the type and every item the placement has paid under it. '
-    'besar is the item''s fee (payment settings of the school, year, level '
-    'and major), potongan the discounts less surcharges of month 0, '
-    'totalbayar = besar - potongan never below 0, dibayar every posted line '
-    'of the placement, type and item, tunggakan = totalbayar - dibayar. A '
-    'voluntary type''s fee is only a suggestion: giving more leaves nothing '
-    'owed rather than a credit.';
+    'Per-item arrears: the rows and figures of qrrekapperitem without the '
+    'installment columns (which the planner then does not compute).';
 
 create view qrcekperitem as
 select d.kode, h.kodeperiode, d.kodejenispembayaran, d.kodeuraianpembayaran,
@@ -431,106 +522,119 @@ comment on view qrrekapbulanan is
     'for each month of the school year, settled or not. Rows come by class, '
     'then name.';
 
-create view qrrekapangsuran as
-select t.kode, t.kodesekolah, t.kodethnpelajaran, t.noinduk, t.nama,
-       t.skelas, t.kodeskelas, t.kodejenispembayaran, t.jenispembayaran,
-       t.besar, t.potongan, t.totalbayar, t.dibayar, t.tunggakan,
-       x.angsuran1, x.angsuran2, x.angsuran3, x.angsuran4, x.angsuran5,
-       x.angsuran6, x.angsuran7, x.angsuran8, x.angsuran9, x.angsuran10,
-       x.angsuran11, x.angsuran12
-from qrtunggakanangsuran t
-cross join lateral (
-    select
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 1), 0), 2)::double precision as angsuran1,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 2), 0), 2)::double precision as angsuran2,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 3), 0), 2)::double precision as angsuran3,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 4), 0), 2)::double precision as angsuran4,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 5), 0), 2)::double precision as angsuran5,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 6), 0), 2)::double precision as angsuran6,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 7), 0), 2)::double precision as angsuran7,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 8), 0), 2)::double precision as angsuran8,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 9), 0), 2)::double precision as angsuran9,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 10), 0), 2)::double precision as angsuran10,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 11), 0), 2)::double precision as angsuran11,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 12), 0), 2)::double precision as angsuran12
-    from tmtransaksi h
-    join tdtransaksi d on d.kodemtransaksi = h.kode
-    where h.kodeperiode = t.kode
-      and d.kodejenispembayaran = t.kodejenispembayaran
-) x;
-comment on view qrrekapangsuran is
-    'Installment recap: the rows of qrtunggakanangsuran with what was '
-    'posted as installment 1 to 12 (angsuranke); later installments count '
-    'in dibayar only.';
-
-create view qrrekapperitem as
-select t.kode, t.kodesekolah, t.kodethnpelajaran, t.noinduk, t.nama,
-       t.skelas, t.kodeskelas, t.kodejenispembayaran, t.jenispembayaran,
-       t.besar, t.potongan, t.totalbayar, t.dibayar, t.tunggakan,
-       t.kodeuraianpembayaran, t.uraianpembayaran,
-       x.angsuran1, x.angsuran2, x.angsuran3, x.angsuran4, x.angsuran5,
-       x.angsuran6, x.angsuran7, x.angsuran8, x.angsuran9, x.angsuran10,
-       x.angsuran11, x.angsuran12
-from qrtunggakanperitem t
-cross join lateral (
-    select
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 1), 0), 2)::double precision as angsuran1,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 2), 0), 2)::double precision as angsuran2,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 3), 0), 2)::double precision as angsuran3,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 4), 0), 2)::double precision as angsuran4,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 5), 0), 2)::double precision as angsuran5,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 6), 0), 2)::double precision as angsuran6,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 7), 0), 2)::double precision as angsuran7,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 8), 0), 2)::double precision as angsuran8,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 9), 0), 2)::double precision as angsuran9,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 10), 0), 2)::double precision as angsuran10,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 11), 0), 2)::double precision as angsuran11,
-      round(coalesce(sum(d.debet::numeric) filter (where d.angsuranke = 12), 0), 2)::double precision as angsuran12
-    from tmtransaksi h
-    join tdtransaksi d on d.kodemtransaksi = h.kode
-    where h.kodeperiode = t.kode
-      and d.kodejenispembayaran = t.kodejenispembayaran
-      and d.kodeuraianpembayaran = t.kodeuraianpembayaran
-) x;
-comment on view qrrekapperitem is
-    'Per-item recap: the rows of qrtunggakanperitem with what was posted '
-    'for the item as installment 1 to 12 (angsuranke).';
-
 create view qrtagihansiswa as
-select q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas, q.kodebulan,
-       q.noinduk, q.nama, q.skelas,
-       string_agg(q.item, ', ' order by q.urut, q.kodejenispembayaran,
-                  q.kodeuraianpembayaran)::text as ket,
-       round(sum(q.tunggakan::numeric), 2)::double precision as tunggakan
-from (
-    select t.kode, t.kodesekolah, t.kodethnpelajaran, t.kodeskelas,
-           t.kodebulan, t.noinduk, t.nama, t.skelas,
-           coalesce(t.jenispembayaran, '') || ' Bulan ' || coalesce(b.bulan, '') as item,
-           1 as urut, t.kodejenispembayaran, 0::bigint as kodeuraianpembayaran,
-           t.tunggakan
-    from qrtunggakanbulanan t
-    left join tmbulan b on b.kode = t.kodebulan
-    where t.tunggakan > 0
-    union all
-    select t.kode, t.kodesekolah, t.kodethnpelajaran, t.kodeskelas,
-           1::bigint, t.noinduk, t.nama, t.skelas,
-           coalesce(t.jenispembayaran, '')::text,
-           2, t.kodejenispembayaran, 0::bigint,
-           t.tunggakan
-    from qrtunggakanangsuran t
-    where t.tunggakan > 0
-    union all
-    select t.kode, t.kodesekolah, t.kodethnpelajaran, t.kodeskelas,
-           1::bigint, t.noinduk, t.nama, t.skelas,
-           coalesce(t.jenispembayaran, '') || ' (' || coalesce(t.uraianpembayaran, '') || ')',
-           3, t.kodejenispembayaran, t.kodeuraianpembayaran,
-           t.tunggakan
-    from qrtunggakanperitem t
-    join tmjenispembayaran j on j.kode = t.kodejenispembayaran
-    where t.tunggakan > 0 and j.isperitem
-) q
-group by q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas,
-         q.kodebulan, q.noinduk, q.nama, q.skelas;
+select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodeskelas, q.kodebulan,
+       s.noinduk, s.nama, k.skelas, q.ket, q.tunggakan
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+-- Everything a placement owes, from one pass over its class's settings, its
+-- discounts and its lines: the figures of the three arrears views, without
+-- reading the lines again for every type and month.
+cross join lateral (
+    with fee as (
+        select sp.kodejenispembayaran, sp.kodeuraianpembayaran,
+               round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
+        from tspembayaran sp
+        where sp.kodesekolah = p.kodesekolah
+          and sp.kodethnpelajaran = p.kodethnpelajaran
+          and sp.kodekelas = k.kodekelas
+          and sp.kodejurusan = k.kodejurusan
+          and sp.ispembayaran
+          and sp.kodeuraianpembayaran is not null
+        group by sp.kodejenispembayaran, sp.kodeuraianpembayaran
+    ), pot as (
+        select t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan,
+               round(coalesce(sum(t.besar::numeric), 0)
+                     - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
+        from tpotongan t
+        where t.kodeperiode = p.kode
+        group by t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan
+    ), line as (
+        select d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan,
+               sum(d.debet::numeric) as debet
+        from tmtransaksi h
+        join tdtransaksi d on d.kodemtransaksi = h.kode
+        where h.kodeperiode = p.kode
+        group by d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan
+    )
+    select o.kodebulan,
+           string_agg(o.item, ', ' order by o.urut, o.kodejenispembayaran,
+                      o.kodeuraianpembayaran)::text as ket,
+           round(sum(o.tunggakan::numeric), 2)::double precision as tunggakan
+    from (
+        -- Monthly types, each month (qrtunggakanbulanan).
+        select m.kodebulan, 1 as urut, m.kodejenispembayaran,
+               0::bigint as kodeuraianpembayaran, m.item,
+               (m.totalbayar - round(coalesce(x.debet, 0), 2))::double precision as tunggakan
+        from (
+            select b.kode as kodebulan, j.kode as kodejenispembayaran,
+                   coalesce(j.jenispembayaran, '') || ' Bulan ' || coalesce(b.bulan, '') as item,
+                   coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)
+                                ::double precision::numeric), 0) as totalbayar
+            from tmjenispembayaran j
+            cross join tmbulan b
+            left join fee f on f.kodejenispembayaran = j.kode
+            left join pot t on t.kodejenispembayaran = f.kodejenispembayaran
+                           and t.kodeuraianpembayaran = f.kodeuraianpembayaran
+                           and t.kodebulan = b.kode
+            where j.kodesekolah = p.kodesekolah and j.isbulanan
+            group by b.kode, b.bulan, j.kode, j.jenispembayaran
+        ) m
+        left join (
+            select l.kodejenispembayaran, l.kodebulan, sum(l.debet) as debet
+            from line l group by l.kodejenispembayaran, l.kodebulan
+        ) x on x.kodejenispembayaran = m.kodejenispembayaran and x.kodebulan = m.kodebulan
+        union all
+        -- Installment types, under July (qrtunggakanangsuran).
+        select 1::bigint, 2, m.kodejenispembayaran, 0::bigint, m.item,
+               (m.totalbayar - round(coalesce(x.debet, 0), 2))::double precision
+        from (
+            select j.kode as kodejenispembayaran, coalesce(j.jenispembayaran, '')::text as item,
+                   coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)
+                                ::double precision::numeric), 0) as totalbayar
+            from tmjenispembayaran j
+            left join fee f on f.kodejenispembayaran = j.kode
+            left join pot t on t.kodejenispembayaran = f.kodejenispembayaran
+                           and t.kodeuraianpembayaran = f.kodeuraianpembayaran
+                           and t.kodebulan = 0
+            where j.kodesekolah = p.kodesekolah and j.isangsuran
+            group by j.kode, j.jenispembayaran
+        ) m
+        left join (
+            select l.kodejenispembayaran, sum(l.debet) as debet
+            from line l group by l.kodejenispembayaran
+        ) x on x.kodejenispembayaran = m.kodejenispembayaran
+        union all
+        -- Per-item types, each item set or paid, under July
+        -- (qrtunggakanperitem).
+        select 1::bigint, 3, j.kode, i.kodeuraianpembayaran,
+               coalesce(j.jenispembayaran, '') || ' ('
+                   || coalesce(u.uraianpembayaran, '') || ')',
+               (greatest(coalesce(i.besar, 0) - coalesce(t.potongan, 0), 0)
+                - round(coalesce(i.debet, 0), 2))::double precision
+        from tmjenispembayaran j
+        join (
+            select coalesce(f.kodejenispembayaran, x.kodejenispembayaran) as kodejenispembayaran,
+                   coalesce(f.kodeuraianpembayaran, x.kodeuraianpembayaran) as kodeuraianpembayaran,
+                   f.besar, x.debet
+            from fee f
+            full join (
+                select l.kodejenispembayaran, l.kodeuraianpembayaran, sum(l.debet) as debet
+                from line l where l.kodeuraianpembayaran is not null
+                group by l.kodejenispembayaran, l.kodeuraianpembayaran
+            ) x on x.kodejenispembayaran = f.kodejenispembayaran
+               and x.kodeuraianpembayaran = f.kodeuraianpembayaran
+        ) i on i.kodejenispembayaran = j.kode
+        left join pot t on t.kodejenispembayaran = j.kode
+                       and t.kodeuraianpembayaran = i.kodeuraianpembayaran
+                       and t.kodebulan = 0
+        left join tmuraianpembayaran u on u.kode = i.kodeuraianpembayaran
+        where j.kodesekolah = p.kodesekolah and j.isperitem
+    ) o
+    where o.tunggakan > 0
+    group by o.kodebulan
+) q;
 comment on view qrtagihansiswa is
     'Bill lines: one row per placement and month in which something is '
     'still owed (tunggakan above 0). ket lists what is owed, joined by ", '
