@@ -219,6 +219,8 @@ void Tfinputsiswa::fillControls()
     cxDBMemo1->setPlainText(adosiswa->asString(QStringLiteral("alamat")));
     cxDBLookupComboBox1->setKeyValue(adosiswa->value(QStringLiteral("kodejeniskel")));
     cxDBLookupComboBox2->setKeyValue(adoperiode->value(QStringLiteral("kodeskelas")));
+    m_shownGender = cxDBLookupComboBox1->keyValue();
+    m_shownClass = cxDBLookupComboBox2->keyValue();
     cxDBTextEdit5->setText(adosiswa->asString(QStringLiteral("wali")));
     cxDBTextEdit6->setText(adosiswa->asString(QStringLiteral("nohp_wali")));
     showPhoto(photo());
@@ -273,13 +275,16 @@ void Tfinputsiswa::takeControls()
     assign(adosiswa, QStringLiteral("tmp_lhr"), cxDBTextEdit4->text());
     assign(adosiswa, QStringLiteral("tgl_lhr"), born == kNoDate ? QVariant() : QVariant(born));
     assign(adosiswa, QStringLiteral("alamat"), cxDBMemo1->toPlainText());
-    assign(adosiswa, QStringLiteral("kodejeniskel"), cxDBLookupComboBox1->keyValue());
+    // A stored key the box does not offer stays unless another entry is chosen.
+    if (cxDBLookupComboBox1->keyValue() != m_shownGender)
+        assign(adosiswa, QStringLiteral("kodejeniskel"), cxDBLookupComboBox1->keyValue());
     assign(adosiswa, QStringLiteral("wali"), cxDBTextEdit5->text());
     assign(adosiswa, QStringLiteral("nohp_wali"), cxDBTextEdit6->text());
     assign(adosiswa, QStringLiteral("barcode"), cxTextEdit1->text());
     if (!m_newPhoto.isEmpty())
         adosiswa->setValue(QStringLiteral("foto"), m_newPhoto);
-    assign(adoperiode, QStringLiteral("kodeskelas"), cxDBLookupComboBox2->keyValue());
+    if (cxDBLookupComboBox2->keyValue() != m_shownClass)
+        assign(adoperiode, QStringLiteral("kodeskelas"), cxDBLookupComboBox2->keyValue());
 }
 
 QString Tfinputsiswa::barcodeOwner(const QString &barcode)

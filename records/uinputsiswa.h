@@ -5,6 +5,7 @@
 // modally and reloads its list on OK.
 #include <QByteArray>
 #include <QDialog>
+#include <QVariant>
 
 class BusyIndicator;
 class DataSource;
@@ -62,4 +63,5 @@ private:
 
     bool m_shown = false;
     QByteArray m_newPhoto;
+    QVariant m_shownGender, m_shownClass;   // what the lookup boxes showed on opening
 };

@@ -204,6 +204,26 @@ private slots:
         QCOMPARE(w->UniQuery1->valueAt(0, "nama").toString(), QString("Nama Baru"));
     }
 
+    void editKeepsAClassTheBoxDoesNotOffer()
+    {
+        StudentFixture f;
+        const qint64 periode = f.periode("2627001");
+        Connection::instance().exec("update tperiode set kodeskelas = 1 where kode = $1", {periode});
+        Tfinputsiswa e;
+        e.isinsert = false;
+        e.kodeperiode = periode;
+        e.kodesiswa = f.count("select kode from tsiswa where noinduk = '2627001'");
+        e.cxTextEdit1->setText("10000001");
+        e.show();
+        QVERIFY(e.cxDBLookupComboBox2->keyValue().isNull());
+        e.cxDBTextEdit3->setText("Ahmad Pratama Putra");
+        e.btnsimpan->click();
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(f.count("select kodeskelas from tperiode where kode = $1", {periode}), 1);
+        QCOMPARE(f.scalar("select nama from tsiswa where noinduk = '2627001'").toString(),
+                 QString("Ahmad Pratama Putra"));
+    }
+
     void refusedBarcodes_data()
     {
         QTest::addColumn<bool>("isinsert");
