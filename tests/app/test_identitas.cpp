@@ -1,0 +1,252 @@
+// The school profile saved in the background, its logo stored as PNG and
+// handed to the letterhead row, a refused save reported; the information
+// window's school identifier.
+#include "testdb.h"
+#include "testsession.h"
+
+#include "app/uidentitas.h"
+#include "app/uinfo.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
+#include "kit/busyindicator.h"
+#include "kit/messages.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QString chosenFile;
+
+const char *kColumns = "nis, sekolah, alamat, kota, telp, email, website, nip, kepsekolah, "
+                       "issidikjari, bendahara, logo, idproduct, sesion, kodeyayasan";
+
+QByteArray picture(const QColor &colour, const char *format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+struct Profile {
+    TestDb db;
+    TestSession session;
+    std::unique_ptr<Tfidentitas> w;
+
+    Profile()
+    {
+        db.loadDemo();
+        session.useSchool(QStringLiteral("DEMO"));
+    }
+    void setLogo(const QVariant &bytes)
+    {
+        Connection::instance().exec("update tmsekolah set logo = $1 where kode = $2",
+                                    {bytes, session.idsekolah});
+        session.adoidentitas->refresh();
+    }
+    RowSet row() const
+    {
+        return Connection::instance().query(
+            QStringLiteral("select %1 from tmsekolah where kode = $1").arg(kColumns),
+            {session.idsekolah});
+    }
+    void open()
+    {
+        w = std::make_unique<Tfidentitas>();
+        w->show();
+        QVERIFY(w->backgroundLoad()->wait());
+    }
+    void post()
+    {
+        w->RzBitBtn3Click();
+        QVERIFY(w->backgroundLoad()->isRunning());
+        QVERIFY(w->backgroundLoad()->wait());
+    }
+    // Types into a box as a user does.
+    static void type(QLineEdit *box, const QString &text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+    }
+};
+
+} // namespace
+
+class TestIdentitas : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initTestProgram();
+        Messages::setResponder([](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::OpenFile ? chosenFile : QString();
+        });
+    }
+    void init() { Messages::clearShown(); }
+
+    void postWithoutChangesKeepsEverything_data()
+    {
+        QTest::addColumn<QByteArray>("logo");
+        QTest::newRow("PNG logo") << picture(Qt::blue, "PNG");
+        QTest::newRow("JPEG stored earlier") << picture(Qt::blue, "JPEG");
+        QTest::newRow("no logo") << QByteArray();
+    }
+    void postWithoutChangesKeepsEverything()
+    {
+        QFETCH(QByteArray, logo);
+        Profile p;
+        p.setLogo(logo.isEmpty() ? QVariant() : QVariant(logo));
+        const RowSet before = p.row();
+        p.open();
+        QCOMPARE(p.w->cxDBTextEdit2->text(), before.value(0, "sekolah").toString());
+        QCOMPARE(p.w->cxDBMemo1->toPlainText(), before.value(0, "alamat").toString());
+        QCOMPARE(p.w->cxImage1->pixmap().isNull(), logo.isEmpty());
+        QCOMPARE(p.w->UniQuery1->state(), Dataset::Edit);
+        p.post();
+        QCOMPARE(p.row().rows, before.rows);
+        QCOMPARE(p.row().value(0, "logo").isNull(), logo.isEmpty());
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(p.w->ActivityIndicator1->isHidden());
+        QCOMPARE(p.w->UniQuery1->state(), Dataset::Edit);
+    }
+
+    void newLogoStoredAsPngAndReachesLetterhead_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("PNG") << QByteArray("PNG");
+        QTest::newRow("JPEG") << QByteArray("JPEG");
+        QTest::newRow("BMP") << QByteArray("BMP");
+    }
+    void newLogoStoredAsPngAndReachesLetterhead()
+    {
+        QFETCH(QByteArray, format);
+        Profile p;
+        p.setLogo(picture(Qt::blue, "PNG"));
+        QTemporaryDir dir;
+        chosenFile = dir.filePath(QStringLiteral("logo.") + QString::fromLatin1(format).toLower());
+        QVERIFY(QImage::fromData(picture(Qt::red, format.constData())).save(chosenFile, format.constData()));
+
+        p.open();
+        p.w->RzBitBtn1Click();
+        Profile::type(p.w->cxDBTextEdit2, QStringLiteral("SMA Harapan Bangsa Baru"));
+        p.post();
+
+        const QByteArray stored = p.row().value(0, "logo").toByteArray();
+        QVERIFY(stored.startsWith("\x89PNG"));
+        const QImage image = QImage::fromData(stored, "PNG");
+        QCOMPARE(image.size(), QSize(40, 30));
+        QVERIFY(qAbs(QColor(image.pixel(20, 15)).red() - 255) < 8);
+        QCOMPARE(p.row().value(0, "sekolah").toString(), QStringLiteral("SMA Harapan Bangsa Baru"));
+
+        // The letterhead row of the main window is the new one.
+        QCOMPARE(p.session.adoidentitas->asBytes("logo"), stored);
+        QCOMPARE(p.session.adoidentitas->asString("sekolah"), QStringLiteral("SMA Harapan Bangsa Baru"));
+        QCOMPARE(p.session.adoidentitas->asString("yayasan"),
+                 QStringLiteral("Yayasan Pendidikan Harapan Bangsa"));
+    }
+
+    void logoChosenThenKeluarKeepsStoredLogo()
+    {
+        Profile p;
+        const QByteArray old = picture(Qt::blue, "PNG");
+        p.setLogo(old);
+        QTemporaryDir dir;
+        chosenFile = dir.filePath(QStringLiteral("lain.png"));
+        QVERIFY(QImage::fromData(picture(Qt::green, "PNG")).save(chosenFile));
+        p.open();
+        p.w->RzBitBtn1Click();
+        QVERIFY(p.w->shownLogo() != old);
+        p.w->btnkeluarClick();
+        QVERIFY(!p.w->isVisible());
+        QCOMPARE(p.row().value(0, "logo").toByteArray(), old);
+    }
+
+    void fileThatIsNoPictureRefused()
+    {
+        Profile p;
+        QTemporaryDir dir;
+        chosenFile = dir.filePath(QStringLiteral("catatan.txt"));
+        QFile text(chosenFile);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("bukan gambar");
+        text.close();
+        p.open();
+        p.w->RzBitBtn1Click();
+        QCOMPARE(Messages::shown().size(), 2);   // the file dialog, then the error
+        QCOMPARE(Messages::shown()[1].kind, Messages::Kind::Error);
+        QVERIFY(p.w->shownLogo().isEmpty());
+    }
+
+    void everyBoxStored()
+    {
+        Profile p;
+        p.open();
+        const QList<QPair<QLineEdit *, QString>> boxes = {
+            {p.w->cxDBTextEdit1, "nis"},  {p.w->cxDBTextEdit2, "sekolah"},
+            {p.w->cxDBTextEdit3, "kota"}, {p.w->cxDBTextEdit4, "telp"},
+            {p.w->cxDBTextEdit5, "email"}, {p.w->cxDBTextEdit6, "nip"},
+            {p.w->cxDBTextEdit7, "kepsekolah"}, {p.w->cxDBTextEdit8, "bendahara"}};
+        for (const auto &b : boxes)
+            Profile::type(b.first, QStringLiteral("baru ") + b.second);
+        p.w->cxDBMemo1->setPlainText(QStringLiteral("Jl. Baru 1\nBandung"));
+        p.w->cxDBTextEdit1->selectAll();   // a box may be left empty
+        QTest::keyClick(p.w->cxDBTextEdit1, Qt::Key_Backspace);
+        p.post();
+        const RowSet row = p.row();
+        for (const auto &b : boxes.mid(1))
+            QCOMPARE(row.value(0, b.second).toString(), QStringLiteral("baru ") + b.second);
+        QCOMPARE(row.value(0, "nis").toString(), QString());
+        QCOMPARE(row.value(0, "alamat").toString(), QStringLiteral("Jl. Baru 1\nBandung"));
+        QCOMPARE(row.value(0, "idproduct").toString(), QStringLiteral("DEMO"));
+        QCOMPARE(p.w->cxDBTextEdit2->text(), QStringLiteral("baru sekolah"));
+    }
+
+    void refusedSaveShowsServerMessage()
+    {
+        Profile p;
+        p.setLogo(picture(Qt::blue, "PNG"));
+        const RowSet before = p.row();
+        const QString letterhead = p.session.adoidentitas->asString("sekolah");
+        Connection::instance().runScript(
+            "create function refuse() returns trigger language plpgsql as $$ begin "
+            "raise exception 'profil ditolak'; end $$;"
+            "create trigger refuse before update on tmsekolah for each row execute function refuse();");
+        p.open();
+        Profile::type(p.w->cxDBTextEdit2, QStringLiteral("Nama Lain"));
+        p.post();
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::shown()[0].kind, Messages::Kind::Error);
+        QVERIFY(Messages::shown()[0].text.contains(QStringLiteral("profil ditolak")));
+        QVERIFY(p.w->ActivityIndicator1->isHidden());
+        QVERIFY(!p.w->ActivityIndicator1->isAnimating());
+        QCOMPARE(p.row().rows, before.rows);
+        QCOMPARE(p.session.adoidentitas->asString("sekolah"), letterhead);
+        // What was typed is still there to try again.
+        QCOMPARE(p.w->cxDBTextEdit2->text(), QStringLiteral("Nama Lain"));
+        QVERIFY(p.w->cxDBTextEdit2->isEnabled());
+    }
+
+    void infoShowsSchoolIdentifier()
+    {
+        TestSession session;
+        session.idproduct = QStringLiteral("SMA-77");
+        Tfinfo info;
+        info.show();
+        QCOMPARE(info.cxTextEdit1->text(), QStringLiteral("SMA-77"));
+        QCOMPARE(info.windowTitle(), QStringLiteral("Info Software"));
+    }
+};
+
+QTEST_MAIN(TestIdentitas)
+#include "test_identitas.moc"

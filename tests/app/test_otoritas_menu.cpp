@@ -1,0 +1,162 @@
+// The master-data, rights, profile and information windows open from their
+// menu items for the default administrator of the demo school, as modal
+// dialogs that are destroyed when closed, and work against its rows.
+#include "appenv.h"
+#include "testdb.h"
+
+#include "app/navgroupbar.h"
+#include "app/ulogin.h"
+#include "app/umain.h"
+#include "app/uotoritasuser.h"
+#include "data/fmodul.h"
+#include "kit/backgroundload.h"
+#include "kit/masterdata.h"
+#include "kit/messages.h"
+#include "kit/modal.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+
+namespace {
+
+struct Opened {
+    QString objectName;
+    QString caption;
+    QSize size;
+    bool modal = false;
+    bool browsing = false;   // master-data windows: loaded, usable
+    int rows = -1;
+};
+
+} // namespace
+
+class TestOtoritasMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initTestProgram();
+        Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("Yes"); });
+    }
+    void cleanup() { setModalRunner(nullptr); }
+
+    void opensFromMenu_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("Thn Pelajaran") << "RzGroup2" << "Thn Pelajaran" << "Tfmthnpelajaran"
+                                       << "Master Thn Pelajaran";
+        QTest::newRow("Kelas") << "RzGroup3" << "Kelas" << "Tfmkelas" << "Master Kelas";
+        QTest::newRow("Jurusan") << "RzGroup3" << "Jurusan" << "Tfmjurusan" << "Jurusan/Prodi";
+        QTest::newRow("Ruang") << "RzGroup3" << "Ruang" << "Tfmruang" << "Master Ruang";
+        QTest::newRow("Setting Kelas") << "RzGroup3" << "Setting Kelas" << "Tfskelas"
+                                       << "Setting Kelas";
+        QTest::newRow("Otoritas User") << "RzGroup9" << "Otoritas User" << "Tfotoritasuser"
+                                       << "Otoritas User";
+        QTest::newRow("Profile") << "RzGroup9" << "Profile" << "Tfidentitas" << "Profile Sekolah";
+        QTest::newRow("Info") << "RzGroup14" << "Info" << "Tfinfo" << "Info Software";
+    }
+    void opensFromMenu()
+    {
+        QFETCH(QString, group);
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+
+        TestDb db;
+        db.loadDemo();
+        AppEnv env(db.params(), QStringLiteral("DEMO"));
+        Tfmodul modul;
+        Tfmain main;
+        QSignalSpy started(&main, &Tfmain::startupFinished);
+        QVERIFY(started.wait(10000));
+        {
+            Tflogin login(&main);
+            login.show();
+            login.load->wait();
+            login.cxTextEdit1->setText(QStringLiteral("admin"));
+            login.cxTextEdit2->setText(QStringLiteral("tekun"));
+            login.RzBitBtn1Click();
+            QCOMPARE(login.result(), int(QDialog::Accepted));
+        }
+
+        Opened seen;
+        QPointer<QDialog> dialog;
+        setModalRunner([&](QDialog *d) {
+            dialog = d;
+            seen.modal = true;
+            d->show();
+            BackgroundLoad::waitAll(d);
+            seen.objectName = d->objectName();
+            seen.caption = d->windowTitle();
+            seen.size = d->size();
+            if (auto *m = qobject_cast<MasterDataWindow *>(d)) {
+                seen.browsing = m->viewState() == MasterDataWindow::ViewState::Browsing;
+                seen.rows = m->UniQuery1->recordCount();
+            }
+            d->close();
+            return int(QDialog::Rejected);
+        });
+        QPushButton *menuItem = main.RzGroupBar1->group(group)->item(item);
+        QVERIFY(!menuItem->isHidden());   // the default administrator sees it
+        menuItem->click();
+
+        QVERIFY(seen.modal);
+        QCOMPARE(seen.objectName, window);
+        QCOMPARE(seen.caption, caption);
+        QVERIFY(!dialog);   // destroyed when closed
+        if (seen.rows >= 0) {
+            QVERIFY(seen.browsing);
+            QVERIFY(seen.rows > 0);
+        }
+    }
+
+    // The administrator adds a cashier with rights to the payment window.
+    void administratorGivesCashierRights()
+    {
+        TestDb db;
+        db.loadDemo();
+        AppEnv env(db.params(), QStringLiteral("DEMO"));
+        Tfmodul modul;
+        Tfmain main;
+        QSignalSpy started(&main, &Tfmain::startupFinished);
+        QVERIFY(started.wait(10000));
+
+        Tfotoritasuser w(&main);
+        w.show();
+        QVERIFY(w.backgroundLoad()->wait());
+        w.btntambahClick();
+        w.cxDBTextEdit1->setText(QStringLiteral("rina"));
+        w.cxDBTextEdit2->setText(QStringLiteral("Rina Kasir"));
+        w.cxTextEdit1->setText(QStringLiteral("kasir123"));
+        w.btnsimpanClick();
+        QVERIFY(w.UniQuery1->locate(QStringLiteral("usr"), QStringLiteral("rina")));
+        w.btnmenuClick();
+        QCOMPARE(w.RzPageControl1->currentIndex(), 1);
+        int row = -1;
+        for (int r = 0; r < w.UniQuery2->recordCount(); ++r)
+            if (w.UniQuery2->valueAt(r, QStringLiteral("name_menu")) == QStringLiteral("Transaksi Pembayaran"))
+                row = r;
+        QVERIFY(row > 0);
+        w.cxGrid1DBTableView1EditChanged(row, QStringLiteral("isvisible"));
+
+        Tflogin login(&main);
+        login.show();
+        login.load->wait();
+        login.cxTextEdit1->setText(QStringLiteral("rina"));
+        login.cxTextEdit2->setText(QStringLiteral("kasir123"));
+        login.RzBitBtn1Click();
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->isHidden());
+        QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->item(QStringLiteral("Transaksi Pembayaran"))->isHidden());
+        QVERIFY(main.RzGroupBar1->group(QStringLiteral("RzGroup9"))->isHidden());
+    }
+};
+
+QTEST_MAIN(TestOtoritasMenu)
+#include "test_otoritas_menu.moc"
