@@ -401,6 +401,24 @@ private slots:
         QCOMPARE(view(w.get()), kBrowsingRows);
     }
 
+    void deletingLastRowLeavesEmptyList_data()
+    {
+        addMemberRows([](const Member &m) { return m.perSchool && m.table != "tuser"; });
+    }
+    void deletingLastRowLeavesEmptyList()
+    {
+        QFETCH(int, member);
+        Fixture f(members()[member], false);
+        auto w = f.open();
+        w->btntambahClick();
+        f.m.fill(w.get(), QStringLiteral("Satu-satunya"));
+        w->btnsimpanClick();
+        QCOMPARE(view(w.get()), kBrowsingRows);
+        w->btnhapusClick();
+        QCOMPARE(f.stored(), 0);
+        QCOMPARE(view(w.get()), kBrowsingEmpty);
+    }
+
     // Levels, majors and rooms hang in classes, classes in placements.
     void deleteOfRowInUseRefusedByServer_data()
     {
