@@ -4,7 +4,7 @@
 // first checked to return the same rows; then both run alternately after a
 // warm-up and the medians are printed with their ratio.
 //
-// Usage: viewbench [--runs N] [--max-ratio R] [--max-ms M] [conninfo]
+// Usage: viewbench [--runs N] [--max-ratio R] [--max-ms M] [--only VIEW]... [conninfo]
 // The connection defaults to the PG* environment. Exit status 0 when every
 // pair agrees and every view is within the ratio and the time, 1 otherwise.
 
@@ -409,13 +409,14 @@ const std::vector<Case> &cases()
          "        from c join tspembayaran s on s.kodesekolah = $1 and s.kodethnpelajaran = $2 "
          "         and s.kodekelas = c.kodekelas and s.kodejurusan = c.kodejurusan "
          "        where s.ispembayaran and s.kodeuraianpembayaran is not null group by 1, 2), "
-         "pot as (select t.kodeperiode, t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan, "
-         "               round(coalesce(sum(t.besar::numeric), 0) - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan "
-         "        from p join tpotongan t on t.kodeperiode = p.kode group by 1, 2, 3, 4), "
-         "line as (select h.kodeperiode, d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan, "
-         "                sum(d.debet::numeric) as debet "
-         "         from p join tmtransaksi h on h.kodeperiode = p.kode "
-         "         join tdtransaksi d on d.kodemtransaksi = h.kode group by 1, 2, 3, 4), "
+         "pot as (select p.kode as kodeperiode, t.* from p cross join lateral ( "
+         "          select t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan, "
+         "                 round(coalesce(sum(t.besar::numeric), 0) - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan "
+         "          from tpotongan t where t.kodeperiode = p.kode group by 1, 2, 3) t), "
+         "line as (select p.kode as kodeperiode, l.* from p cross join lateral ( "
+         "           select d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan, sum(d.debet::numeric) as debet "
+         "           from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+         "           where h.kodeperiode = p.kode group by 1, 2, 3) l), "
          "mon as (select p.kode, b.kode as kodebulan, y.kode as kodejenispembayaran, "
          "               y.jenispembayaran || ' Bulan ' || b.bulan as item, "
          "               coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)::float8::numeric), 0) as totalbayar "
@@ -477,7 +478,9 @@ const std::vector<Case> &cases()
          "       h.kodemelalui, h.norefbank, h.kodeuser, u.nama as namauser, d.idtransaksi, d.angsuranke, "
          "       m.melalui, null::bytea as img, round(coalesce(d.debet, 0)::numeric, 2)::float8 as debet "
          "from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
-         "left join tperiode p on p.kode = h.kodeperiode left join tsiswa s on s.kode = p.kodesiswa "
+         // Placement and student looked up per receipt rather than hashing every placement.
+         "left join lateral (select p.kodesiswa, p.kodeskelas from tperiode p where p.kode = h.kodeperiode "
+         "                   limit 1) p on true left join tsiswa s on s.kode = p.kodesiswa "
          "left join tskelas k on k.kode = p.kodeskelas left join tmkelas l on l.kode = k.kodekelas "
          "left join tmjurusan j on j.kode = k.kodejurusan left join tmruang r on r.kode = k.koderuang "
          "left join tuser u on u.kode = h.kodeuser left join tmelalui m on m.kode = h.kodemelalui "
@@ -570,6 +573,7 @@ int main(int argc, char **argv)
     int runs = 25;
     double maxRatio = 3.0, maxMs = 20.0;
     std::string conninfo;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc)
@@ -578,6 +582,8 @@ int main(int argc, char **argv)
             maxRatio = std::atof(argv[++i]);
         else if (a == "--max-ms" && i + 1 < argc)
             maxMs = std::atof(argv[++i]);
+        else if (a == "--only" && i + 1 < argc)
+            only.push_back(argv[++i]);
         else
             conninfo = a;
     }
@@ -594,6 +600,8 @@ int main(int argc, char **argv)
         bool allOk = true;
         std::vector<std::string> problems;
         for (const Case &c : cases()) {
+            if (!only.empty() && std::find(only.begin(), only.end(), c.view) == only.end())
+                continue;
             // Unused positions keep their place with a value no query reads.
             std::vector<Param> bound;
             for (const std::string &name : c.params)

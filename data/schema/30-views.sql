@@ -107,7 +107,7 @@ comment on view qrtotaltransaksi is
 
 create view qrlaporanpembayaran as
 select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
-       h.kodeperiode, s.noinduk, s.nama, k.skelas, p.kodeskelas,
+       h.kodeperiode, p.noinduk, p.nama, k.skelas, p.kodeskelas,
        d.kodejenispembayaran, d.kodebulan, d.ket1, d.ket3,
        h.kodemelalui, h.norefbank, h.kodeuser, u.nama as namauser,
        d.idtransaksi, d.angsuranke, m.melalui,
@@ -115,8 +115,16 @@ select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
        round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet
 from tdtransaksi d
 join tmtransaksi h on h.kode = d.kodemtransaksi
-left join tperiode p on p.kode = h.kodeperiode
-left join tsiswa s on s.kode = p.kodesiswa
+-- The placement and its student are looked up per receipt (the key is
+-- unique, so the limit changes nothing); a plain join lets the planner hash
+-- every placement of the server to list one school's month.
+left join lateral (
+    select p.kodeskelas, s.noinduk, s.nama
+    from tperiode p
+    left join tsiswa s on s.kode = p.kodesiswa
+    where p.kode = h.kodeperiode
+    limit 1
+) p on true
 left join qrskelas k on k.kode = p.kodeskelas
 left join tuser u on u.kode = h.kodeuser
 left join tmelalui m on m.kode = h.kodemelalui

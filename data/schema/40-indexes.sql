@@ -49,7 +49,9 @@ create index tpotongan_kodeuraianpembayaran on tpotongan (kodeuraianpembayaran);
 -- Receipts: by number, by placement and date (the counter), by school and
 -- date (payment report), by operator (amount to deposit).
 create index tmtransaksi_nota on tmtransaksi (nota);
-create index tmtransaksi_kodeperiode on tmtransaksi (kodeperiode, tgl);
+-- A placement's receipts are read for every figure of its dues; with the
+-- key included the dues views find them without visiting the table.
+create index tmtransaksi_kodeperiode on tmtransaksi (kodeperiode, tgl) include (kode);
 create index tmtransaksi_tgl on tmtransaksi (kodesekolah, tgl);
 -- The amount to deposit sums a cashier's settled receipts of a year without
 -- visiting them.
@@ -58,8 +60,10 @@ create index tmtransaksi_kodeuser on tmtransaksi (kodesekolah, kodethnpelajaran,
 create index tmtransaksi_kodethnpelajaran on tmtransaksi (kodethnpelajaran);
 create index tmtransaksi_kodemelalui on tmtransaksi (kodemelalui);
 
+-- A receipt's lines with everything the dues, recap and bill views sum.
 create index tdtransaksi_kodemtransaksi on tdtransaksi
-    (kodemtransaksi, kodejenispembayaran, kodebulan);
+    (kodemtransaksi, kodejenispembayaran, kodebulan)
+    include (kodeuraianpembayaran, angsuranke, debet);
 -- A type's lines with their receipt and amount, read without visiting them
 -- (the amount to deposit joins them to a cashier's receipts).
 create index tdtransaksi_kodejenispembayaran on tdtransaksi (kodejenispembayaran, kodemtransaksi)

@@ -1,5 +1,6 @@
 -- The dues, recap and bill views were rewritten to read each placement's
--- settings and lines once instead of once per type, month and item. Their
+-- settings and lines once instead of once per type, month and item, and the
+-- payment report to look placements up per receipt. Their
 -- earlier, plainer definitions are kept here as reference views in a schema
 -- of their own, and both must return exactly the same columns and rows: on
 -- the demo school and on a school with the awkward cases (repeated and
@@ -106,6 +107,23 @@ set jit = off;
 -- The earlier definitions, kept as references.
 create schema ref;
 set search_path = ref, public;
+
+create view qrlaporanpembayaran as
+select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
+       h.kodeperiode, s.noinduk, s.nama, k.skelas, p.kodeskelas,
+       d.kodejenispembayaran, d.kodebulan, d.ket1, d.ket3,
+       h.kodemelalui, h.norefbank, h.kodeuser, u.nama as namauser,
+       d.idtransaksi, d.angsuranke, m.melalui,
+       null::bytea as img,
+       round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet
+from tdtransaksi d
+join tmtransaksi h on h.kode = d.kodemtransaksi
+left join tperiode p on p.kode = h.kodeperiode
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+left join tuser u on u.kode = h.kodeuser
+left join tmelalui m on m.kode = h.kodemelalui
+order by h.tgl, d.kode;
 
 create view qrtunggakanbulanan as
 select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama,
@@ -339,8 +357,9 @@ declare
     n_old bigint;
     wrong text := '';
 begin
-    foreach v in array array['qrtunggakanbulanan', 'qrtunggakanangsuran', 'qrtunggakanperitem',
-                             'qrrekapangsuran', 'qrrekapperitem', 'qrtagihansiswa'] loop
+    foreach v in array array['qrlaporanpembayaran', 'qrtunggakanbulanan', 'qrtunggakanangsuran',
+                             'qrtunggakanperitem', 'qrrekapangsuran', 'qrrekapperitem',
+                             'qrtagihansiswa'] loop
         if (select array_agg(attname || ' ' || format_type(atttypid, atttypmod) order by attnum)
             from pg_attribute where attrelid = format('public.%I', v)::regclass and attnum > 0)
            is distinct from
