@@ -18,8 +18,11 @@
 //   - the school stamp `kodesekolah` on a new row (unless the rows are shared);
 //   - "Hapus" after "Anda Ingin Hapus Data?" (confirm unless No); a refusal
 //     of the server (a row still in use) shows in the general error box;
-//   - the list load behind the busy indicator when the window is shown; a
-//     window closed while it loads drops the result;
+//   - the list load behind the busy indicator when the window is shown
+//     (a failed load leaves the list closed: unavailable); a window closed
+//     while it loads drops the result; shared lists that a setting window
+//     reloads go first in listQueries() and their sources stay detached
+//     while it loads;
 //   - lookup fields: names looked up by key in other lists after each load.
 //
 // A member gives only its differences:
@@ -45,7 +48,7 @@
 // Other hooks: confirmDelete() (a different question, or none), beforePost()
 // (columns that are not a box's text), editingStarted(), addRowButton() (an
 // extra button that follows "Edit"), addLookupField(), bindField() for boxes
-// other than plain text.
+// other than plain text. Menus open a member with ShowModalForm<T>().
 #include <QDialog>
 #include <QList>
 #include <QSize>
