@@ -12,10 +12,15 @@ PORT=${ZQV_TEST_PORT:-$((20000 + RANDOM % 20000))}
 trap 'stop_cluster "$PGDIR"; rm -rf "$PGDIR"' EXIT
 start_cluster "$PGDIR" "$PORT"
 
-export PGHOST=$PGDIR PGPORT=$PORT PGUSER=postgres TEMPLATE_DB=zqv_template
+export PGHOST=$PGDIR PGPORT=$PORT PGUSER=postgres
+export TEMPLATE_DB=zqv_template DEMO_TEMPLATE_DB=zqv_demo_template
 psql -X -q -d postgres -c "create database zqv_template" >/dev/null
 apply_schema "$PGHOST" "$PGPORT" zqv_template
 psql -X -q -d postgres -c "alter database zqv_template is_template true" >/dev/null
+# Tests that need the demo school clone this one instead of loading it each time.
+psql -X -q -d postgres -c "create database zqv_demo_template template zqv_template" >/dev/null
+psql -X -q -d zqv_demo_template -v ON_ERROR_STOP=1 -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
+psql -X -q -d postgres -c "alter database zqv_demo_template is_template true" >/dev/null
 
 cd "$ZQV_BUILD"
 ctest --output-on-failure -j "$(nproc)" "$@"
