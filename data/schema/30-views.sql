@@ -560,11 +560,10 @@ cross join lateral (
         group by t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan
     ), line as (
         select d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan,
-               sum(d.debet::numeric) as debet
+               d.debet::numeric as debet
         from tmtransaksi h
         join tdtransaksi d on d.kodemtransaksi = h.kode
         where h.kodeperiode = p.kode
-        group by d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan
     )
     select o.kodebulan,
            string_agg(o.item, ', ' order by o.urut, o.kodejenispembayaran,
@@ -650,7 +649,8 @@ comment on view qrtagihansiswa is
     'installment types ("<type>") and per-item charges ("<type> (<item>)") '
     'are due for the whole year and are billed under the first month, Juli, '
     'so a bill up to any month includes them. Voluntary types are never '
-    'billed.';
+    'billed. The figures are those of the three arrears views, computed '
+    'from one pass over each placement''s settings, discounts and lines.';
 
 create view qrpembukuan as
 select b.kode, b.kodesekolah, b.kodethnpelajaran, b.kodeuser, b.ke, b.tgl,
