@@ -55,15 +55,9 @@ QPushButton *newButton(const QString &name, const QString &caption)
 
 Q_DECLARE_METATYPE(SavedProfile)
 
-Tfidentitas::Tfidentitas(QWidget *parent) : QDialog(parent)
+Tfidentitas::Tfidentitas(QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfidentitas"), QStringLiteral("Profile Sekolah"), QSize(612, 501))
 {
-    setObjectName(QStringLiteral("Tfidentitas"));
-    setWindowTitle(QStringLiteral("Profile Sekolah"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(612, 501);
-    setFont(QFont(QStringLiteral("Tahoma")));
-
     UniQuery1 = new Dataset(QStringLiteral("UniQuery1"), this);
     UniQuery1->setTable(QStringLiteral("tmsekolah"));
     UniDataSource1 = new DataSource(UniQuery1, QStringLiteral("UniDataSource1"), this);
@@ -224,15 +218,6 @@ void Tfidentitas::showStoredLogo()
         bound.loadFromData(stored);
     cxDBImage1->setPixmap(bound);
     showLogo(stored);
-}
-
-void Tfidentitas::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfidentitas::FormShow()

@@ -3,8 +3,8 @@
 // treasurer and logo, which every report prints in its letterhead. The row
 // is loaded and saved in the background; after a save the main window's
 // school row (fmain->adoidentitas) is reloaded. The logo is stored as PNG.
+#include "kit/formdialog.h"
 #include <QByteArray>
-#include <QDialog>
 #include <QList>
 
 class BackgroundLoad;
@@ -16,13 +16,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class Tfidentitas : public QDialog {
+class Tfidentitas : public FormDialog {
     Q_OBJECT
 public:
     explicit Tfidentitas(QWidget *parent = nullptr);
     ~Tfidentitas() override;
 
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();   // "Logo"
     void RzBitBtn3Click();   // "Post"
     void btnkeluarClick();
@@ -47,9 +47,6 @@ public:
     QPushButton *RzBitBtn1, *RzBitBtn3, *btnkeluar;
     BusyIndicator *ActivityIndicator1;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     struct Bound {
         QWidget *box;
@@ -64,6 +61,5 @@ private:
     QList<Bound> m_bound;
     QByteArray m_logo;
     BackgroundLoad *m_load;
-    bool m_shown = false;
     bool m_filling = false;
 };

@@ -39,15 +39,9 @@ QPixmap infoPicture(const QSize &size)
 
 } // namespace
 
-Tfinfo::Tfinfo(QWidget *parent) : QDialog(parent)
+Tfinfo::Tfinfo(QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfinfo"), QStringLiteral("Info Software"), QSize(328, 523))
 {
-    setObjectName(QStringLiteral("Tfinfo"));
-    setWindowTitle(QStringLiteral("Info Software"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(328, 523);
-    setFont(QFont(QStringLiteral("Tahoma")));
-
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
@@ -77,12 +71,6 @@ Tfinfo::Tfinfo(QWidget *parent) : QDialog(parent)
     barRow->addWidget(btnkeluar);
     page->addWidget(bar);
     connect(btnkeluar, &QPushButton::clicked, this, [this] { btnkeluarClick(); });
-}
-
-void Tfinfo::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
 }
 
 void Tfinfo::FormShow()

@@ -16,12 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tflogin::Tflogin(Tfmain *main) : QDialog(main), m_main(main)
+Tflogin::Tflogin(Tfmain *main)
+    : FormDialog(main, QStringLiteral("Tflogin"), QStringLiteral("Login"), QSize(357, 236)),
+      m_main(main)
 {
-    setObjectName(QStringLiteral("Tflogin"));
-    setWindowTitle(QStringLiteral("Login"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(357, 236);
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QVBoxLayout;
@@ -65,9 +63,8 @@ Tflogin::Tflogin(Tfmain *main) : QDialog(main), m_main(main)
     connect(btnsimpan, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tflogin::showEvent(QShowEvent *event)
+void Tflogin::FormShow()
 {
-    QDialog::showEvent(event);
     cxTextEdit1->clear();
     cxTextEdit2->clear();
     cxTextEdit1->setFocus();

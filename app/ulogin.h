@@ -1,6 +1,6 @@
 #pragma once
 // The login dialog: academic year, user name and password.
-#include <QDialog>
+#include "kit/formdialog.h"
 
 class BackgroundLoad;
 class BusyIndicator;
@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class Tfmain;
 
-class Tflogin : public QDialog {
+class Tflogin : public FormDialog {
     Q_OBJECT
 public:
     explicit Tflogin(Tfmain *main);
@@ -25,7 +25,7 @@ public:
     void RzBitBtn1Click();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FormShow() override;
 
 private:
     void vdata();

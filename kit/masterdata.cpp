@@ -26,15 +26,8 @@ constexpr int kBarMargin = 6;
 } // namespace
 
 MasterDataWindow::MasterDataWindow(const MasterDataSpec &spec, QWidget *parent)
-    : QDialog(parent), m_spec(spec)
+    : FormDialog(parent, spec.className, spec.caption, spec.clientSize), m_spec(spec)
 {
-    setObjectName(spec.className);
-    setWindowTitle(spec.caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(spec.clientSize);
-    setFont(QFont(QStringLiteral("Tahoma")));
-
     UniQuery1 = new Dataset(QStringLiteral("UniQuery1"), this);
     UniQuery1->setTable(spec.table);
     UniDataSource1 = new DataSource(UniQuery1, QStringLiteral("UniDataSource1"), this);
@@ -157,15 +150,6 @@ void MasterDataWindow::addLookupField(const QString &field, const QString &keyFi
                                       Dataset *list, const QString &listField)
 {
     m_lookups.append({field, keyField, listField, list});
-}
-
-void MasterDataWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 bool MasterDataWindow::eventFilter(QObject *watched, QEvent *event)

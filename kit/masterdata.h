@@ -49,7 +49,7 @@
 // (columns that are not a box's text), editingStarted(), addRowButton() (an
 // extra button that follows "Edit"), addLookupField(), bindField() for boxes
 // other than plain text. Menus open a member with ShowModalForm<T>().
-#include <QDialog>
+#include "kit/formdialog.h"
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -76,7 +76,7 @@ struct MasterDataSpec {
     bool perSchool = true;
 };
 
-class MasterDataWindow : public QDialog {
+class MasterDataWindow : public FormDialog {
     Q_OBJECT
 public:
     enum class ViewState { Unavailable, Browsing, Editing };
@@ -101,7 +101,7 @@ public:
     // The load started by FormShow, for tests that wait for it.
     BackgroundLoad *backgroundLoad() const { return m_load; }
 
-    void FormShow();
+    void FormShow() override;
     void btntambahClick();
     void BtneditClick();
     void DBGridEh1DblClick();
@@ -155,8 +155,6 @@ protected:
     QVBoxLayout *windowLayout() const { return m_windowLayout; }
     QPushButton *newBarButton(const QString &name, const QString &caption);
 
-    // The first show runs FormShow; the busy indicator centres itself on resize.
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -193,7 +191,6 @@ private:
     QWidget *m_focusEditor = nullptr;
     ViewState m_state = ViewState::Unavailable;
     bool m_open = false;
-    bool m_shown = false;
 };
 
 // A list of one name column per row, ordered by kode: `kode`, `kodesekolah`

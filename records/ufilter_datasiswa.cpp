@@ -10,12 +10,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-Tffilter_datasiswa::Tffilter_datasiswa(QWidget *parent) : QDialog(parent)
+Tffilter_datasiswa::Tffilter_datasiswa(QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tffilter_datasiswa"), QStringLiteral("Filter"), QSize(277, 139))
 {
-    setObjectName(QStringLiteral("Tffilter_datasiswa"));
-    setWindowTitle(QStringLiteral("Filter"));
-    setFixedSize(277, 139);
-
     cxLookupComboBox1 = new LookupBox(this);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
     cxLookupComboBox1->setDataSource(fmodul->dsskelas, QStringLiteral("skelas"));
@@ -37,15 +34,6 @@ Tffilter_datasiswa::Tffilter_datasiswa(QWidget *parent) : QDialog(parent)
     layout->addWidget(cxLookupComboBox1, 1, 0);
     layout->setRowStretch(2, 1);
     layout->addLayout(buttons, 3, 0);
-}
-
-void Tffilter_datasiswa::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tffilter_datasiswa::FormShow()

@@ -1,25 +1,21 @@
 #pragma once
 // "Filter" of the student register: one class from the shared class list.
 // The chosen class is the current row of fmodul->adoskelas.
-#include <QDialog>
+#include "kit/formdialog.h"
 
 class LookupBox;
 class QPushButton;
 
-class Tffilter_datasiswa : public QDialog {
+class Tffilter_datasiswa : public FormDialog {
     Q_OBJECT
 public:
     explicit Tffilter_datasiswa(QWidget *parent = nullptr);
 
     // Reloads the shared class list: the school's classes and the row with key 1.
-    void FormShow();
+    void FormShow() override;
 
     LookupBox *cxLookupComboBox1;
     QPushButton *RzBitBtn3, *btnkeluar;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    bool m_shown = false;
 };

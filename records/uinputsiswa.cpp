@@ -65,14 +65,9 @@ QPixmap barcodePicture()
 
 } // namespace
 
-Tfinputsiswa::Tfinputsiswa(QWidget *parent) : QDialog(parent)
+Tfinputsiswa::Tfinputsiswa(QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfinputsiswa"), QStringLiteral("Input Data Siswa"), QSize(561, 489))
 {
-    setObjectName(QStringLiteral("Tfinputsiswa"));
-    setWindowTitle(QStringLiteral("Input Data Siswa"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
-    setFixedSize(561, 489);
-
     adosiswa = new Dataset(QStringLiteral("adosiswa"), this);
     adosiswa->setTable(QStringLiteral("tsiswa"));
     dssiswa = new DataSource(adosiswa, QStringLiteral("dssiswa"), this);
@@ -161,15 +156,6 @@ Tfinputsiswa::Tfinputsiswa(QWidget *parent) : QDialog(parent)
 
     ActivityIndicator1 = new BusyIndicator(this);
     ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
-}
-
-void Tfinputsiswa::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfinputsiswa::FormShow()

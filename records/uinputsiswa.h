@@ -3,8 +3,8 @@
 // or changes a student and this year's placement. The opener sets isinsert
 // (and when editing kodeperiode, kodesiswa and the barcode box), shows it
 // modally and reloads its list on OK.
+#include "kit/formdialog.h"
 #include <QByteArray>
-#include <QDialog>
 #include <QVariant>
 
 class BusyIndicator;
@@ -17,7 +17,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-class Tfinputsiswa : public QDialog {
+class Tfinputsiswa : public FormDialog {
     Q_OBJECT
 public:
     explicit Tfinputsiswa(QWidget *parent = nullptr);
@@ -26,7 +26,7 @@ public:
     qint64 kodeperiode = 0;
     qint64 kodesiswa = 0;
 
-    void FormShow();
+    void FormShow() override;
     void RzBitBtn1Click();   // "Photo"
     void btnsimpanClick();
     // Loads a picture into the photo area; written only by "Simpan".
@@ -47,9 +47,6 @@ public:
     QPushButton *btnsimpan, *btnbatal;
     BusyIndicator *ActivityIndicator1;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // Opens the rows to write: empty new rows, or the stored ones in edit mode.
     void prepareRows();
@@ -61,7 +58,6 @@ private:
     QString barcodeOwner(const QString &barcode);
     void save();
 
-    bool m_shown = false;
     QByteArray m_newPhoto;
     QVariant m_shownGender, m_shownClass;   // what the lookup boxes showed on opening
 };

@@ -87,10 +87,9 @@ QWidget *page(QWidget *parent, const QList<QPair<QString, QWidget *>> &boxes, QW
 
 } // namespace
 
-Tfnaikkelas::Tfnaikkelas(QWidget *parent) : QDialog(parent)
+Tfnaikkelas::Tfnaikkelas(QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfnaikkelas"), QStringLiteral("Naik Kelas"))
 {
-    setObjectName(QStringLiteral("Tfnaikkelas"));
-    setWindowTitle(QStringLiteral("Naik Kelas"));
     resize(560, 520);
     fnaikkelas = this;
 
@@ -173,15 +172,6 @@ Tfnaikkelas::~Tfnaikkelas()
 {
     if (fnaikkelas == this)
         fnaikkelas = nullptr;
-}
-
-void Tfnaikkelas::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
 }
 
 void Tfnaikkelas::reject()

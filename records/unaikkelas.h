@@ -4,7 +4,7 @@
 // year. Every list and write is limited to the session's school; each run is
 // one transaction, and a student never gets a second placement in the
 // target year.
-#include <QDialog>
+#include "kit/formdialog.h"
 #include <QVariant>
 
 class BackgroundLoad;
@@ -18,13 +18,13 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-class Tfnaikkelas : public QDialog {
+class Tfnaikkelas : public FormDialog {
     Q_OBJECT
 public:
     explicit Tfnaikkelas(QWidget *parent = nullptr);
     ~Tfnaikkelas() override;
 
-    void FormShow();
+    void FormShow() override;
     void cxLookupComboBox1PropertiesChange();   // class chosen
     void cxTextEdit1KeyDown();                  // Enter in "Nama"
     void cxCheckBox1PropertiesChange();         // "Pilih Semua"
@@ -52,9 +52,6 @@ public:
 public slots:
     void reject() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     // The class chosen on page 0; null when none.
     QVariant kelas() const;
@@ -68,7 +65,6 @@ private:
     void finishRun();
     void setBusy(bool busy);
 
-    bool m_shown = false;
     bool m_busy = false;
 };
 
