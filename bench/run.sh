@@ -27,7 +27,8 @@ g++ -O2 -std=c++20 -Wall -Wextra -o "$OUT/viewbench" "$ZQV_ROOT/bench/viewbench.
 start_cluster "$DIR" "$PORT"
 export PGHOST=$DIR PGPORT=$PORT PGUSER=postgres PGDATABASE=$DB
 
-psql -X -q -d postgres -c "drop database if exists $DB" -c "create database $DB" >/dev/null
+psql -X -q -d postgres -c "set client_min_messages = warning" \
+    -c "drop database if exists $DB" -c "create database $DB" >/dev/null
 log "loading the schema and generating the data"
 start=$(date +%s)
 # The indexes come after the rows: building them once is faster than
@@ -43,4 +44,6 @@ done
 psql -X -q -c "vacuum analyze" >/dev/null
 log "generated in $(( $(date +%s) - start )) s: $(psql -X -At -c "select format('%s schools, %s placements, %s receipts, %s receipt lines', (select count(*) from tmsekolah), (select count(*) from tperiode), (select count(*) from tmtransaksi), (select count(*) from tdtransaksi))")"
 
+# Other work on the machine shows in the times; say how busy it was.
+log "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
 "$OUT/viewbench" "$@"

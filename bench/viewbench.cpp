@@ -575,7 +575,7 @@ const std::vector<Case> &cases()
 
 int main(int argc, char **argv)
 {
-    int runs = 25;
+    int runs = 31;
     double maxRatio = 3.0, maxMs = 20.0;
     std::string conninfo;
     std::vector<std::string> only;
