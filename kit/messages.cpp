@@ -154,6 +154,15 @@ QList<Shown> shown()
     return g_shown;
 }
 
+QStringList shownTexts(Kind kind)
+{
+    QStringList out;
+    for (const Shown &s : shown())
+        if (s.kind == kind)
+            out << s.text;
+    return out;
+}
+
 void clearShown()
 {
     QMutexLocker lock(&g_mutex);

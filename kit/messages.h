@@ -40,6 +40,8 @@ using Responder = std::function<QString(const Shown &)>;
 void setResponder(Responder responder);
 void clearResponder();
 QList<Shown> shown();
+// The texts recorded of one kind, in order.
+QStringList shownTexts(Kind kind);
 void clearShown();
 
 } // namespace Messages

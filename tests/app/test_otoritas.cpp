@@ -132,15 +132,6 @@ QStringList rowsOf(const RowSet &rows)
     return out;
 }
 
-QStringList texts(Messages::Kind kind)
-{
-    QStringList out;
-    for (const Messages::Shown &s : Messages::shown())
-        if (s.kind == kind)
-            out << s.text;
-    return out;
-}
-
 } // namespace
 
 class TestOtoritas : public QObject {
@@ -210,7 +201,7 @@ private slots:
         r.open();
         r.openRights(budi);
         QCOMPARE(r.stored(budi).rowCount(), 0);
-        const QStringList errors = texts(Messages::Kind::Error);
+        const QStringList errors = Messages::shownTexts(Messages::Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors[0].contains(QStringLiteral("menu ditolak")));
     }
@@ -287,7 +278,7 @@ private slots:
         const qint64 admin = r.addUser(usr, password);
         r.open();
         r.openRights(admin);
-        QCOMPARE(texts(Messages::Kind::Information),
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
                  refused ? QStringList{"User admin tidak bisa diupdate"} : QStringList{});
         QCOMPARE(r.w->RzPageControl1->currentIndex(), refused ? 0 : 1);
         QCOMPARE(r.stored(admin).rowCount(), refused ? 0 : 45);
@@ -305,7 +296,7 @@ private slots:
         r.w->btnsimpanClick();
         QVERIFY(Password::verify("baru123", r.pwd(admin)));
         r.openRights(admin);
-        QVERIFY(texts(Messages::Kind::Information).isEmpty());
+        QVERIFY(Messages::shownTexts(Messages::Kind::Information).isEmpty());
         QCOMPARE(r.stored(admin).rowCount(), 45);
     }
 
@@ -328,7 +319,7 @@ private slots:
         answer = reply;
         QVERIFY(r.w->UniQuery1->locate("kode", budi));
         r.w->btnhapusClick();
-        QCOMPARE(texts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
         const bool deleted = reply != QLatin1String("No");
         QCOMPARE(r.accounts(), deleted ? 1 : 2);
         QCOMPARE(r.w->UniQuery1->recordCount(), r.accounts());
@@ -339,7 +330,7 @@ private slots:
         Messages::clearShown();
         answer = QStringLiteral("Yes");
         r.w->btnhapusClick();
-        QCOMPARE(texts(Messages::Kind::Confirmation), QStringList{"Silahkan Buat User Dahulu?"});
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Silahkan Buat User Dahulu?"});
         QCOMPARE(r.accounts(), 1);
         QCOMPARE(r.w->UniQuery1->recordCount(), 1);
     }

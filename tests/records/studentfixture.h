@@ -52,14 +52,7 @@ struct StudentFixture {
         return scalar(sql, params).toLongLong();
     }
     // Texts of the boxes of one kind shown so far.
-    static QStringList shown(Messages::Kind kind)
-    {
-        QStringList texts;
-        for (const Messages::Shown &s : Messages::shown())
-            if (s.kind == kind)
-                texts << s.text;
-        return texts;
-    }
+    static QStringList shown(Messages::Kind kind) { return Messages::shownTexts(kind); }
     // The key of a class of the demo school by its display name.
     qint64 kelas(const QString &skelas) const
     {

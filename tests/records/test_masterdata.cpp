@@ -183,15 +183,6 @@ QString editingView(int height)
 
 QString answer = QStringLiteral("Yes");
 
-QStringList shownTexts(Messages::Kind kind)
-{
-    QStringList out;
-    for (const Messages::Shown &s : Messages::shown())
-        if (s.kind == kind)
-            out << s.text;
-    return out;
-}
-
 } // namespace
 
 class TestMasterData : public QObject {
@@ -297,7 +288,7 @@ private slots:
             else
                 w->btnsimpanClick();
         }
-        QCOMPARE(shownTexts(Messages::Kind::Warning), QStringList{"Koneksi ke server Terputus!"});
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Koneksi ke server Terputus!"});
         QCOMPARE(view(w.get()), kUnavailable);
         QCOMPARE(w->UniQuery1->recordCount(), 0);
         QCOMPARE(w->UniQuery1->state(), Dataset::Browse);
@@ -320,7 +311,7 @@ private slots:
         w->btntambahClick();
         f.m.fill(w.get(), QStringLiteral("   "));
         w->btnsimpanClick();
-        QCOMPARE(shownTexts(Messages::Kind::Warning), QStringList{f.m.emptyMessage});
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{f.m.emptyMessage});
         QCOMPARE(view(w.get()), editingView(f.m.editHeight));
         QCOMPARE(f.stored(), before);
     }
@@ -394,7 +385,7 @@ private slots:
         const qint64 before = f.stored();
         answer = reply;
         w->btnhapusClick();
-        QCOMPARE(shownTexts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
         const bool deleted = reply != QLatin1String("No");
         QCOMPARE(f.stored(), before - (deleted ? 1 : 0));
         QCOMPARE(w->UniQuery1->recordCount(), f.stored());
@@ -432,7 +423,7 @@ private slots:
         auto w = f.open();
         const qint64 before = f.stored();
         w->btnhapusClick();
-        const QStringList errors = shownTexts(Messages::Kind::Error);
+        const QStringList errors = Messages::shownTexts(Messages::Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(QStringLiteral("foreign key")), qPrintable(errors[0]));
         QCOMPARE(f.stored(), before);
@@ -458,7 +449,7 @@ private slots:
         const qint64 before = f.stored();
         answer = reply;
         w->btnhapusClick();
-        QCOMPARE(shownTexts(Messages::Kind::Confirmation),
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation),
                  QStringList{"Anda Tidak Bisa Menghapus Data Thn pelajaran?"});
         QCOMPARE(f.stored(), before);
         QCOMPARE(w->UniQuery1->recordCount(), before);
