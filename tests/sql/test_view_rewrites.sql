@@ -311,7 +311,10 @@ cross join lateral (
       and d.kodeuraianpembayaran = t.kodeuraianpembayaran
 ) x;
 
-create view qrtagihansiswa as
+-- The bills, first over the three arrears views, then in one pass over
+-- each placement's settings, discounts and lines; the view now works the
+-- class's charges out once per class and must still agree with both.
+create view qrtagihansiswa_awal as
 select q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas, q.kodebulan,
        q.noinduk, q.nama, q.skelas,
        string_agg(q.item, ', ' order by q.urut, q.kodejenispembayaran,
@@ -347,33 +350,152 @@ from (
 group by q.kode, q.kodesekolah, q.kodethnpelajaran, q.kodeskelas,
          q.kodebulan, q.noinduk, q.nama, q.skelas;
 
+create view qrtagihansiswa as
+select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodeskelas, q.kodebulan,
+       s.noinduk, s.nama, k.skelas, q.ket, q.tunggakan
+from tperiode p
+left join tsiswa s on s.kode = p.kodesiswa
+left join qrskelas k on k.kode = p.kodeskelas
+-- Everything a placement owes, from one pass over its class's settings, its
+-- discounts and its lines: the figures of the three arrears views, without
+-- reading the lines again for every type and month.
+cross join lateral (
+    with fee as (
+        select sp.kodejenispembayaran, sp.kodeuraianpembayaran,
+               round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
+        from tspembayaran sp
+        where sp.kodesekolah = p.kodesekolah
+          and sp.kodethnpelajaran = p.kodethnpelajaran
+          and sp.kodekelas = k.kodekelas
+          and sp.kodejurusan = k.kodejurusan
+          and sp.ispembayaran
+          and sp.kodeuraianpembayaran is not null
+        group by sp.kodejenispembayaran, sp.kodeuraianpembayaran
+    ), pot as (
+        select t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan,
+               round(coalesce(sum(t.besar::numeric), 0)
+                     - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
+        from tpotongan t
+        where t.kodeperiode = p.kode
+        group by t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan
+    ), line as (
+        select d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan,
+               d.debet::numeric as debet
+        from tmtransaksi h
+        join tdtransaksi d on d.kodemtransaksi = h.kode
+        where h.kodeperiode = p.kode
+    )
+    select o.kodebulan,
+           string_agg(o.item, ', ' order by o.urut, o.kodejenispembayaran,
+                      o.kodeuraianpembayaran)::text as ket,
+           round(sum(o.tunggakan::numeric), 2)::double precision as tunggakan
+    from (
+        -- Monthly types, each month (qrtunggakanbulanan).
+        select m.kodebulan, 1 as urut, m.kodejenispembayaran,
+               0::bigint as kodeuraianpembayaran, m.item,
+               (m.totalbayar - round(coalesce(x.debet, 0), 2))::double precision as tunggakan
+        from (
+            select b.kode as kodebulan, j.kode as kodejenispembayaran,
+                   coalesce(j.jenispembayaran, '') || ' Bulan ' || coalesce(b.bulan, '') as item,
+                   coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)
+                                ::double precision::numeric), 0) as totalbayar
+            from tmjenispembayaran j
+            cross join tmbulan b
+            left join fee f on f.kodejenispembayaran = j.kode
+            left join pot t on t.kodejenispembayaran = f.kodejenispembayaran
+                           and t.kodeuraianpembayaran = f.kodeuraianpembayaran
+                           and t.kodebulan = b.kode
+            where j.kodesekolah = p.kodesekolah and j.isbulanan
+            group by b.kode, b.bulan, j.kode, j.jenispembayaran
+        ) m
+        left join (
+            select l.kodejenispembayaran, l.kodebulan, sum(l.debet) as debet
+            from line l group by l.kodejenispembayaran, l.kodebulan
+        ) x on x.kodejenispembayaran = m.kodejenispembayaran and x.kodebulan = m.kodebulan
+        union all
+        -- Installment types, under July (qrtunggakanangsuran).
+        select 1::bigint, 2, m.kodejenispembayaran, 0::bigint, m.item,
+               (m.totalbayar - round(coalesce(x.debet, 0), 2))::double precision
+        from (
+            select j.kode as kodejenispembayaran, coalesce(j.jenispembayaran, '')::text as item,
+                   coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)
+                                ::double precision::numeric), 0) as totalbayar
+            from tmjenispembayaran j
+            left join fee f on f.kodejenispembayaran = j.kode
+            left join pot t on t.kodejenispembayaran = f.kodejenispembayaran
+                           and t.kodeuraianpembayaran = f.kodeuraianpembayaran
+                           and t.kodebulan = 0
+            where j.kodesekolah = p.kodesekolah and j.isangsuran
+            group by j.kode, j.jenispembayaran
+        ) m
+        left join (
+            select l.kodejenispembayaran, sum(l.debet) as debet
+            from line l group by l.kodejenispembayaran
+        ) x on x.kodejenispembayaran = m.kodejenispembayaran
+        union all
+        -- Per-item types, each item set or paid, under July
+        -- (qrtunggakanperitem).
+        select 1::bigint, 3, j.kode, i.kodeuraianpembayaran,
+               coalesce(j.jenispembayaran, '') || ' ('
+                   || coalesce(u.uraianpembayaran, '') || ')',
+               (greatest(coalesce(i.besar, 0) - coalesce(t.potongan, 0), 0)
+                - round(coalesce(i.debet, 0), 2))::double precision
+        from tmjenispembayaran j
+        join (
+            select coalesce(f.kodejenispembayaran, x.kodejenispembayaran) as kodejenispembayaran,
+                   coalesce(f.kodeuraianpembayaran, x.kodeuraianpembayaran) as kodeuraianpembayaran,
+                   f.besar, x.debet
+            from fee f
+            full join (
+                select l.kodejenispembayaran, l.kodeuraianpembayaran, sum(l.debet) as debet
+                from line l where l.kodeuraianpembayaran is not null
+                group by l.kodejenispembayaran, l.kodeuraianpembayaran
+            ) x on x.kodejenispembayaran = f.kodejenispembayaran
+               and x.kodeuraianpembayaran = f.kodeuraianpembayaran
+        ) i on i.kodejenispembayaran = j.kode
+        left join pot t on t.kodejenispembayaran = j.kode
+                       and t.kodeuraianpembayaran = i.kodeuraianpembayaran
+                       and t.kodebulan = 0
+        left join tmuraianpembayaran u on u.kode = i.kodeuraianpembayaran
+        where j.kodesekolah = p.kodesekolah and j.isperitem
+    ) o
+    where o.tunggakan > 0
+    group by o.kodebulan
+) q;
+
 reset search_path;
 
 -- Same columns (names, types, order) and the same rows, every one.
 do $$
 declare
+    pair text[];
     v text;
+    r text;
     n_new bigint;
     n_old bigint;
     wrong text := '';
 begin
-    foreach v in array array['qrlaporanpembayaran', 'qrtunggakanbulanan', 'qrtunggakanangsuran',
-                             'qrtunggakanperitem', 'qrrekapangsuran', 'qrrekapperitem',
-                             'qrtagihansiswa'] loop
+    foreach pair slice 1 in array array[
+            ['qrlaporanpembayaran', 'qrlaporanpembayaran'], ['qrtunggakanbulanan', 'qrtunggakanbulanan'],
+            ['qrtunggakanangsuran', 'qrtunggakanangsuran'], ['qrtunggakanperitem', 'qrtunggakanperitem'],
+            ['qrrekapangsuran', 'qrrekapangsuran'], ['qrrekapperitem', 'qrrekapperitem'],
+            ['qrtagihansiswa', 'qrtagihansiswa'], ['qrtagihansiswa', 'qrtagihansiswa_awal']] loop
+        v := pair[1];
+        r := pair[2];
         if (select array_agg(attname || ' ' || format_type(atttypid, atttypmod) order by attnum)
             from pg_attribute where attrelid = format('public.%I', v)::regclass and attnum > 0)
            is distinct from
            (select array_agg(attname || ' ' || format_type(atttypid, atttypmod) order by attnum)
-            from pg_attribute where attrelid = format('ref.%I', v)::regclass and attnum > 0) then
-            wrong := wrong || format(E'\n%s: columns differ', v);
+            from pg_attribute where attrelid = format('ref.%I', r)::regclass and attnum > 0) then
+            wrong := wrong || format(E'\n%s: columns differ from ref.%s', v, r);
             continue;
         end if;
-        execute format('select count(*) from (select * from public.%1$I except all select * from ref.%1$I) x', v)
+        execute format('select count(*) from (select * from public.%I except all select * from ref.%I) x', v, r)
             into n_new;
-        execute format('select count(*) from (select * from ref.%1$I except all select * from public.%1$I) x', v)
+        execute format('select count(*) from (select * from ref.%I except all select * from public.%I) x', r, v)
             into n_old;
         if n_new > 0 or n_old > 0 then
-            wrong := wrong || format(E'\n%s: %s rows only in the new view, %s only in the reference', v, n_new, n_old);
+            wrong := wrong || format(E'\n%s: %s rows only in the new view, %s only in ref.%s', v, n_new, n_old, r);
         end if;
     end loop;
     if wrong <> '' then
