@@ -531,117 +531,140 @@ comment on view qrrekapbulanan is
     'then name.';
 
 create view qrtagihansiswa as
-select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodeskelas, q.kodebulan,
-       s.noinduk, s.nama, k.skelas, q.ket, q.tunggakan
-from tperiode p
-left join tsiswa s on s.kode = p.kodesiswa
-left join qrskelas k on k.kode = p.kodeskelas
--- Everything a placement owes, from one pass over its class's settings, its
--- discounts and its lines: the figures of the three arrears views, without
--- reading the lines again for every type and month.
-cross join lateral (
-    with fee as (
-        select sp.kodejenispembayaran, sp.kodeuraianpembayaran,
-               round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
-        from tspembayaran sp
-        where sp.kodesekolah = p.kodesekolah
-          and sp.kodethnpelajaran = p.kodethnpelajaran
-          and sp.kodekelas = k.kodekelas
-          and sp.kodejurusan = k.kodejurusan
-          and sp.ispembayaran
-          and sp.kodeuraianpembayaran is not null
-        group by sp.kodejenispembayaran, sp.kodeuraianpembayaran
-    ), pot as (
-        select t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan,
-               round(coalesce(sum(t.besar::numeric), 0)
-                     - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan
-        from tpotongan t
-        where t.kodeperiode = p.kode
-        group by t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan
-    ), line as (
-        select d.kodejenispembayaran, d.kodeuraianpembayaran, d.kodebulan,
-               d.debet::numeric as debet
-        from tmtransaksi h
-        join tdtransaksi d on d.kodemtransaksi = h.kode
-        where h.kodeperiode = p.kode
-    )
-    select o.kodebulan,
-           string_agg(o.item, ', ' order by o.urut, o.kodejenispembayaran,
-                      o.kodeuraianpembayaran)::text as ket,
-           round(sum(o.tunggakan::numeric), 2)::double precision as tunggakan
+select x.kode, x.kodesekolah, x.kodethnpelajaran, x.kodeskelas, x.kodebulan,
+       s.noinduk, s.nama, k.skelas, x.ket, x.tunggakan
+from (
+    -- One row per placement and month: what is still owed in it.
+    select o.kode, o.kodesekolah, o.kodethnpelajaran, o.kodeskelas, o.kodesiswa,
+           o.b as kodebulan,
+           string_agg(o.item, ', ' order by o.urut, o.j, o.i)::text as ket,
+           round(sum(o.t::numeric), 2)::double precision as tunggakan
     from (
-        -- Monthly types, each month (qrtunggakanbulanan).
-        select m.kodebulan, 1 as urut, m.kodejenispembayaran,
-               0::bigint as kodeuraianpembayaran, m.item,
-               (m.totalbayar - round(coalesce(x.debet, 0), 2))::double precision as tunggakan
+        -- One row per placement and bill line (urut 1 monthly type and month,
+        -- 2 installment type, 3 per-item type and item): the amount due less
+        -- what was paid, as in the three arrears views.
+        select r.kode, r.kodesekolah, r.kodethnpelajaran, r.kodeskelas, r.kodesiswa,
+               r.urut, r.j, r.i, r.b,
+               coalesce(min(r.item), min(r.jenis) || ' ('
+                   || coalesce((select u.uraianpembayaran from tmuraianpembayaran u
+                                where u.kode = r.i), '') || ')') as item,
+               (coalesce(sum(r.due), 0) - round(coalesce(sum(r.paid), 0), 2))::double precision as t
         from (
-            select b.kode as kodebulan, j.kode as kodejenispembayaran,
-                   coalesce(j.jenispembayaran, '') || ' Bulan ' || coalesce(b.bulan, '') as item,
-                   coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)
-                                ::double precision::numeric), 0) as totalbayar
-            from tmjenispembayaran j
-            cross join tmbulan b
-            left join fee f on f.kodejenispembayaran = j.kode
-            left join pot t on t.kodejenispembayaran = f.kodejenispembayaran
-                           and t.kodeuraianpembayaran = f.kodeuraianpembayaran
-                           and t.kodebulan = b.kode
-            where j.kodesekolah = p.kodesekolah and j.isbulanan
-            group by b.kode, b.bulan, j.kode, j.jenispembayaran
-        ) m
-        left join (
-            select l.kodejenispembayaran, l.kodebulan, sum(l.debet) as debet
-            from line l group by l.kodejenispembayaran, l.kodebulan
-        ) x on x.kodejenispembayaran = m.kodejenispembayaran and x.kodebulan = m.kodebulan
-        union all
-        -- Installment types, under July (qrtunggakanangsuran).
-        select 1::bigint, 2, m.kodejenispembayaran, 0::bigint, m.item,
-               (m.totalbayar - round(coalesce(x.debet, 0), 2))::double precision
-        from (
-            select j.kode as kodejenispembayaran, coalesce(j.jenispembayaran, '')::text as item,
-                   coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)
-                                ::double precision::numeric), 0) as totalbayar
-            from tmjenispembayaran j
-            left join fee f on f.kodejenispembayaran = j.kode
-            left join pot t on t.kodejenispembayaran = f.kodejenispembayaran
-                           and t.kodeuraianpembayaran = f.kodeuraianpembayaran
-                           and t.kodebulan = 0
-            where j.kodesekolah = p.kodesekolah and j.isangsuran
-            group by j.kode, j.jenispembayaran
-        ) m
-        left join (
-            select l.kodejenispembayaran, sum(l.debet) as debet
-            from line l group by l.kodejenispembayaran
-        ) x on x.kodejenispembayaran = m.kodejenispembayaran
-        union all
-        -- Per-item types, each item set or paid, under July
-        -- (qrtunggakanperitem).
-        select 1::bigint, 3, j.kode, i.kodeuraianpembayaran,
-               coalesce(j.jenispembayaran, '') || ' ('
-                   || coalesce(u.uraianpembayaran, '') || ')',
-               (greatest(coalesce(i.besar, 0) - coalesce(t.potongan, 0), 0)
-                - round(coalesce(i.debet, 0), 2))::double precision
-        from tmjenispembayaran j
-        join (
-            select coalesce(f.kodejenispembayaran, x.kodejenispembayaran) as kodejenispembayaran,
-                   coalesce(f.kodeuraianpembayaran, x.kodeuraianpembayaran) as kodeuraianpembayaran,
-                   f.besar, x.debet
-            from fee f
-            full join (
-                select l.kodejenispembayaran, l.kodeuraianpembayaran, sum(l.debet) as debet
-                from line l where l.kodeuraianpembayaran is not null
-                group by l.kodejenispembayaran, l.kodeuraianpembayaran
-            ) x on x.kodejenispembayaran = f.kodejenispembayaran
-               and x.kodeuraianpembayaran = f.kodeuraianpembayaran
-        ) i on i.kodejenispembayaran = j.kode
-        left join pot t on t.kodejenispembayaran = j.kode
-                       and t.kodeuraianpembayaran = i.kodeuraianpembayaran
-                       and t.kodebulan = 0
-        left join tmuraianpembayaran u on u.kode = i.kodeuraianpembayaran
-        where j.kodesekolah = p.kodesekolah and j.isperitem
+            -- What the class is charged before discounts, the same for all its
+            -- students. The school and year rows stand in for the placement's
+            -- own codes (the foreign keys make them equal) so that the planner
+            -- sees one class and works the charges out once for all of them.
+            select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodeskelas, p.kodesiswa,
+                   g.urut, g.j, g.i, g.b, g.item, null::text as jenis, g.due,
+                   null::numeric as paid, true as nyata
+            from tperiode p
+            left join tskelas kk on kk.kode = p.kodeskelas
+            left join tmsekolah sek on sek.kode = p.kodesekolah
+            left join tmthnpelajaran th on th.kode = p.kodethnpelajaran
+            cross join lateral (
+                with fee as (
+                    select sp.kodejenispembayaran as j, sp.kodeuraianpembayaran as i,
+                           round(coalesce(sum(sp.besar::numeric), 0), 2) as besar
+                    from tspembayaran sp
+                    where sp.kodesekolah = sek.kode
+                      and sp.kodethnpelajaran = th.kode
+                      and sp.kodekelas = kk.kodekelas
+                      and sp.kodejurusan = kk.kodejurusan
+                      and sp.ispembayaran
+                      and sp.kodeuraianpembayaran is not null
+                    group by sp.kodejenispembayaran, sp.kodeuraianpembayaran
+                ), jenis as (
+                    select j.kode as j, coalesce(j.jenispembayaran, '')::text as nama,
+                           j.isbulanan, j.isangsuran, j.isperitem,
+                           coalesce((select sum(greatest(f.besar, 0)::double precision::numeric)
+                                     from fee f where f.j = j.kode), 0) as besar
+                    from tmjenispembayaran j
+                    where j.kodesekolah = sek.kode and (j.isbulanan or j.isangsuran or j.isperitem)
+                )
+                select 1 as urut, y.j, 0::bigint as i, b.kode as b,
+                       y.nama || ' Bulan ' || coalesce(b.bulan, '') as item, y.besar as due
+                from jenis y cross join tmbulan b
+                where y.isbulanan
+                union all
+                select 2, y.j, 0::bigint, 1::bigint, y.nama, y.besar
+                from jenis y
+                where y.isangsuran
+                union all
+                select 3, y.j, f.i, 1::bigint,
+                       y.nama || ' (' || coalesce(u.uraianpembayaran, '') || ')',
+                       greatest(f.besar, 0)
+                from jenis y
+                join fee f on f.j = y.j
+                left join tmuraianpembayaran u on u.kode = f.i
+                where y.isperitem
+            ) g
+            union all
+            -- A placement's discounts, as what they change in the class's
+            -- charge of each item (only items that the class is charged, except
+            -- per-item types, where a paid item is discounted too).
+            select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodeskelas, p.kodesiswa,
+                   v.urut, t.j, v.i, v.b, null, null, v.due, null, false
+            from tperiode p
+            left join tskelas kk on kk.kode = p.kodeskelas
+            cross join lateral (
+                select t.kodejenispembayaran as j, t.kodeuraianpembayaran as i, t.kodebulan as b,
+                       round(coalesce(sum(t.besar::numeric), 0)
+                             - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan,
+                       (select round(coalesce(sum(sp.besar::numeric), 0), 2)
+                        from tspembayaran sp
+                        where sp.kodesekolah = p.kodesekolah
+                          and sp.kodethnpelajaran = p.kodethnpelajaran
+                          and sp.kodekelas = kk.kodekelas
+                          and sp.kodejurusan = kk.kodejurusan
+                          and sp.kodejenispembayaran = t.kodejenispembayaran
+                          and sp.kodeuraianpembayaran = t.kodeuraianpembayaran
+                          and sp.ispembayaran
+                        group by sp.kodeuraianpembayaran) as besar
+                from tpotongan t
+                where t.kodeperiode = p.kode
+                group by t.kodejenispembayaran, t.kodeuraianpembayaran, t.kodebulan
+            ) t
+            cross join lateral (values
+                (1, 0::bigint, t.b, t.besar is not null,
+                 greatest(t.besar - t.potongan, 0)::double precision::numeric
+                 - greatest(t.besar, 0)::double precision::numeric),
+                (2, 0::bigint, 1::bigint, t.b = 0 and t.besar is not null,
+                 greatest(t.besar - t.potongan, 0)::double precision::numeric
+                 - greatest(t.besar, 0)::double precision::numeric),
+                (3, t.i, 1::bigint, t.b = 0,
+                 greatest(coalesce(t.besar, 0) - t.potongan, 0) - greatest(coalesce(t.besar, 0), 0))
+            ) v(urut, i, b, ok, due)
+            where v.ok
+            union all
+            -- A placement's lines, under each kind of its type; a per-item
+            -- line bills its item even when the class is not charged for it.
+            select p.kode, p.kodesekolah, p.kodethnpelajaran, p.kodeskelas, p.kodesiswa,
+                   y.urut, d.kodejenispembayaran,
+                   case y.urut when 3 then d.kodeuraianpembayaran else 0 end,
+                   case y.urut when 1 then d.kodebulan else 1 end,
+                   null, y.nama, null, d.debet::numeric, y.urut = 3
+            from tperiode p
+            join tmtransaksi h on h.kodeperiode = p.kode
+            join tdtransaksi d on d.kodemtransaksi = h.kode
+            join (
+                select j.kode, j.kodesekolah, coalesce(j.jenispembayaran, '')::text as nama, v.urut
+                from tmjenispembayaran j
+                cross join lateral (values (1, j.isbulanan), (2, j.isangsuran), (3, j.isperitem)) v(urut, ok)
+                where v.ok
+            ) y on y.kode = d.kodejenispembayaran and y.kodesekolah = p.kodesekolah
+            where y.urut <> 3 or d.kodeuraianpembayaran is not null
+        ) r
+        group by r.kode, r.kodesekolah, r.kodethnpelajaran, r.kodeskelas, r.kodesiswa,
+                 r.urut, r.j, r.i, r.b
+        -- A line only of discounts or of payments under a kind that the class
+        -- is not billed for is no bill line.
+        having bool_or(r.nyata)
     ) o
-    where o.tunggakan > 0
-    group by o.kodebulan
-) q;
+    where o.t > 0
+    group by o.kode, o.kodesekolah, o.kodethnpelajaran, o.kodeskelas, o.kodesiswa, o.b
+) x
+left join tsiswa s on s.kode = x.kodesiswa
+left join qrskelas k on k.kode = x.kodeskelas;
 comment on view qrtagihansiswa is
     'Bill lines: one row per placement and month in which something is '
     'still owed (tunggakan above 0). ket lists what is owed, joined by ", '
@@ -649,8 +672,9 @@ comment on view qrtagihansiswa is
     'installment types ("<type>") and per-item charges ("<type> (<item>)") '
     'are due for the whole year and are billed under the first month, Juli, '
     'so a bill up to any month includes them. Voluntary types are never '
-    'billed. The figures are those of the three arrears views, computed '
-    'from one pass over each placement''s settings, discounts and lines.';
+    'billed. The figures are those of the three arrears views: what the '
+    'class is charged is worked out once per class, and each placement adds '
+    'its own discounts and lines to it.';
 
 create view qrpembukuan as
 select b.kode, b.kodesekolah, b.kodethnpelajaran, b.kodeuser, b.ke, b.tgl,

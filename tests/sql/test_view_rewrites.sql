@@ -63,13 +63,17 @@ values (900000, 900000, 900000, 900000, 900000, 900000, 100000, true),
        (900001, 900000, 900000, 900000, 900010, 900010, 80000, true);
 
 -- Ani: July discounted twice and surcharged, August a surcharge without a
--- discount, the building fund discounted beyond its fee, Batik discounted.
+-- discount, the building fund discounted beyond its fee, Batik discounted,
+-- a surcharge on the cap she paid but is not charged for. Bima: a surcharge
+-- on an item he is neither charged for nor has paid.
 insert into tpotongan (kodeperiode, kodejenispembayaran, kodeuraianpembayaran, kodebulan, besar, tambahan)
 values (900000, 900000, 900000, 1, 10000, 0),
        (900000, 900000, 900000, 1, 0, 3000),
        (900000, 900000, 900000, 2, null, 2000),
        (900000, 900001, 900002, 0, 400000, 0),
-       (900000, 900002, 900004, 0, 5000, null);
+       (900000, 900002, 900004, 0, 5000, null),
+       (900000, 900002, 900008, 0, 0, 20000),
+       (900001, 900002, 900008, 0, 0, 7000);
 
 insert into tmtransaksi (kode, nota, kodeperiode, tgl, ke, kodeuser, kodesekolah,
                          kodethnpelajaran, kodemelalui, isprint)
@@ -92,6 +96,7 @@ values (900000, 900000, 900000, 1, 'SPP Juli', 1, 90000),
        (900000, 900004, 900007, 0, 'Paket', 1, 35000),
        (900002, 900000, 900001, 3, 'Komite tanpa jumlah', 1, null),
        (900002, 900000, 900000, 2, 'Koreksi', 1, -5000),
+       (900002, 900000, 900000, null, 'Koreksi tanpa bulan', 1, -3000),
        (900002, 900002, 900004, 0, 'Batik 1', 1, 20000.25),
        (900002, 900002, 900004, 0, 'Batik 2', 2, 10000),
        (900001, 900000, 900000, 1, 'SPP Juli', 1, 50000),
