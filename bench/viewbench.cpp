@@ -190,6 +190,26 @@ Params pickParams(const Db &db)
     "      left join tmjurusan j on j.kode = k.kodejurusan "                              \
     "      left join tmruang r on r.kode = k.koderuang where k.kode = $5), "
 
+// The class's placements, fees, discounts (month 0) and dues of one
+// installment type ($3): shared by the installment arrears and recap floors.
+#define INSTALLMENT_DUE_CTES                                                                \
+    "with p as (select kode, kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas from tperiode " \
+    "           where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $5), "  \
+    CLASS_CTE                                                                             \
+    "fee as (select s.kodeuraianpembayaran, round(sum(s.besar::numeric), 2) as besar "     \
+    "        from c join tspembayaran s on s.kodesekolah = $1 and s.kodethnpelajaran = $2 " \
+    "         and s.kodekelas = c.kodekelas and s.kodejurusan = c.kodejurusan "           \
+    "         and s.kodejenispembayaran = $3 "                                            \
+    "        where s.ispembayaran and s.kodeuraianpembayaran is not null group by 1), "   \
+    "pot as (select t.kodeperiode, t.kodeuraianpembayaran, round(coalesce(sum(t.besar::numeric), 0) " \
+    "               - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan "             \
+    "        from p join tpotongan t on t.kodeperiode = p.kode "                          \
+    "        where t.kodejenispembayaran = $3 and t.kodebulan = 0 group by 1, 2), "       \
+    "due as (select p.kode, sum(f.besar) as besar, sum(coalesce(t.potongan, 0)) as potongan, " \
+    "               sum(greatest(f.besar - coalesce(t.potongan, 0), 0)) as totalbayar "   \
+    "        from p cross join fee f left join pot t on t.kodeperiode = p.kode "          \
+    "         and t.kodeuraianpembayaran = f.kodeuraianpembayaran group by p.kode), "
+
 // Installment sums of the recaps: what was paid as installment 1 to 12.
 #define ANGSURAN_SUM(n) "sum(d.debet::numeric) filter (where d.angsuranke = " #n ") as a" #n
 #define ANGSURAN_SUMS                                                                       \
@@ -285,22 +305,7 @@ const std::vector<Case> &cases()
          {"school", "year", "installment", "", "class"},
          "select * from qrtunggakanangsuran where kodesekolah = $1 and kodethnpelajaran = $2 "
          "and kodejenispembayaran = $3 and kodeskelas = $5 and tunggakan > 0 order by nama",
-         "with p as (select kode, kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas from tperiode "
-         "           where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $5), "
-         CLASS_CTE
-         "fee as (select s.kodeuraianpembayaran, round(sum(s.besar::numeric), 2) as besar "
-         "        from c join tspembayaran s on s.kodesekolah = $1 and s.kodethnpelajaran = $2 "
-         "         and s.kodekelas = c.kodekelas and s.kodejurusan = c.kodejurusan "
-         "         and s.kodejenispembayaran = $3 "
-         "        where s.ispembayaran and s.kodeuraianpembayaran is not null group by 1), "
-         "pot as (select t.kodeperiode, t.kodeuraianpembayaran, round(coalesce(sum(t.besar::numeric), 0) "
-         "               - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan "
-         "        from p join tpotongan t on t.kodeperiode = p.kode "
-         "        where t.kodejenispembayaran = $3 and t.kodebulan = 0 group by 1, 2), "
-         "due as (select p.kode, sum(f.besar) as besar, sum(coalesce(t.potongan, 0)) as potongan, "
-         "               sum(greatest(f.besar - coalesce(t.potongan, 0), 0)) as totalbayar "
-         "        from p cross join fee f left join pot t on t.kodeperiode = p.kode "
-         "         and t.kodeuraianpembayaran = f.kodeuraianpembayaran group by p.kode), "
+         INSTALLMENT_DUE_CTES
          "paid as (select h.kodeperiode, round(sum(d.debet::numeric), 2) as dibayar "
          "         from p join tmtransaksi h on h.kodeperiode = p.kode "
          "         join tdtransaksi d on d.kodemtransaksi = h.kode "
@@ -361,22 +366,7 @@ const std::vector<Case> &cases()
          {"school", "year", "installment", "", "class"},
          "select * from qrrekapangsuran where kodesekolah = $1 and kodethnpelajaran = $2 "
          "and kodejenispembayaran = $3 and kodeskelas = $5 order by nama",
-         "with p as (select kode, kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas from tperiode "
-         "           where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $5), "
-         CLASS_CTE
-         "fee as (select s.kodeuraianpembayaran, round(sum(s.besar::numeric), 2) as besar "
-         "        from c join tspembayaran s on s.kodesekolah = $1 and s.kodethnpelajaran = $2 "
-         "         and s.kodekelas = c.kodekelas and s.kodejurusan = c.kodejurusan "
-         "         and s.kodejenispembayaran = $3 "
-         "        where s.ispembayaran and s.kodeuraianpembayaran is not null group by 1), "
-         "pot as (select t.kodeperiode, t.kodeuraianpembayaran, round(coalesce(sum(t.besar::numeric), 0) "
-         "               - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan "
-         "        from p join tpotongan t on t.kodeperiode = p.kode "
-         "        where t.kodejenispembayaran = $3 and t.kodebulan = 0 group by 1, 2), "
-         "due as (select p.kode, sum(f.besar) as besar, sum(coalesce(t.potongan, 0)) as potongan, "
-         "               sum(greatest(f.besar - coalesce(t.potongan, 0), 0)) as totalbayar "
-         "        from p cross join fee f left join pot t on t.kodeperiode = p.kode "
-         "         and t.kodeuraianpembayaran = f.kodeuraianpembayaran group by p.kode), "
+         INSTALLMENT_DUE_CTES
          "paid as (select h.kodeperiode, round(sum(d.debet::numeric), 2) as dibayar, " ANGSURAN_SUMS
          "         from p join tmtransaksi h on h.kodeperiode = p.kode "
          "         join tdtransaksi d on d.kodemtransaksi = h.kode "
