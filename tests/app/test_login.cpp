@@ -1,6 +1,7 @@
 // Login against the real main window: matching of names and passwords, the
 // default administrator, rights from tmenu, and logout leaving nothing behind.
 #include "appenv.h"
+#include "startedapp.h"
 #include "testdb.h"
 
 #include "app/navgroupbar.h"
@@ -44,8 +45,8 @@ void addRight(qint64 user, const QString &name, const QVariant &visible, int lvl
 struct App {
     TestDb db;
     std::unique_ptr<AppEnv> env;
-    std::unique_ptr<Tfmodul> modul;
-    std::unique_ptr<Tfmain> window;
+    std::unique_ptr<StartedApp> started;
+    Tfmain *window = nullptr;
 
     App()
     {
@@ -54,27 +55,13 @@ struct App {
         c.exec("insert into tmsekolah (kodeyayasan, sekolah, idproduct) values ($1, 'SMA Satu', 'SMA1')", {f});
         c.exec("insert into tmthnpelajaran (thnpelajaran) values ('2025/2026'), ('2026/2027')");
         env = std::make_unique<AppEnv>(db.params(), "SMA1");
-        modul = std::make_unique<Tfmodul>();
-        window = std::make_unique<Tfmain>();
-        QSignalSpy done(window.get(), &Tfmain::startupFinished);
-        done.wait(10000);
+        started = std::make_unique<StartedApp>();
+        window = &started->window;
     }
 
-    // Fills the dialog and presses "Login"; true when the dialog accepted.
     bool login(const QString &user, const QString &password, const QString &year = QString())
     {
-        Tflogin dialog(window.get());
-        dialog.show();
-        dialog.load->wait();
-        if (!year.isEmpty()) {
-            const int i = dialog.cxLookupComboBox1->findText(year);
-            dialog.cxLookupComboBox1->setCurrentIndex(i);
-            dialog.cxLookupComboBox1->activated(i);
-        }
-        dialog.cxTextEdit1->setText(user);
-        dialog.cxTextEdit2->setText(password);
-        QTest::keyClick(dialog.cxTextEdit2, Qt::Key_Return);
-        return dialog.result() == QDialog::Accepted;
+        return started->login(user, password, year);
     }
 
     bool groupShown(const QString &name) { return !window->RzGroupBar1->group(name)->isHidden(); }

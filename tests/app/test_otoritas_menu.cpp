@@ -2,6 +2,7 @@
 // menu items for the default administrator of the demo school, as modal
 // dialogs that are destroyed when closed, and work against its rows.
 #include "appenv.h"
+#include "startedapp.h"
 #include "testdb.h"
 
 #include "app/navgroupbar.h"
@@ -71,19 +72,10 @@ private slots:
         TestDb db;
         db.loadDemo();
         AppEnv env(db.params(), QStringLiteral("DEMO"));
-        Tfmodul modul;
-        Tfmain main;
-        QSignalSpy started(&main, &Tfmain::startupFinished);
-        QVERIFY(started.wait(10000));
-        {
-            Tflogin login(&main);
-            login.show();
-            login.load->wait();
-            login.cxTextEdit1->setText(QStringLiteral("admin"));
-            login.cxTextEdit2->setText(QStringLiteral("tekun"));
-            login.RzBitBtn1Click();
-            QCOMPARE(login.result(), int(QDialog::Accepted));
-        }
+        StartedApp app;
+        Tfmain &main = app.window;
+        QVERIFY(!main.loginItem->isHidden());
+        QVERIFY(app.login(QStringLiteral("admin"), QStringLiteral("tekun")));
 
         Opened seen;
         QPointer<QDialog> dialog;
@@ -122,10 +114,9 @@ private slots:
         TestDb db;
         db.loadDemo();
         AppEnv env(db.params(), QStringLiteral("DEMO"));
-        Tfmodul modul;
-        Tfmain main;
-        QSignalSpy started(&main, &Tfmain::startupFinished);
-        QVERIFY(started.wait(10000));
+        StartedApp app;
+        Tfmain &main = app.window;
+        QVERIFY(!main.loginItem->isHidden());
 
         Tfotoritasuser w(&main);
         w.show();
@@ -145,13 +136,7 @@ private slots:
         QVERIFY(row > 0);
         w.cxGrid1DBTableView1EditChanged(row, QStringLiteral("isvisible"));
 
-        Tflogin login(&main);
-        login.show();
-        login.load->wait();
-        login.cxTextEdit1->setText(QStringLiteral("rina"));
-        login.cxTextEdit2->setText(QStringLiteral("kasir123"));
-        login.RzBitBtn1Click();
-        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QVERIFY(app.login(QStringLiteral("rina"), QStringLiteral("kasir123")));
         QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->isHidden());
         QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->item(QStringLiteral("Transaksi Pembayaran"))->isHidden());
         QVERIFY(main.RzGroupBar1->group(QStringLiteral("RzGroup9"))->isHidden());

@@ -2,6 +2,7 @@
 // by config.ini, "Login" shows only for exactly one school, and a school
 // without users gets exactly one hashed default administrator.
 #include "appenv.h"
+#include "startedapp.h"
 #include "testdb.h"
 
 #include "app/menu.h"
@@ -57,11 +58,7 @@ struct TokenService {
     QString url() const { return QStringLiteral("http://127.0.0.1:%1/tokenwazqv/").arg(server.serverPort()); }
 };
 
-struct Started {
-    Tfmodul modul;
-    Tfmain window;
-    Started() { QSignalSpy done(&window, &Tfmain::startupFinished); done.wait(10000); }
-};
+using Started = StartedApp;
 
 bool groupVisible(Tfmain &w, int index)
 {
