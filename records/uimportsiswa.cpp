@@ -6,7 +6,7 @@
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
 #include "kit/session.h"
-#include "kit/xlsreader.h"
+#include "data/xlsreader.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

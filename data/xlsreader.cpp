@@ -1,4 +1,4 @@
-#include "kit/xlsreader.h"
+#include "data/xlsreader.h"
 
 #include <QDate>
 #include <QFile>
