@@ -196,8 +196,11 @@ void Tfmain::startUp()
     m_startup = QtConcurrent::run([self, s] {
         QThread::msleep(200);
         bool connected = false;
+        QString error;
         if (self)
-            connected = fmodul->DBConnect(s.dbHost, s.dbPort, s.dbName, s.dbPassword);
+            connected = fmodul->DBConnect(s.dbHost, s.dbPort, s.dbName, s.dbPassword, &error);
+        if (!connected && !error.isEmpty())
+            Messages::error(error);
         if (self && connected)
             self->CheckConnectionFirst();
         else if (self)
@@ -326,5 +329,14 @@ void Tfmain::closeEvent(QCloseEvent *event)
 bool Tfmain::KirimWA(const QString &token, const QString &sesion, const QString &phone,
                      const QString &message, QString *error)
 {
-    return sendWhatsApp(fmodul->settings, token, sesion, phone, message, error);
+    QString reason;
+    const bool sent = sendWhatsApp(fmodul->settings, token, sesion, phone, message, &reason);
+    // A wrong number is told here; a caller sending many goes on.
+    if (reason == wrongNumberText()) {
+        Messages::warning(reason);
+        reason.clear();
+    }
+    if (error)
+        *error = reason;
+    return sent;
 }

@@ -58,6 +58,27 @@ QString serverMessage(PGconn *conn, PGresult *res)
     return msg.trimmed();
 }
 
+QString field(PGresult *res, int code)
+{
+    const char *value = res ? PQresultErrorField(res, code) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+// Clears res and throws what the server said. A failure without a SQLSTATE
+// on a session that is no longer up is a lost connection.
+[[noreturn]] void throwFailure(PGconn *conn, PGresult *res)
+{
+    const QString msg = serverMessage(conn, res);
+    QString sqlState = field(res, PG_DIAG_SQLSTATE);
+    const QString table = field(res, PG_DIAG_TABLE_NAME);
+    const QString constraint = field(res, PG_DIAG_CONSTRAINT_NAME);
+    if (res)
+        PQclear(res);
+    if (sqlState.isEmpty() && (!conn || PQstatus(conn) != CONNECTION_OK))
+        sqlState = QStringLiteral("08006");   // connection_failure
+    throw DbError(msg, sqlState, table, constraint);
+}
+
 } // namespace
 
 Connection &Connection::instance()
@@ -102,7 +123,7 @@ void Connection::ensureOpen()
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
         return;
     if (m_txDepth > 0)
-        throw DbError(QStringLiteral("Koneksi ke server terputus di tengah transaksi"));
+        throw DbError(QStringLiteral("connection lost inside a transaction"), QStringLiteral("08006"));
     if (m_conn) {
         PQfinish(m_conn);
         m_conn = nullptr;
@@ -119,7 +140,8 @@ void Connection::ensureOpen()
         const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
         m_conn = nullptr;
-        throw DbError(msg);
+        // sqlclient_unable_to_establish_sqlconnection
+        throw DbError(msg, QStringLiteral("08001"));
     }
 }
 
@@ -157,12 +179,8 @@ void Connection::runScript(const QString &sql)
     ensureOpen();
     PGresult *res = PQexec(m_conn, sql.toUtf8().constData());
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString msg = serverMessage(m_conn, res);
-        if (res)
-            PQclear(res);
-        throw DbError(msg);
-    }
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throwFailure(m_conn, res);
     PQclear(res);
 }
 
@@ -214,14 +232,8 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
     PGresult *res = PQexecParams(m_conn, text.constData(), n, types.data(), values.data(),
                                  lengths.data(), formats.data(), 0);
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-        const QString msg = serverMessage(m_conn, res);
-        const char *state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-        const QString sqlState = state ? QString::fromLatin1(state) : QString();
-        if (res)
-            PQclear(res);
-        throw DbError(msg, sqlState);
-    }
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        throwFailure(m_conn, res);
 
     RowSet out;
     const int cols = PQnfields(res), rows = PQntuples(res);

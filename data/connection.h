@@ -18,20 +18,39 @@ struct ConnectionParams {
     QString password;
 };
 
+// A failed statement: the server's own text (for the detail part and the
+// log), its SQLSTATE, and the table and constraint it names. userMessage()
+// (data/dberror.h) turns it into what the user reads.
 class DbError : public std::runtime_error {
 public:
-    DbError(const QString &message, const QString &sqlState = QString())
-        : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState) {}
+    DbError(const QString &message, const QString &sqlState = QString(),
+            const QString &table = QString(), const QString &constraint = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_sqlState(sqlState),
+          m_table(table), m_constraint(constraint) {}
     QString message() const { return m_message; }
     QString sqlState() const { return m_sqlState; }
+    QString table() const { return m_table; }
+    QString constraint() const { return m_constraint; }
+    // The session to the server is gone (SQLSTATE class 08).
+    bool isConnectionLost() const { return m_sqlState.startsWith(QLatin1String("08")); }
 private:
     QString m_message;
     QString m_sqlState;
+    QString m_table;
+    QString m_constraint;
 };
 
 class Connection {
 public:
+    // The connection the program's windows share.
     static Connection &instance();
+
+    // Another session of its own (tests stand two clerks side by side).
+    Connection() = default;
+    explicit Connection(const ConnectionParams &params) : m_params(params) {}
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
 
     // Takes effect at the next statement; an open session is closed.
     void setParams(const ConnectionParams &params);
@@ -51,8 +70,6 @@ public:
     std::recursive_mutex &mutex() { return m_mutex; }
 
 private:
-    Connection() = default;
-    ~Connection();
     void ensureOpen();  // with the lock held
     RowSet run(const QString &sql, const QVariantList &params);
 

@@ -1,7 +1,5 @@
 #include "data/fmodul.h"
 
-#include "kit/messages.h"
-
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -46,12 +44,13 @@ Dataset *Tfmodul::shared(const QString &word, DataSource *&source)
 }
 
 bool Tfmodul::DBConnect(const QString &Host, const QString &Port, const QString &dbfile,
-                        const QString &pwd)
+                        const QString &pwd, QString *error)
 {
     bool ok = false;
     const int port = Port.trimmed().toInt(&ok);
     if (!ok || port <= 0 || port > 65535) {
-        Messages::error(QStringLiteral("Koneksi Terputus"));
+        if (error)
+            *error = QStringLiteral("Koneksi Terputus");
         return false;
     }
     Connection.setParams({Host, QString::number(port), dbfile, settings.dbUser, pwd});
@@ -68,11 +67,8 @@ bool Tfmodul::ReadIniFile(const QString &Path, QString &idproduct)
     if (!QFileInfo::exists(file))
         return false;
     QSettings ini(file, QSettings::IniFormat);
-    if (ini.status() != QSettings::NoError) {
-        Messages::warning(QStringLiteral("Peringatan !\r\n")
-                          + QStringLiteral("config.ini tidak dapat dibaca"));
+    if (ini.status() != QSettings::NoError)
         return false;
-    }
     idproduct = ini.value(QStringLiteral("config/idproduct")).toString();
     return true;
 }

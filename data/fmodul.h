@@ -17,9 +17,10 @@ public:
     ProgramSettings settings;
 
     // Sets server, port, database, account and password; does not connect.
-    // A port that is not a whole number shows "Koneksi Terputus" and gives false.
+    // A port that is not a whole number gives false and "Koneksi Terputus" as
+    // the error for the caller to show.
     bool DBConnect(const QString &Host, const QString &Port, const QString &dbfile,
-                   const QString &pwd);
+                   const QString &pwd, QString *error = nullptr);
     // Reads [config] idproduct of <Path>zqv/config.ini; never writes the file.
     bool ReadIniFile(const QString &Path, QString &idproduct);
     // Whether the server answers on the shared connection.

@@ -2,7 +2,6 @@
 
 #include "data/settings.h"
 #include "gateway/request.h"
-#include "kit/messages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +27,11 @@ QString segment(const QString &text)
 
 } // namespace
 
+QString wrongNumberText()
+{
+    return QStringLiteral("No. HP Salah");
+}
+
 bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,
                   const QString &phone, const QString &message, QString *error)
 {
@@ -35,7 +39,8 @@ bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const Q
         error->clear();
     const QString account = accountOf(phone, settings.waDomain);
     if (account.isEmpty()) {
-        Messages::warning(QStringLiteral("No. HP Salah"));
+        if (error)
+            *error = wrongNumberText();
         return false;
     }
     const QJsonObject body{

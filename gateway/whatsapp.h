@@ -1,7 +1,6 @@
 #pragma once
 // Sends one WhatsApp text through the messaging gateway. Safe on any thread:
-// each call has its own request, and its warning box goes through Messages
-// (which shows it on the GUI thread).
+// each call has its own request. It shows nothing; callers do.
 #include <QString>
 
 struct ProgramSettings;
@@ -11,9 +10,11 @@ struct ProgramSettings;
 // text (lines separated by line feeds); it is written into the JSON body here.
 //
 // true: the gateway took the message (a 2xx answer; its body is not read).
-// false, *error empty: the number does not begin with "0"; "No. HP Salah" was
-//   shown and nothing was sent, so a caller sending many goes on.
+// false, *error == wrongNumberText() ("No. HP Salah"): the number does not
+//   begin with "0"; nothing was sent, so a caller sending many goes on.
 // false, *error set: the gateway could not be reached, timed out or answered
 //   outside 2xx.
+QString wrongNumberText();
+
 bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,
                   const QString &phone, const QString &message, QString *error = nullptr);

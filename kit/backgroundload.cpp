@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/dberror.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
 
@@ -69,16 +70,30 @@ struct BackgroundLoad::Job {
                 if (steps[i].work)
                     result.values.append(steps[i].work());
                 else
-                    rows[i] = Dataset::fetch(steps[i].sql, steps[i].params);
+                    rows[i] = fetchRetryingOnce(steps[i]);
             } catch (const DbError &e) {
+                const UserError shown = userError(e);
                 result.ok = false;
-                result.error = e.message();
+                result.error = shown.text;
+                result.detail = shown.detail;
                 return;
             } catch (const std::exception &e) {
                 result.ok = false;
-                result.error = QString::fromLocal8Bit(e.what());
+                result.error = QStringLiteral("Terjadi kesalahan");
+                result.detail = QString::fromLocal8Bit(e.what());
                 return;
             }
+        }
+    }
+
+    static RowSet fetchRetryingOnce(const Step &step)
+    {
+        try {
+            return Dataset::fetch(step.sql, step.params);
+        } catch (const DbError &e) {
+            if (!e.isConnectionLost())
+                throw;
+            return Dataset::fetch(step.sql, step.params);
         }
     }
 };
@@ -172,7 +187,7 @@ void BackgroundLoad::complete(const Job &job)
     if (finish)
         finish(job.result);
     if (!job.result.ok)
-        Messages::generalError(job.result.error);
+        Messages::generalError(job.result.error, job.result.detail);
     if (self)
         emit finished(job.result.ok);
 }

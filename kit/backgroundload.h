@@ -13,7 +13,10 @@
 // While a load runs, start() refuses a new one (returns false): a window
 // ignores its own trigger until its previous load is done. When a step fails,
 // the lists it did not fill are left empty, step 3 still runs (LoadResult::ok
-// false) and the server's message is shown in the general error box. A load
+// false) and the error is shown in the general error box, in Indonesian with
+// the server's text as its detail. Retry policy, the same for every window:
+// a query step whose connection broke is run once more (the connection
+// reopens on its next statement); work() steps, which may write, never are. A load
 // that ends after its window was destroyed is dropped; the shared sources it
 // detached are re-attached when the window goes.
 //
@@ -38,7 +41,8 @@ class Dataset;
 
 struct LoadResult {
     bool ok = true;
-    QString error;          // the server's message when a step failed
+    QString error;          // what the user reads when a step failed
+    QString detail;         // the server's own text behind it
     QVariantList values;    // what the work() steps returned, in order
 };
 

@@ -1,5 +1,9 @@
 #include "kit/messages.h"
 
+#include "data/connection.h"
+#include "data/dberror.h"
+#include <QDebug>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -32,12 +36,13 @@ auto onGuiThread(F f) -> decltype(f())
 }
 
 // Returns true and the answer when a test responder is installed.
-bool answered(Kind kind, const QString &title, const QString &text, QString *answer)
+bool answered(Kind kind, const QString &title, const QString &text, QString *answer,
+              const QString &detail = QString())
 {
     QMutexLocker lock(&g_mutex);
     if (!g_responder)
         return false;
-    const Shown s{kind, title, text};
+    const Shown s{kind, title, text, detail};
     g_shown.append(s);
     const Responder r = g_responder;
     lock.unlock();
@@ -47,16 +52,18 @@ bool answered(Kind kind, const QString &title, const QString &text, QString *ans
     return true;
 }
 
-void box(Kind kind, const QString &text, const QString &title)
+void box(Kind kind, const QString &text, const QString &title, const QString &detail = QString())
 {
-    if (answered(kind, title, text, nullptr))
+    if (answered(kind, title, text, nullptr, detail))
         return;
     onGuiThread([&] {
-        switch (kind) {
-        case Kind::Warning: QMessageBox::warning(parentWidget(), title, text); break;
-        case Kind::Error: QMessageBox::critical(parentWidget(), title, text); break;
-        default: QMessageBox::information(parentWidget(), title, text); break;
-        }
+        QMessageBox message(kind == Kind::Warning ? QMessageBox::Warning
+                            : kind == Kind::Error ? QMessageBox::Critical
+                                                  : QMessageBox::Information,
+                            title, text, QMessageBox::Ok, parentWidget());
+        if (!detail.isEmpty())
+            message.setDetailedText(detail);
+        message.exec();
         return 0;
     });
 }
@@ -75,12 +82,20 @@ void warning(const QString &text, const QString &title)
 
 void error(const QString &text, const QString &title)
 {
-    box(Kind::Error, text, title.isEmpty() ? QStringLiteral("Error") : title);
+    box(Kind::Error, text, title.isEmpty() ? QStringLiteral("Kesalahan") : title);
 }
 
-void generalError(const QString &serverMessage)
+void generalError(const QString &text, const QString &detail)
 {
-    error(serverMessage, QStringLiteral("Error"));
+    if (!detail.isEmpty())
+        qWarning().noquote() << "database:" << detail;
+    box(Kind::Error, text, QStringLiteral("Kesalahan"), detail);
+}
+
+void databaseError(const DbError &error)
+{
+    const UserError e = userError(error);
+    generalError(e.text, e.detail);
 }
 
 bool confirm(const QString &text, const QString &title)
@@ -160,6 +175,15 @@ QStringList shownTexts(Kind kind)
     for (const Shown &s : shown())
         if (s.kind == kind)
             out << s.text;
+    return out;
+}
+
+QStringList shownDetails(Kind kind)
+{
+    QStringList out;
+    for (const Shown &s : shown())
+        if (s.kind == kind)
+            out << s.detail;
     return out;
 }
 

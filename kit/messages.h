@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class DbError;
 class QWidget;
 
 namespace Messages {
@@ -15,13 +16,18 @@ struct Shown {
     Kind kind;
     QString title;
     QString text;
+    QString detail;   // the server's own text behind an error, if any
 };
 
 void information(const QString &text, const QString &title = QString());
 void warning(const QString &text, const QString &title = QString());
 void error(const QString &text, const QString &title = QString());
-// The general error box for failures a window does not handle itself.
-void generalError(const QString &serverMessage);
+// The general error box for failures a window does not handle itself: the
+// Indonesian text, with the server's own text in the box's detail part.
+void generalError(const QString &text, const QString &detail = QString());
+// A failed statement: the user's sentence for it (data/dberror.h), the
+// server's text as the detail; the detail is logged too.
+void databaseError(const DbError &error);
 // "Confirm unless No": true for every answer except No.
 bool confirm(const QString &text, const QString &title = QString());
 // An input box; ok is false when cancelled.
@@ -42,6 +48,8 @@ void clearResponder();
 QList<Shown> shown();
 // The texts recorded of one kind, in order.
 QStringList shownTexts(Kind kind);
+// The details (the server's own texts) recorded of one kind, in order.
+QStringList shownDetails(Kind kind);
 void clearShown();
 
 } // namespace Messages

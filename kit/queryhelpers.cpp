@@ -71,7 +71,7 @@ bool guarded(const std::function<void()> &action)
         action();
         return true;
     } catch (const DbError &e) {
-        Messages::generalError(e.message());
+        Messages::databaseError(e);
         return false;
     }
 }

@@ -1,6 +1,5 @@
 #include "kit/tabwindow.h"
 
-#include "kit/session.h"
 #include "kit/tabs.h"
 
 #include <QCloseEvent>
@@ -13,7 +12,7 @@ QTabWidget *TabWindow::workArea() const
     for (QObject *o = parent(); o; o = o->parent())
         if (auto *area = qobject_cast<QTabWidget *>(o))
             return area;
-    return fmain ? fmain->workArea() : nullptr;
+    return nullptr;
 }
 
 void TabWindow::closeEvent(QCloseEvent *event)

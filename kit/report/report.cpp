@@ -6,6 +6,7 @@
 #include "kit/report/pdfexport.h"
 #include "kit/report/reportlayout.h"
 #include "kit/report/reportpreview.h"
+#include "kit/windowcontext.h"
 #include "kit/session.h"
 
 #include <QDebug>
@@ -26,6 +27,14 @@ bool Report::load(const QString &path)
     return m_loaded;
 }
 
+void Report::useContext(const WindowContext &context)
+{
+    if (context.letterhead && !m_datasets.contains(QStringLiteral("frxidentitas")))
+        setDataset(QStringLiteral("frxidentitas"), context.letterhead);
+    if (context.operatorRow && !m_datasets.contains(QStringLiteral("frxusr")))
+        setDataset(QStringLiteral("frxusr"), context.operatorRow);
+}
+
 void Report::setDataset(const QString &name, Dataset *dataset)
 {
     m_datasets.insert(name.toLower(), dataset);
@@ -39,7 +48,7 @@ Dataset *Report::dataset(const QString &name) const
 QHash<QString, const Dataset *> Report::boundDatasets() const
 {
     QHash<QString, const Dataset *> out;
-    if (fmain) {
+    if (fmain) {   // TRANSITION: goes once every window passes its context
         if (fmain->adoidentitas)
             out.insert(QStringLiteral("frxidentitas"), fmain->adoidentitas);
         if (fmain->adousr)

@@ -8,8 +8,9 @@
 //     ...
 //     void RzBitBtn1Click() { frxReport1->ShowReportIfRows(UniQuery1, this); }
 //
-// `frxidentitas` and `frxusr` come from fmain->adoidentitas and fmain->adousr
-// unless they are bound by name (tests, or no main window).
+// `frxidentitas` and `frxusr` come from the window's context (useContext:
+// the school's letterhead row and the logged-in user) unless they are bound
+// by name.
 #include "kit/report/preparedreport.h"
 #include "kit/report/reporttemplate.h"
 
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 class Dataset;
+struct WindowContext;
 class QWidget;
 class ReportPreview;
 
@@ -35,6 +37,9 @@ public:
     QString errorString() const { return m_error; }
     bool isLoaded() const { return m_loaded; }
     const ReportTemplate &reportTemplate() const { return m_template; }
+
+    // The letterhead (`frxidentitas`) and operator (`frxusr`) of the context.
+    void useContext(const WindowContext &context);
 
     // Binds a dataset to the name the template uses (case does not matter).
     void setDataset(const QString &name, Dataset *dataset);

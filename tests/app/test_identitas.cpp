@@ -227,7 +227,7 @@ private slots:
         p.post();
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown()[0].kind, Messages::Kind::Error);
-        QVERIFY(Messages::shown()[0].text.contains(QStringLiteral("profil ditolak")));
+        QVERIFY(Messages::shown()[0].detail.contains(QStringLiteral("profil ditolak")));
         QVERIFY(p.w->ActivityIndicator1->isHidden());
         QVERIFY(!p.w->ActivityIndicator1->isAnimating());
         QCOMPARE(p.row().rows, before.rows);

@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(r.stored(budi).rowCount(), 0);
         const QStringList errors = Messages::shownTexts(Messages::Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].contains(QStringLiteral("menu ditolak")));
+        QVERIFY(Messages::shownDetails(Messages::Kind::Error)[0].contains(QStringLiteral("menu ditolak")));
     }
 
     void tickRules_data()

@@ -63,15 +63,14 @@ private slots:
         const bool sent = sendWhatsApp(settingsFor(server), QStringLiteral("kunci"),
                                        QStringLiteral("sesi1"), phone, QStringLiteral("Halo"), &error);
         const auto requests = server.requests();
-        QVERIFY(error.isEmpty());
+        QVERIFY(Messages::shown().isEmpty());
         if (segment.isEmpty()) {
             QVERIFY(!sent);
             QVERIFY(requests.isEmpty());
-            QCOMPARE(Messages::shown().size(), 1);
-            QCOMPARE(Messages::shown()[0].kind, Messages::Kind::Warning);
-            QCOMPARE(Messages::shown()[0].text, QStringLiteral("No. HP Salah"));
+            QCOMPARE(error, QStringLiteral("No. HP Salah"));
             return;
         }
+        QVERIFY(error.isEmpty());
         QVERIFY(sent);
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(requests.size(), 1);

@@ -130,7 +130,8 @@ private slots:
         QVERIFY(!w.indicator->isAnimating());
         const QList<Messages::Shown> errors = errorsShown();
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors[0].text.contains("tabel_yang_tidak_ada"));
+        QCOMPARE(errors[0].text, QStringLiteral("Terjadi kesalahan pada database"));
+        QVERIFY(errors[0].detail.contains("tabel_yang_tidak_ada"));
         // The window stays usable.
         QVERIFY(w.load->start(LoadPlan().query(&s2, "select 5 as a")));
         QVERIFY(w.load->wait());

@@ -227,7 +227,7 @@ private slots:
         QVERIFY(message.isEmpty());
         const QStringList errors = f.shown(Messages::Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY(errors.first().contains("siswa ditolak"));
+        QVERIFY(Messages::shownDetails(Messages::Kind::Error).first().contains("siswa ditolak"));
         QCOMPARE(f.count("select count(*) from tsiswa"), students);
         QCOMPARE(f.count("select count(*) from tperiode"), periods);
         QCOMPARE(placements(f, "2627001"), QStringList{"X IPA 1:aktif"});

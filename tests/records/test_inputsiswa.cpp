@@ -315,7 +315,7 @@ private slots:
         e.btnsimpan->click();
         QVERIFY(e.result() != QDialog::Accepted);
         QCOMPARE(f.shown(Messages::Kind::Error).size(), 1);
-        QVERIFY(f.shown(Messages::Kind::Error).first().contains("penempatan ditolak"));
+        QVERIFY(Messages::shownDetails(Messages::Kind::Error).first().contains("penempatan ditolak"));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 0);
 
         c.runScript("drop trigger uji_tolak on tperiode;");

@@ -425,7 +425,9 @@ private slots:
         w->btnhapusClick();
         const QStringList errors = Messages::shownTexts(Messages::Kind::Error);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].contains(QStringLiteral("foreign key")), qPrintable(errors[0]));
+        QVERIFY2(errors[0].startsWith(QStringLiteral("Data tidak bisa dihapus: masih dipakai di ")),
+                 qPrintable(errors[0]));
+        QVERIFY(Messages::shownDetails(Messages::Kind::Error)[0].contains(QStringLiteral("foreign key")));
         QCOMPARE(f.stored(), before);
         QCOMPARE(w->UniQuery1->recordCount(), before);
         QCOMPARE(view(w.get()), kBrowsingRows);

@@ -1,0 +1,98 @@
+#include "data/dberror.h"
+
+#include "data/connection.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+QString tableWord(const QString &table)
+{
+    static const QHash<QString, QString> words = {
+        {QStringLiteral("tbukubendahara"), QStringLiteral("buku kas bendahara")},
+        {QStringLiteral("tdtransaksi"), QStringLiteral("rincian transaksi pembayaran")},
+        {QStringLiteral("tmbulan"), QStringLiteral("data bulan")},
+        {QStringLiteral("tmelalui"), QStringLiteral("cara pembayaran")},
+        {QStringLiteral("tmenu"), QStringLiteral("hak akses menu")},
+        {QStringLiteral("tmjeniskel"), QStringLiteral("jenis kelamin")},
+        {QStringLiteral("tmjenispembayaran"), QStringLiteral("jenis pembayaran")},
+        {QStringLiteral("tmjurusan"), QStringLiteral("master jurusan")},
+        {QStringLiteral("tmkelas"), QStringLiteral("master kelas")},
+        {QStringLiteral("tmruang"), QStringLiteral("master ruang")},
+        {QStringLiteral("tmsekolah"), QStringLiteral("data sekolah")},
+        {QStringLiteral("tmthnpelajaran"), QStringLiteral("tahun pelajaran")},
+        {QStringLiteral("tmtransaksi"), QStringLiteral("transaksi pembayaran")},
+        {QStringLiteral("tmuraianpembayaran"), QStringLiteral("uraian pembayaran")},
+        {QStringLiteral("tmyayasan"), QStringLiteral("data yayasan")},
+        {QStringLiteral("tpembukuan"), QStringLiteral("buku kas sekolah")},
+        {QStringLiteral("tperiode"), QStringLiteral("data siswa per tahun pelajaran")},
+        {QStringLiteral("tpotongan"), QStringLiteral("potongan siswa")},
+        {QStringLiteral("tsiswa"), QStringLiteral("data siswa")},
+        {QStringLiteral("tskelas"), QStringLiteral("setting kelas")},
+        {QStringLiteral("tspembayaran"), QStringLiteral("setting pembayaran")},
+        {QStringLiteral("tsthnpelajaran"), QStringLiteral("setting tahun pelajaran")},
+        {QStringLiteral("ttabungan"), QStringLiteral("tabungan siswa")},
+        {QStringLiteral("tuser"), QStringLiteral("data user")},
+    };
+    return words.value(table, table);
+}
+
+namespace {
+
+// Duplicates the unique indexes refuse, by index name.
+QString duplicateText(const QString &constraint)
+{
+    static const QHash<QString, QString> texts = {
+        {QStringLiteral("tuser_usr_unique"), QStringLiteral("Nama user sudah dipakai")},
+        {QStringLiteral("tmthnpelajaran_nama_unique"), QStringLiteral("Thn Pelajaran sudah ada")},
+        {QStringLiteral("tmkelas_nama_unique"), QStringLiteral("Kelas sudah ada")},
+        {QStringLiteral("tmjurusan_nama_unique"), QStringLiteral("Jurusan sudah ada")},
+        {QStringLiteral("tmruang_nama_unique"), QStringLiteral("Ruang sudah ada")},
+        {QStringLiteral("tskelas_unique"), QStringLiteral("Setting kelas sudah ada")},
+        {QStringLiteral("tsiswa_noinduk_unique"), QStringLiteral("No. Induk sudah dipakai siswa lain")},
+        {QStringLiteral("tsiswa_barcode_unique"), QStringLiteral("Barcode sudah dipakai siswa lain")},
+    };
+    return texts.value(constraint, QStringLiteral("Data sudah ada"));
+}
+
+} // namespace
+
+UserError userError(const DbError &error)
+{
+    const QString state = error.sqlState();
+    const QString server = error.message();
+    QString text;
+    if (error.isConnectionLost()) {
+        text = QStringLiteral("Koneksi ke server terputus");
+    } else if (state == QLatin1String("23503")) {
+        // The referencing table is named in both directions.
+        if (server.contains(QLatin1String("update or delete")))
+            text = QStringLiteral("Data tidak bisa dihapus: masih dipakai di %1")
+                       .arg(tableWord(error.table()));
+        else
+            text = QStringLiteral("Data tidak bisa disimpan: data yang dipilih sudah tidak ada");
+    } else if (state == QLatin1String("23505")) {
+        text = duplicateText(error.constraint());
+    } else if (state == QLatin1String("22001")) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("\\((\\d+)\\)")).match(server);
+        text = m.hasMatch()
+            ? QStringLiteral("Isian terlalu panjang (paling banyak %1 huruf)").arg(m.captured(1))
+            : QStringLiteral("Isian terlalu panjang");
+    } else if (state == QLatin1String("23502")) {
+        text = QStringLiteral("Ada isian wajib yang kosong");
+    } else if (state == QLatin1String("40001") || state == QLatin1String("40P01")
+               || state == QLatin1String("55P03")) {
+        text = QStringLiteral("Data sedang dipakai pengguna lain, silakan ulangi");
+    } else if (state == QLatin1String("57014")) {
+        text = QStringLiteral("Server terlalu lama menjawab, silakan ulangi");
+    } else if (state.startsWith(QLatin1String("28"))) {
+        text = QStringLiteral("Login ke server database ditolak");
+    } else if (state == QLatin1String("3D000")) {
+        text = QStringLiteral("Database tidak ditemukan di server");
+    } else if (state.startsWith(QLatin1String("22"))) {
+        text = QStringLiteral("Isian tidak sesuai");
+    } else {
+        text = QStringLiteral("Terjadi kesalahan pada database");
+    }
+    return {text, server};
+}

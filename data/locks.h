@@ -1,0 +1,47 @@
+#pragma once
+// Transaction-scoped advisory locks that serialise the writers of one
+// placement, one student or one numbering series, so two clerks never read
+// the same counter or balance. Rules:
+//   - take a lock inside the writing Transaction, by its own statement,
+//     before the reads it protects: under read committed a statement sees
+//     the data as of its own start, so a read in the locking statement
+//     could see rows from before the other writer committed;
+//   - order, everywhere: placement, then student, then series (the school's
+//     accounts lock stands alone). Taking them out of order throws, so a
+//     deadlock cannot be written by accident;
+//   - the server releases them at COMMIT or ROLLBACK.
+//
+//   Transaction t(db);
+//   Locks locks(db);
+//   locks.placement(kodeperiode);
+//   locks.series(QStringLiteral("6%1%2").arg(school).arg(year), date);
+//   ... read the highest counter, insert, t.commit();
+#include <QDate>
+#include <QString>
+#include <stdexcept>
+
+class Connection;
+
+enum class LockSpace { Accounts = 0, Placement = 1, Student = 2, Series = 3 };
+
+class LockOrderError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class Locks {
+public:
+    explicit Locks(Connection &connection) : m_db(connection) {}
+
+    void accounts(qint64 school);
+    void placement(qint64 kodeperiode);
+    void student(qint64 kodesiswa);
+    // A numbering series on one day, e.g. the school's cash entries.
+    void series(const QString &series, const QDate &date);
+
+private:
+    void take(LockSpace space, const QString &keySql, const QVariant &key);
+
+    Connection &m_db;
+    int m_highest = -1;
+};

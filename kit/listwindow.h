@@ -1,0 +1,98 @@
+#pragma once
+// Base of the list windows that open as tabs: a filter bar on top (search
+// box, date range, lookup boxes), the grid with its footer, a button bar
+// below ending in "Keluar", the busy indicator and the background load of
+// the list. A member declares its statement, its filters, its columns, its
+// buttons and its report; the base loads the list when the window opens,
+// when Enter is pressed in a search box and after an entry dialog is
+// accepted, and ignores every button while a load runs.
+//
+//   class Tfmutasisiswa : public ListWindow {
+//   public:
+//       Tfmutasisiswa(const WindowContext &c, QWidget *parent)
+//           : ListWindow(c, "Tfmutasisiswa", "Data Mutasi Siswa", parent)
+//       {
+//           searchEdit = addSearchBox("cxTextEdit1", "No. Induk/Nama Siswa");
+//           grid->setColumns(studentColumns());
+//           addButton("btntambah", "Tambah", [this] { ... openEntry(dialog); });
+//       }
+//   protected:
+//       ListQuery listQuery() const override { return {"select ...", {...}}; }
+//   };
+#include "kit/tabwindow.h"
+#include "kit/windowcontext.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+
+class BackgroundLoad;
+class BusyIndicator;
+class DataSource;
+class Dataset;
+class DateRange;
+class DBGridEh;
+class QDialog;
+class QHBoxLayout;
+class QLineEdit;
+class QPushButton;
+class Report;
+
+class ListWindow : public TabWindow {
+    Q_OBJECT
+public:
+    ListWindow(const WindowContext &context, const QString &className, const QString &caption,
+               QWidget *parent = nullptr);
+
+    // The show handler: loads the list.
+    void FormShow() override;
+    // Loads the list from listQuery() behind the busy indicator; false while
+    // the previous load runs.
+    bool reload();
+    bool isLoading() const;
+    // The current row's values as they are now (empty without a row): the
+    // keys an action works on, taken when the user acts.
+    QVariantMap currentRow() const;
+
+    const WindowContext &context() const { return m_context; }
+    const Session &session() const { return m_context.session; }
+
+    Dataset *list;            // UniQuery1
+    DataSource *listSource;   // UniDataSource1
+    DBGridEh *grid;           // DBGridEh1
+    BusyIndicator *busyIndicator;
+    BackgroundLoad *loader;
+    Report *report = nullptr;
+
+protected:
+    struct ListQuery {
+        QString sql;
+        QVariantList params;
+    };
+    // The statement of the list, from the filters as they are now.
+    virtual ListQuery listQuery() const = 0;
+
+    // Filter bar: a caption and a search box; Enter reloads the list.
+    QLineEdit *addSearchBox(const QString &name, const QString &caption, int width = 320);
+    // Filter bar: "Tanggal" ... "S/D" ..., both today.
+    DateRange *addDateRange();
+    // Filter bar: any other box under its caption.
+    void addFilter(const QString &caption, QWidget *box);
+    // Button bar, left to right; the action is skipped while the list loads.
+    QPushButton *addButton(const QString &name, const QString &caption,
+                           std::function<void()> action);
+    // A print button: the report's preview when the list holds rows, nothing
+    // on an empty list. The report prints the list as datasetName.
+    QPushButton *addPrintButton(const QString &name, const QString &caption,
+                                const QString &templatePath,
+                                const QString &datasetName = QStringLiteral("frxDBDataset1"));
+    // Shows an entry dialog modally and reloads the list when it is accepted.
+    bool openEntry(QDialog *dialog);
+
+private:
+    WindowContext m_context;
+    QHBoxLayout *m_filterBar;
+    QHBoxLayout *m_buttonBar;
+    int m_buttonsAdded = 0;
+};

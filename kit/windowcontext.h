@@ -1,0 +1,34 @@
+#pragma once
+// What a window gets when it opens: the session as a value and the services
+// of the program around it (the shared connection, the work area for tabs,
+// the school's letterhead row, the shared lookup lists and the WhatsApp
+// sender). A window keeps its own copy; nothing reaches into the main
+// window. Tests build one without a main window.
+#include "data/dataset.h"
+#include "data/session.h"
+#include "kit/sharedlists.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTabWidget>
+#include <functional>
+
+class Connection;
+
+// Sends one text to one guardian's phone; false with a reason when it did
+// not go. The program's sender shows "No. HP Salah" itself.
+using WhatsAppSender = std::function<bool(const QString &phone, const QString &message,
+                                          QString *error)>;
+
+struct WindowContext {
+    Session session;
+    Connection *db = nullptr;
+    QPointer<QTabWidget> workArea;
+    QPointer<Dataset> letterhead;    // the school's row (frxidentitas)
+    QPointer<Dataset> operatorRow;   // the logged-in user's row (frxusr)
+    QPointer<SharedLists> lists;
+    QPointer<QWidget> dialogParent;  // what modal windows are centred on
+    WhatsAppSender sendWhatsApp;
+
+    Connection &connection() const;
+};

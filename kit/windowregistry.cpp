@@ -1,0 +1,41 @@
+#include "kit/windowregistry.h"
+
+#include "kit/modal.h"
+#include "kit/tabs.h"
+
+#include <QDialog>
+
+void WindowRegistry::add(const QString &className, Opening opening, Factory factory)
+{
+    m_entries.insert(className, {opening, std::move(factory)});
+}
+
+bool WindowRegistry::open(const QString &className, const WindowContext &context) const
+{
+    const auto it = m_entries.constFind(className);
+    if (it == m_entries.constEnd())
+        return false;
+    const Factory factory = it->factory;
+    switch (it->opening) {
+    case Opening::Modal: {
+        QWidget *window = factory(context, context.dialogParent);
+        if (auto *dialog = qobject_cast<QDialog *>(window))
+            runModal(dialog);
+        else
+            delete window;
+        break;
+    }
+    case Opening::Tab:
+        if (context.workArea)
+            ShowFormMax(context.workArea, className,
+                        [factory, context](QWidget *page) { return factory(context, page); });
+        break;
+    case Opening::Free: {
+        QWidget *window = factory(context, nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        break;
+    }
+    }
+    return true;
+}
