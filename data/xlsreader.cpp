@@ -2,7 +2,14 @@
 
 #include <QDate>
 #include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
 #include <freexl.h>
+#include <optional>
 
 namespace {
 
@@ -64,6 +71,436 @@ QString openError(int code)
     }
 }
 
+// ---------------------------------------------------------------------------
+// Formula results. FreeXL skips FORMULA records, so their cells would read
+// empty although the sheet shows the value last computed, which the file
+// keeps beside each formula. The workbook stream is read here for those
+// records only; FreeXL reads everything else.
+
+quint8 u8(const QByteArray &b, qsizetype at)
+{
+    return at >= 0 && at < b.size() ? quint8(b[at]) : 0;
+}
+
+quint16 u16(const QByteArray &b, qsizetype at)
+{
+    if (at < 0 || at + 2 > b.size())
+        return 0;
+    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
+
+quint32 u32(const QByteArray &b, qsizetype at)
+{
+    return u16(b, at) | quint32(u16(b, at + 2)) << 16;
+}
+
+// The named stream at the top of an OLE2 compound file, or nothing.
+class CompoundFile {
+public:
+    explicit CompoundFile(const QByteArray &file) : m_file(file) {}
+
+    std::optional<QByteArray> stream(const QString &name)
+    {
+        static const char magic[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+        if (m_file.size() < 512 || std::memcmp(m_file.constData(), magic, 8) != 0)
+            return std::nullopt;
+        const int shift = u16(m_file, 0x1E);
+        if (shift != 9 && shift != 12)
+            return std::nullopt;
+        m_sectorSize = 1 << shift;
+        if (!readFat())
+            return std::nullopt;
+
+        const QByteArray directory = chain(u32(m_file, 0x30), -1, m_fat, m_sectorSize, nullptr);
+        auto entry = [&](quint32 id) { return directory.mid(qsizetype(id) * 128, 128); };
+        const QByteArray root = entry(0);
+        if (root.size() < 128 || quint8(root[0x42]) != 5)
+            return std::nullopt;
+
+        // The root's children form a tree by left and right siblings.
+        QList<quint32> todo{u32(root, 0x4C)};
+        QSet<quint32> seen;
+        while (!todo.isEmpty()) {
+            const quint32 id = todo.takeLast();
+            if (id == kNoStream || seen.contains(id))
+                continue;
+            seen.insert(id);
+            const QByteArray e = entry(id);
+            if (e.size() < 128)
+                return std::nullopt;
+            todo << u32(e, 0x44) << u32(e, 0x48);
+            const int nameBytes = qBound(0, int(u16(e, 0x40)) - 2, 62);
+            const QString entryName =
+                QString::fromUtf16(reinterpret_cast<const char16_t *>(e.constData()), nameBytes / 2);
+            if (quint8(e[0x42]) != 2 || entryName.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+
+            const qint64 size = u32(e, 0x78);
+            if (size >= u32(m_file, 0x38))
+                return chain(u32(e, 0x74), size, m_fat, m_sectorSize, nullptr);
+            // Small streams live in 64-byte pieces of the root's own stream.
+            const QList<quint32> miniFat =
+                words(chain(u32(m_file, 0x3C), -1, m_fat, m_sectorSize, nullptr));
+            const QByteArray miniStream = chain(u32(root, 0x74), u32(root, 0x78), m_fat, m_sectorSize, nullptr);
+            return chain(u32(e, 0x74), size, miniFat, 64, &miniStream);
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr quint32 kNoStream = 0xFFFFFFFF;
+    static constexpr quint32 kLastSector = 0xFFFFFFFA;
+
+    static QList<quint32> words(const QByteArray &bytes)
+    {
+        QList<quint32> out;
+        for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
+            out << u32(bytes, at);
+        return out;
+    }
+
+    QByteArray sector(quint32 n) const
+    {
+        return m_file.mid((qsizetype(n) + 1) * m_sectorSize, m_sectorSize)
+            .leftJustified(m_sectorSize, '\0');
+    }
+
+    bool readFat()
+    {
+        QList<quint32> fatSectors;
+        for (int i = 0; i < 109; ++i)
+            fatSectors << u32(m_file, 0x4C + 4 * i);
+        quint32 next = u32(m_file, 0x44);
+        for (quint32 n = u32(m_file, 0x48); n > 0 && next < kLastSector; --n) {
+            const QList<quint32> more = words(sector(next));
+            if (more.isEmpty())
+                return false;
+            fatSectors << more.mid(0, more.size() - 1);
+            next = more.last();
+        }
+        fatSectors.resize(qMin(qsizetype(u32(m_file, 0x2C)), fatSectors.size()));
+        for (quint32 s : fatSectors) {
+            if (s >= kLastSector || (qsizetype(s) + 1) * m_sectorSize >= m_file.size())
+                return false;
+            m_fat << words(sector(s));
+        }
+        return true;
+    }
+
+    // Follows a sector chain; from the mini stream when one is given.
+    QByteArray chain(quint32 start, qint64 size, const QList<quint32> &fat, int sectorSize,
+                     const QByteArray *mini) const
+    {
+        QByteArray out;
+        for (quint32 n = start; n < kLastSector && n < quint32(fat.size()); n = fat[n]) {
+            if (out.size() > qsizetype(fat.size()) * sectorSize)
+                break;   // a chain that loops
+            out += mini ? mini->mid(qsizetype(n) * sectorSize, sectorSize) : sector(n);
+            if (size >= 0 && out.size() >= size)
+                break;
+        }
+        return size >= 0 ? out.left(size) : out;
+    }
+
+    const QByteArray &m_file;
+    int m_sectorSize = 512;
+    QList<quint32> m_fat;
+};
+
+struct Record {
+    quint16 type;
+    QByteArray data;
+};
+
+// The records of one substream (from its BOF to its EOF), leaving out
+// substreams nested in it such as embedded charts.
+std::optional<QList<Record>> substream(const QByteArray &stream, qsizetype at)
+{
+    QList<Record> records;
+    int depth = 0;
+    while (at + 4 <= stream.size()) {
+        const quint16 type = u16(stream, at);
+        const quint16 size = u16(stream, at + 2);
+        if (at + 4 + size > stream.size())
+            break;
+        const QByteArray data = stream.mid(at + 4, size);
+        at += 4 + size;
+        if (type == 0x0809)
+            ++depth;
+        if (depth == 1)
+            records.append({type, data});
+        if (type == 0x000A && --depth == 0)
+            return records;
+        if (depth == 0)
+            break;   // the offset did not point at a BOF
+    }
+    return std::nullopt;
+}
+
+enum class NumberKind { Plain, Date, DateTime, Time };
+
+// What FreeXL makes of a number in a cell of this format, so that a formula
+// result reads exactly like a number typed into the same cell.
+NumberKind formatKind(const QString &format)
+{
+    int y = 0, m = 0, d = 0, h = 0, s = 0;
+    for (QChar c : format) {
+        switch (c.toLower().unicode()) {
+        case 'y': ++y; break;
+        case 'm': ++m; break;
+        case 'd': ++d; break;
+        case 'h': ++h; break;
+        case 's': ++s; break;
+        default: break;
+        }
+    }
+    if (y && m && d && h)
+        return NumberKind::DateTime;
+    if ((y && m) || (m && d))
+        return NumberKind::Date;
+    if ((h && m) || (m && s))
+        return NumberKind::Time;
+    return NumberKind::Plain;
+}
+
+struct Globals {
+    bool biff8 = true;
+    bool encrypted = false;
+    bool date1904 = false;
+    quint16 codepage = 1252;                           // of BIFF5 text
+    QList<quint16> xfFormats;                          // by XF index
+    QHash<quint16, NumberKind> customFormats;          // by format index
+    std::optional<quint32> firstSheet;
+
+    NumberKind kind(quint16 xf) const
+    {
+        if (xf >= xfFormats.size())
+            return NumberKind::Plain;
+        const quint16 format = xfFormats[xf];
+        if (format >= 14 && format <= 17)
+            return NumberKind::Date;
+        if ((format >= 18 && format <= 21) || (format >= 45 && format <= 47))
+            return NumberKind::Time;
+        if (format == 22)
+            return NumberKind::DateTime;
+        return customFormats.value(format, NumberKind::Plain);
+    }
+};
+
+QStringDecoder codepageDecoder(quint16 codepage)
+{
+    switch (codepage) {
+    case 367:
+        return QStringDecoder(QStringDecoder::Latin1);
+    case 1200:
+        return QStringDecoder(QStringDecoder::Utf16LE);
+    case 0x8000:
+        return QStringDecoder("macintosh");
+    case 0x8001:
+        return QStringDecoder("windows-1252");
+    default:
+        return QStringDecoder(QByteArray("cp" + QByteArray::number(codepage)).constData());
+    }
+}
+
+// A BIFF8 string's characters (one or two bytes each by `flags`), from
+// `at` in the record; rich-text runs and phonetic data are skipped.
+QString unicodeChars(const QByteArray &data, qsizetype at, int count)
+{
+    const quint8 flags = u8(data, at);
+    at += 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+    if (flags & 0x01)
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + at),
+                                  qMax(0, qMin<qsizetype>(count, (data.size() - at) / 2)));
+    return QString::fromLatin1(data.mid(at, count));
+}
+
+Globals readGlobals(const QList<Record> &records)
+{
+    Globals g;
+    for (const Record &r : records) {
+        switch (r.type) {
+        case 0x0809:
+            g.biff8 = u16(r.data, 0) == 0x0600;
+            break;
+        case 0x002F:   // FILEPASS
+            g.encrypted = true;
+            break;
+        case 0x0022:   // DATEMODE
+            g.date1904 = u16(r.data, 0) != 0;
+            break;
+        case 0x0042:   // CODEPAGE
+            g.codepage = u16(r.data, 0);
+            break;
+        case 0x041E: { // FORMAT
+            const QString format = g.biff8
+                ? unicodeChars(r.data, 4, u16(r.data, 2))
+                : QString::fromLatin1(r.data.mid(3, u8(r.data, 2)));
+            g.customFormats.insert(u16(r.data, 0), formatKind(format));
+            break;
+        }
+        case 0x00E0:   // XF
+            g.xfFormats << u16(r.data, 2);
+            break;
+        case 0x0085:   // BOUNDSHEET: FreeXL's sheet 0 is the first listed
+            if (!g.firstSheet)
+                g.firstSheet = u32(r.data, 0);
+            break;
+        default:
+            break;
+        }
+    }
+    return g;
+}
+
+// A cached number as FreeXL would give it in a NUMBER record of this format.
+XlsCell numberCell(double value, NumberKind kind, bool date1904)
+{
+    FreeXL_CellValue v;
+    QByteArray text;
+    const int days = std::isfinite(value) && std::fabs(value) < 1e9 ? int(std::floor(value)) : 0;
+    auto time = [&] {
+        int secs = int(std::lround((value - days) * 24 * 60 * 60));
+        const int h = secs / 3600;
+        secs -= h * 3600;
+        return QStringLiteral("%1:%2:%3").arg(h, 2, 10, QLatin1Char('0'))
+            .arg(secs / 60, 2, 10, QLatin1Char('0')).arg(secs % 60, 2, 10, QLatin1Char('0'));
+    };
+    auto date = [&] {
+        // Serial 1 is the base day, and 1900 counts as a leap year.
+        const int n = qMax(days, 1);
+        if (date1904)
+            return QDate(1904, 1, 1).addDays(n).toString(Qt::ISODate);
+        if (n == 60)
+            return QStringLiteral("1900-02-29");
+        return QDate(1899, 12, n < 60 ? 31 : 30).addDays(n).toString(Qt::ISODate);
+    };
+    switch (kind) {
+    case NumberKind::Plain:
+        v.type = FREEXL_CELL_DOUBLE;
+        v.value.double_value = value;
+        return convert(v);
+    case NumberKind::Date:
+        v.type = FREEXL_CELL_DATE;
+        text = date().toUtf8();
+        break;
+    case NumberKind::DateTime:
+        v.type = FREEXL_CELL_DATETIME;
+        text = (date() + QLatin1Char(' ') + time()).toUtf8();
+        break;
+    case NumberKind::Time:
+        v.type = FREEXL_CELL_TIME;
+        text = time().toUtf8();
+        break;
+    }
+    v.value.text_value = text.constData();
+    return convert(v);
+}
+
+// The text of a STRING record, which may go on in CONTINUE records. Excel
+// starts each CONTINUE with the width of the characters in it again; some
+// writers (Gnumeric) go on without it, which a first byte of text shows.
+std::optional<QString> stringResult(const Globals &g, const QList<Record> &records, qsizetype at)
+{
+    QByteArray data = records[at].data;
+    const int count = u16(data, 0);
+    if (!g.biff8) {
+        QStringDecoder decoder = codepageDecoder(g.codepage);
+        const QString text = decoder.decode(data.mid(2, count));
+        if (!decoder.isValid() || decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    QString text;
+    bool wide = u8(data, 2) & 0x01;
+    qsizetype pos = 3;
+    for (;;) {
+        const qsizetype fits = qBound<qsizetype>(0, (data.size() - pos) / (wide ? 2 : 1), count - text.size());
+        if (wide)
+            text += QString::fromUtf16(reinterpret_cast<const char16_t *>(data.constData() + pos), fits);
+        else
+            text += QString::fromLatin1(data.constData() + pos, fits);
+        if (text.size() == count)
+            return text;
+        if (++at >= records.size() || records[at].type != 0x003C)
+            return std::nullopt;
+        data = records[at].data;
+        pos = 0;
+        if (u8(data, 0) <= 0x01) {
+            wide = u8(data, 0);
+            pos = 1;
+        }
+    }
+}
+
+struct FormulaCell {
+    int row;
+    int column;
+    XlsCell cell;
+};
+
+// The cached results of the formulas on the first sheet; nothing when the
+// workbook stream cannot be walked.
+std::optional<QList<FormulaCell>> formulaResults(const QByteArray &file)
+{
+    CompoundFile cfb(file);
+    std::optional<QByteArray> stream = cfb.stream(QStringLiteral("Workbook"));
+    if (!stream)
+        stream = cfb.stream(QStringLiteral("Book"));   // Excel 5/95
+    if (!stream)
+        return std::nullopt;
+    const auto globalRecords = substream(*stream, 0);
+    if (!globalRecords)
+        return std::nullopt;
+    Globals g = readGlobals(*globalRecords);
+    if (g.encrypted)
+        return QList<FormulaCell>();   // FreeXL refuses the file itself
+    if (!g.firstSheet)
+        return std::nullopt;
+    const auto records = substream(*stream, *g.firstSheet);
+    if (!records)
+        return std::nullopt;
+
+    QList<FormulaCell> cells;
+    qsizetype pendingString = -1;   // a formula whose text follows
+    for (qsizetype i = 0; i < records->size(); ++i) {
+        const Record &r = records->at(i);
+        if (r.type == 0x0207 && pendingString >= 0) {   // STRING
+            const std::optional<QString> text = stringResult(g, *records, i);
+            XlsCell &cell = cells[pendingString].cell;
+            cell.text = text.value_or(QString());
+            cell.readable = text.has_value();
+            pendingString = -1;
+            continue;
+        }
+        if (r.type != 0x0006 || r.data.size() < 14)   // FORMULA
+            continue;
+        FormulaCell f{u16(r.data, 0), u16(r.data, 2), {}};
+        const QByteArray value = r.data.mid(6, 8);
+        if (u16(value, 6) != 0xFFFF) {
+            const double number = qFromLittleEndian<double>(value.constData());
+            f.cell = numberCell(number, g.kind(u16(r.data, 4)), g.date1904);
+        } else {
+            switch (quint8(value[0])) {
+            case 0:   // text, in the STRING record after it
+                f.cell.readable = false;
+                pendingString = cells.size();
+                break;
+            case 1:
+                f.cell.text = quint8(value[2]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                break;
+            case 3:   // empty text
+                break;
+            default:  // an error value such as #DIV/0!
+                f.cell.readable = false;
+                break;
+            }
+        }
+        cells.append(f);
+    }
+    return cells;
+}
+
 } // namespace
 
 bool XlsSheet::read(const QString &path, QString *error)
@@ -112,6 +549,28 @@ bool XlsSheet::read(const QString &path, QString *error)
                 row[c].readable = false;
         }
     }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("file tidak dapat dibuka"));
+    const QByteArray bytes = file.readAll();
+    unsigned int biff = 0;
+    freexl_get_info(xls.handle, FREEXL_BIFF_VERSION, &biff);
+    if (biff != FREEXL_BIFF_VER_5 && biff != FREEXL_BIFF_VER_8)
+        return true;   // the older single-stream formats keep what FreeXL reads
+    const std::optional<QList<FormulaCell>> formulas = formulaResults(bytes);
+    if (!formulas)
+        return fail(QStringLiteral("rumus di lembar kerja pertama tidak dapat dibaca"));
+    // DIMENSIONS normally covers them; a sheet whose record does not still
+    // shows its formula cells.
+    for (const FormulaCell &f : *formulas) {
+        m_rows.resize(qMax(m_rows.size(), qsizetype(f.row) + 1));
+        m_columns = qMax(m_columns, f.column + 1);
+    }
+    for (QVector<XlsCell> &row : m_rows)
+        row.resize(m_columns);
+    for (const FormulaCell &f : *formulas)
+        m_rows[f.row][f.column] = f.cell;
     return true;
 }
 

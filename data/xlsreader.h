@@ -1,8 +1,10 @@
 #pragma once
 // Reads the first worksheet of an .xls file (BIFF, through FreeXL) into
 // memory as text cells. Numbers become their plain text ("9002", "2,5"),
-// dates "dd/MM/yyyy"; a cell FreeXL cannot decode is kept as unreadable so
-// the caller can refuse its row.
+// dates "dd/MM/yyyy"; a formula cell gives the result the file stored for it
+// (text, a number as above, "TRUE"/"FALSE"). A cell that cannot be decoded,
+// or a formula whose result is an error, is kept as unreadable so the caller
+// can refuse its row.
 #include <QString>
 #include <QVector>
 
