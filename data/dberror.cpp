@@ -42,14 +42,14 @@ namespace {
 QString duplicateText(const QString &constraint)
 {
     static const QHash<QString, QString> texts = {
-        {QStringLiteral("tuser_usr_unique"), QStringLiteral("Nama user sudah dipakai")},
-        {QStringLiteral("tmthnpelajaran_nama_unique"), QStringLiteral("Thn Pelajaran sudah ada")},
-        {QStringLiteral("tmkelas_nama_unique"), QStringLiteral("Kelas sudah ada")},
-        {QStringLiteral("tmjurusan_nama_unique"), QStringLiteral("Jurusan sudah ada")},
-        {QStringLiteral("tmruang_nama_unique"), QStringLiteral("Ruang sudah ada")},
-        {QStringLiteral("tskelas_unique"), QStringLiteral("Setting kelas sudah ada")},
-        {QStringLiteral("tsiswa_noinduk_unique"), QStringLiteral("No. Induk sudah dipakai siswa lain")},
-        {QStringLiteral("tsiswa_barcode_unique"), QStringLiteral("Barcode sudah dipakai siswa lain")},
+        {QStringLiteral("tuser_usr_key"), QStringLiteral("Nama user sudah dipakai")},
+        {QStringLiteral("tmthnpelajaran_thnpelajaran_key"), QStringLiteral("Thn Pelajaran sudah ada")},
+        {QStringLiteral("tmkelas_kelas_key"), QStringLiteral("Kelas sudah ada")},
+        {QStringLiteral("tmjurusan_jurusan_key"), QStringLiteral("Jurusan sudah ada")},
+        {QStringLiteral("tmruang_ruang_key"), QStringLiteral("Ruang sudah ada")},
+        {QStringLiteral("tskelas_kelas_key"), QStringLiteral("Setting kelas sudah ada")},
+        {QStringLiteral("tsiswa_noinduk_key"), QStringLiteral("No. Induk sudah dipakai siswa lain")},
+        {QStringLiteral("tsiswa_barcode_key"), QStringLiteral("Barcode sudah dipakai siswa lain")},
     };
     return texts.value(constraint, QStringLiteral("Data sudah ada"));
 }

@@ -126,6 +126,7 @@ private slots:
     void rightsFromMenuRows()
     {
         App app;
+        Connection::instance().exec("delete from tuser where usr = 'admin'");
         const qint64 user = addUser("Admin", "tekun");   // not the default administrator
         addRight(user, "RzGroup3", true, 0);
         addRight(user, "    ", true, 1);
@@ -134,7 +135,6 @@ private slots:
         addRight(user, "rzgroup6 ", true, 0);             // group names ignore case and blanks
         addRight(user, "Buku Kas", true, 1);
         addRight(user, "buku kas masuk", true, 1);        // item captions must match exactly
-        Connection::instance().exec("delete from tuser where usr = 'admin'");
         QVERIFY(app.login("admin", "tekun"));
         QVERIFY(app.groupShown("RzGroup3"));
         QVERIFY(app.itemShown("RzGroup3", "Data Siswa"));
@@ -147,12 +147,13 @@ private slots:
         QVERIFY(app.groupShown("RzGroup14"));
     }
 
-    void firstMatchingCandidateWins()
+    // One account per name in a school, whatever the case: the server
+    // refuses "BUDI" beside "budi", and either spelling logs in.
+    void nameIgnoresCase()
     {
         App app;
         const qint64 first = addUser("budi", "sama");
-        addUser("BUDI", "sama");
-        addUser("Budi", "lain");
+        QVERIFY_THROWS_EXCEPTION(DbError, addUser(" BUDI", "sama"));
         QVERIFY(app.login("Budi", "sama"));
         QCOMPARE(app.window->idusr, first);
     }

@@ -141,7 +141,8 @@ private slots:
         QCOMPARE(w->DBGridEh1->cellText(at, "ruang"), room);
     }
 
-    void sameCombinationTwice()
+    // The same level, major and room twice in one school is one class.
+    void sameCombinationTwiceRefused()
     {
         TestDb db;
         db.loadDemo();
@@ -153,10 +154,11 @@ private slots:
             w->btntambahClick();
             choose(w->cxDBLookupComboBox1, "X");
             choose(w->cxDBLookupComboBox2, "IPA");
-            choose(w->cxDBLookupComboBox3, "1");
+            choose(w->cxDBLookupComboBox3, "-");   // the demo has every room but none
             w->btnsimpanClick();
         }
-        QCOMPARE(scalar("select count(*) from tskelas"), before + 2);
+        QCOMPARE(scalar("select count(*) from tskelas"), before + 1);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{"Setting kelas sudah ada"});
     }
 
     void sharedRowsOfferedToEverySchool_data()
