@@ -1,9 +1,7 @@
 #pragma once
-// Opens the window a menu item names: modal dialogs, tabs of the work area,
-// or free windows. Items whose window is not part of the program open nothing.
-#include <QString>
+// Every window the menu can open: the application's own and those each
+// subsystem registers. Items whose window is not part of the program open
+// nothing.
+class WindowRegistry;
 
-class Tfmain;
-
-// False when the program has no such window.
-bool openMenuWindow(const QString &windowClass, Tfmain *main);
+void registerAllWindows(WindowRegistry &windows);

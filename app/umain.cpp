@@ -4,6 +4,7 @@
 #include "app/menuwindows.h"
 #include "app/navgroupbar.h"
 #include "app/ulogin.h"
+#include "data/columnwidths.h"
 #include "data/connection.h"
 #include "data/fmodul.h"
 #include "data/password.h"
@@ -11,6 +12,7 @@
 #include "gateway/token.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
+#include "kit/sharedlists.h"
 #include "kit/tabs.h"
 
 #include <QCloseEvent>
@@ -64,6 +66,8 @@ Tfmain::Tfmain(QWidget *parent) : SessionWindow(parent)
 
     adoidentitas = new Dataset(QStringLiteral("adoidentitas"), this);
     adousr = new Dataset(QStringLiteral("adousr"), this);
+    m_lists = new SharedLists(this);
+    registerAllWindows(m_windows);
 
     auto *toolbar = addToolBar(QString());
     toolbar->setObjectName(QStringLiteral("RzToolbar1"));
@@ -159,7 +163,34 @@ void Tfmain::buildNavigation()
 
 void Tfmain::openMenuItem(const QString &windowClass)
 {
-    openMenuWindow(windowClass, this);
+    m_windows.open(windowClass, windowContext());
+}
+
+WindowContext Tfmain::windowContext() const
+{
+    WindowContext c;
+    c.session.school = idsekolah;
+    c.session.year = idthnpelajaran;
+    c.session.user = idusr;
+    c.session.userName = adousr->asString(QStringLiteral("usr"));
+    c.session.productId = idproduct;
+    c.session.gatewayToken = tokenwa;
+    c.session.gatewaySession = adoidentitas->asString(QStringLiteral("sesion"));
+    c.session.dataFolder = Path;
+    c.session.settings = fmodul->settings;
+    c.db = &Connection::instance();
+    c.workArea = RzPageControl2;
+    c.letterhead = adoidentitas;
+    c.operatorRow = adousr;
+    c.lists = m_lists;
+    c.dialogParent = const_cast<Tfmain *>(this);
+    QPointer<Tfmain> self(const_cast<Tfmain *>(this));
+    const QString token = tokenwa, sesion = c.session.gatewaySession;
+    c.sendWhatsApp = [self, token, sesion](const QString &phone, const QString &message,
+                                           QString *error) {
+        return self && self->KirimWA(token, sesion, phone, message, error);
+    };
+    return c;
 }
 
 void Tfmain::resetScurity()
@@ -241,6 +272,7 @@ void Tfmain::CheckConnectionFirst()
 
     RowSet school;
     try {
+        ColumnWidths::load(Connection::instance());
         school = Connection::instance().query(
             QStringLiteral("select * from qrsekolah where idproduct = $1"), {product});
     } catch (const DbError &e) {

@@ -2,6 +2,8 @@
 // The main window: session, navigation bar, start page and tab work area,
 // start-up (school, gateway key, default administrator), login and logout.
 #include "kit/session.h"
+#include "kit/windowcontext.h"
+#include "kit/windowregistry.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -32,6 +34,10 @@ public:
     // After a successful login: caption, work page, "Logout".
     void loggedIn();
     bool isStarting() const { return m_starting; }
+    // What a window opened now gets: the session and the program's services.
+    WindowContext windowContext() const;
+    const WindowRegistry &windows() const { return m_windows; }
+    SharedLists *sharedLists() const { return m_lists; }
 
     QStackedWidget *RzPageControl1 = nullptr;   // start page / work page
     QWidget *TabSheet1 = nullptr;
@@ -59,5 +65,7 @@ private:
     void openMenuItem(const QString &windowClass);
 
     bool m_starting = false;
+    WindowRegistry m_windows;
+    SharedLists *m_lists = nullptr;
     QFuture<void> m_startup;
 };
