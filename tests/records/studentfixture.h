@@ -3,6 +3,7 @@
 // message boxes are answered here (confirmations by `answer`, file dialogs
 // by `file`) and modal dialogs are shown and handed to `drive`.
 #include "testdb.h"
+#include "testcontext.h"
 #include "testsession.h"
 
 #include "data/connection.h"
@@ -15,7 +16,8 @@
 
 struct StudentFixture {
     TestDb db;
-    TestSession session;
+    TestSession session;     // TRANSITION: for windows not yet built on their context
+    TestContext context;
     QString answer = QStringLiteral("Yes");
     QString file;
     std::function<int(QDialog *)> drive;
@@ -24,6 +26,7 @@ struct StudentFixture {
     {
         db.loadDemo();
         session.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
+        context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
         Messages::clearShown();
         Messages::setResponder([this](const Messages::Shown &s) -> QString {
             if (s.kind == Messages::Kind::Confirmation)
