@@ -5,7 +5,7 @@
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
-#include "kit/session.h"
+#include "app/profilestore.h"
 
 #include <QBuffer>
 #include <QGridLayout>
@@ -19,19 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kRowSql = QStringLiteral(
-    "select kode, kodeyayasan, nis, sekolah, alamat, telp, email, website, nip, kepsekolah, kota, "
-    "issidikjari, bendahara, logo from tmsekolah where kode = $1");
-
-// The columns this window writes, in the order of the update's parameters.
-const QStringList kSaved = {"nis", "sekolah", "alamat", "kota", "telp", "email",
-                            "nip", "kepsekolah", "bendahara"};
-
-struct SavedProfile {
-    RowSet row;        // the school row as stored now
-    RowSet identity;   // the letterhead row of qrsekolah
-};
 
 QByteArray toPng(const QImage &image)
 {
@@ -53,14 +40,14 @@ QPushButton *newButton(const QString &name, const QString &caption)
 
 } // namespace
 
-Q_DECLARE_METATYPE(SavedProfile)
+Q_DECLARE_METATYPE(ProfileStore::Saved)
 
-Tfidentitas::Tfidentitas(QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tfidentitas"), QStringLiteral("Profile Sekolah"), QSize(612, 501))
+Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfidentitas"), QStringLiteral("Profile Sekolah"), QSize(612, 501)),
+      m_context(context)
 {
-    UniQuery1 = new Dataset(QStringLiteral("UniQuery1"), this);
-    UniQuery1->setTable(QStringLiteral("tmsekolah"));
-    UniDataSource1 = new DataSource(UniQuery1, QStringLiteral("UniDataSource1"), this);
+    schoolRow = new Dataset(QStringLiteral("UniQuery1"), this);
+    schoolRowSource = new DataSource(schoolRow, QStringLiteral("UniDataSource1"), this);
 
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
@@ -74,19 +61,19 @@ Tfidentitas::Tfidentitas(QWidget *parent)
     auto *logoColumn = new QVBoxLayout;
     auto *logoArea = new QWidget;
     logoArea->setFixedSize(155, 163);
-    cxDBImage1 = new QLabel(logoArea);
-    cxDBImage1->setObjectName(QStringLiteral("cxDBImage1"));
-    cxDBImage1->setGeometry(20, 20, 115, 123);
-    cxImage1 = new QLabel(logoArea);
-    cxImage1->setObjectName(QStringLiteral("cxImage1"));
-    cxImage1->setGeometry(0, 0, 155, 163);
-    cxImage1->setAlignment(Qt::AlignCenter);
-    cxImage1->setFrameShape(QFrame::Box);
-    cxImage1->setStyleSheet(QStringLiteral("background: white;"));
-    cxImage1->raise();
+    storedLogoView = new QLabel(logoArea);
+    storedLogoView->setObjectName(QStringLiteral("cxDBImage1"));
+    storedLogoView->setGeometry(20, 20, 115, 123);
+    logoView = new QLabel(logoArea);
+    logoView->setObjectName(QStringLiteral("cxImage1"));
+    logoView->setGeometry(0, 0, 155, 163);
+    logoView->setAlignment(Qt::AlignCenter);
+    logoView->setFrameShape(QFrame::Box);
+    logoView->setStyleSheet(QStringLiteral("background: white;"));
+    logoView->raise();
     logoColumn->addWidget(logoArea);
-    RzBitBtn1 = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Logo"));
-    logoColumn->addWidget(RzBitBtn1, 0, Qt::AlignHCenter);
+    logoButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Logo"));
+    logoColumn->addWidget(logoButton, 0, Qt::AlignHCenter);
     logoColumn->addStretch(1);
     top->addLayout(logoColumn);
 
@@ -99,32 +86,30 @@ Tfidentitas::Tfidentitas(QWidget *parent)
     };
     auto wide = [&](QWidget *box) { form->addWidget(box, row++, 0, 1, 2); };
     label(QStringLiteral("NISS"));
-    wide(cxDBTextEdit1 = newBox(QStringLiteral("cxDBTextEdit1"), QStringLiteral("nis"), 50));
+    wide(schoolNumberEdit = newBox(QStringLiteral("cxDBTextEdit1"), QStringLiteral("nis")));
     label(QStringLiteral("Nama Sekolah"));
-    wide(cxDBTextEdit2 = newBox(QStringLiteral("cxDBTextEdit2"), QStringLiteral("sekolah"), 70));
+    wide(schoolNameEdit = newBox(QStringLiteral("cxDBTextEdit2"), QStringLiteral("sekolah")));
     label(QStringLiteral("Alamat"));
-    cxDBMemo1 = new QPlainTextEdit;
-    cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
-    cxDBMemo1->setFixedHeight(70);
-    m_bound.append({cxDBMemo1, QStringLiteral("alamat")});
-    connect(cxDBMemo1, &QPlainTextEdit::textChanged, this,
-            [this] { boxEdited(QStringLiteral("alamat"), cxDBMemo1->toPlainText()); });
-    wide(cxDBMemo1);
+    addressMemo = new QPlainTextEdit;
+    addressMemo->setObjectName(QStringLiteral("cxDBMemo1"));
+    addressMemo->setFixedHeight(70);
+    m_binder.bind(QStringLiteral("alamat"), addressMemo);
+    wide(addressMemo);
     label(QStringLiteral("Kota"));
-    wide(cxDBTextEdit3 = newBox(QStringLiteral("cxDBTextEdit3"), QStringLiteral("kota"), 70));
+    wide(townEdit = newBox(QStringLiteral("cxDBTextEdit3"), QStringLiteral("kota")));
     form->addWidget(new QLabel(QStringLiteral("No. Telepon")), row, 0);
     form->addWidget(new QLabel(QStringLiteral("email")), row++, 1);
-    cxDBTextEdit4 = newBox(QStringLiteral("cxDBTextEdit4"), QStringLiteral("telp"), 50);
-    cxDBTextEdit5 = newBox(QStringLiteral("cxDBTextEdit5"), QStringLiteral("email"), 50);
-    form->addWidget(cxDBTextEdit4, row, 0);
-    form->addWidget(cxDBTextEdit5, row++, 1);
+    phoneEdit = newBox(QStringLiteral("cxDBTextEdit4"), QStringLiteral("telp"));
+    emailEdit = newBox(QStringLiteral("cxDBTextEdit5"), QStringLiteral("email"));
+    form->addWidget(phoneEdit, row, 0);
+    form->addWidget(emailEdit, row++, 1);
     label(QStringLiteral("Kepala Sekolah"));
-    cxDBTextEdit6 = newBox(QStringLiteral("cxDBTextEdit6"), QStringLiteral("nip"), 70);
-    cxDBTextEdit7 = newBox(QStringLiteral("cxDBTextEdit7"), QStringLiteral("kepsekolah"), 70);
-    form->addWidget(cxDBTextEdit6, row, 0);
-    form->addWidget(cxDBTextEdit7, row++, 1);
+    principalIdEdit = newBox(QStringLiteral("cxDBTextEdit6"), QStringLiteral("nip"));
+    principalEdit = newBox(QStringLiteral("cxDBTextEdit7"), QStringLiteral("kepsekolah"));
+    form->addWidget(principalIdEdit, row, 0);
+    form->addWidget(principalEdit, row++, 1);
     label(QStringLiteral("Bendahara"));
-    wide(cxDBTextEdit8 = newBox(QStringLiteral("cxDBTextEdit8"), QStringLiteral("bendahara"), 50));
+    wide(treasurerEdit = newBox(QStringLiteral("cxDBTextEdit8"), QStringLiteral("bendahara")));
     form->setRowStretch(row, 1);
     form->setColumnStretch(0, 2);
     form->setColumnStretch(1, 3);
@@ -135,64 +120,51 @@ Tfidentitas::Tfidentitas(QWidget *parent)
     bar->setFixedHeight(57);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 4, 8, 4);
-    RzBitBtn3 = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"));
-    btnkeluar = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
-    barRow->addWidget(RzBitBtn3);
+    postButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"));
+    closeButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
+    barRow->addWidget(postButton);
     barRow->addStretch(1);
-    barRow->addWidget(btnkeluar);
+    barRow->addWidget(closeButton);
     page->addWidget(bar);
 
-    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { RzBitBtn1Click(); });
-    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { RzBitBtn3Click(); });
-    connect(btnkeluar, &QPushButton::clicked, this, [this] { btnkeluarClick(); });
-    connect(UniDataSource1, &DataSource::changed, this, &Tfidentitas::sourceChanged);
-    connect(UniDataSource1, &DataSource::currentChanged, this, &Tfidentitas::sourceChanged);
+    m_binder.limitToColumns(QStringLiteral("tmsekolah"));
+    connect(logoButton, &QPushButton::clicked, this, &Tfidentitas::chooseLogo);
+    connect(postButton, &QPushButton::clicked, this, &Tfidentitas::post);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    ActivityIndicator1 = new BusyIndicator(this);
-    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
-    m_load = new BackgroundLoad(this, ActivityIndicator1);
-    sourceChanged();
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
+    m_load = new BackgroundLoad(this, busyIndicator);
+    showRow();
 }
 
-// The row goes with the window's children, after the boxes' list is gone.
-Tfidentitas::~Tfidentitas()
-{
-    disconnect(UniDataSource1, nullptr, this, nullptr);
-}
-
-QLineEdit *Tfidentitas::newBox(const QString &name, const QString &field, int maxLength)
+QLineEdit *Tfidentitas::newBox(const QString &name, const QString &field)
 {
     auto *box = new QLineEdit;
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
-    m_bound.append({box, field});
-    connect(box, &QLineEdit::textEdited, this,
-            [this, field](const QString &text) { boxEdited(field, text); });
+    m_binder.bind(field, box);
     return box;
 }
 
-// Bound boxes show the row while the source is attached, nothing while not.
-void Tfidentitas::sourceChanged()
+// The boxes show the school row once it has loaded, and nothing before.
+void Tfidentitas::showRow()
 {
-    const Dataset *row = UniDataSource1->active();
-    const bool shown = row && row->currentRow() >= 0;
-    m_filling = true;
-    for (const Bound &b : std::as_const(m_bound)) {
-        const QString text = shown ? row->asString(b.field) : QString();
-        if (auto *line = qobject_cast<QLineEdit *>(b.box))
-            line->setText(text);
-        else if (auto *memo = qobject_cast<QPlainTextEdit *>(b.box))
-            memo->setPlainText(text);
-        b.box->setEnabled(shown);
-    }
-    m_filling = false;
-}
-
-void Tfidentitas::boxEdited(const QString &field, const QString &text)
-{
-    if (m_filling || UniQuery1->state() == Dataset::Browse)
-        return;
-    UniQuery1->setValue(field, text);
+    m_loaded = schoolRow->currentRow() >= 0;
+    QVariantMap row;
+    if (m_loaded)
+        for (const QString &field : m_binder.fields())
+            row.insert(field, schoolRow->value(field));
+    m_binder.fill(row);
+    for (QWidget *box : std::initializer_list<QWidget *>{
+             schoolNumberEdit, schoolNameEdit, addressMemo, townEdit, phoneEdit, emailEdit,
+             principalIdEdit, principalEdit, treasurerEdit})
+        box->setEnabled(m_loaded);
+    const QByteArray stored = schoolRow->asBytes(QStringLiteral("logo"));
+    QPixmap bound;
+    if (!stored.isEmpty())
+        bound.loadFromData(stored);
+    storedLogoView->setPixmap(bound);
+    showLogo(stored);
 }
 
 void Tfidentitas::showLogo(const QByteArray &bytes)
@@ -202,92 +174,72 @@ void Tfidentitas::showLogo(const QByteArray &bytes)
     if (!bytes.isEmpty())
         picture.loadFromData(bytes);
     if (picture.isNull()) {
-        cxImage1->clear();
+        logoView->clear();
         return;
     }
-    cxImage1->setPixmap(picture.scaled(cxImage1->size() - QSize(4, 4), Qt::KeepAspectRatio,
+    logoView->setPixmap(picture.scaled(logoView->size() - QSize(4, 4), Qt::KeepAspectRatio,
                                        Qt::SmoothTransformation));
-}
-
-// The stored logo into the bound picture, and from there into the visible one.
-void Tfidentitas::showStoredLogo()
-{
-    const QByteArray stored = UniQuery1->asBytes(QStringLiteral("logo"));
-    QPixmap bound;
-    if (!stored.isEmpty())
-        bound.loadFromData(stored);
-    cxDBImage1->setPixmap(bound);
-    showLogo(stored);
 }
 
 void Tfidentitas::FormShow()
 {
-    ActivityIndicator1->stop();
+    busyIndicator->stop();
     m_load->start(LoadPlan()
-                      .query(UniDataSource1, kRowSql, {fmain->idsekolah})
-                      .finish([this](const LoadResult &) {
-                          UniQuery1->edit();
-                          showStoredLogo();
-                      }));
+                      .query(schoolRowSource, ProfileStore::rowStatement(), {m_context.session.school})
+                      .finish([this](const LoadResult &) { showRow(); }));
 }
 
 // Any picture Qt reads is shown and stored as PNG; nothing is saved yet.
-void Tfidentitas::RzBitBtn1Click()
+void Tfidentitas::chooseLogo()
 {
-    const QString file = Messages::openFile(QStringLiteral("Open"), QString());
+    const QString file = Messages::openFile(QStringLiteral("Pilih Logo"),
+                                            QStringLiteral("Gambar (*.png *.jpg *.jpeg *.bmp)"));
     if (file.isEmpty())
         return;
     QImageReader reader(file);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        Messages::generalError(reader.errorString());
+        Messages::generalError(QStringLiteral("Gambar tidak dapat dibaca: %1").arg(file),
+                               reader.errorString());
         return;
     }
     showLogo(toPng(image));
 }
 
-void Tfidentitas::RzBitBtn3Click()
+void Tfidentitas::post()
 {
-    if (UniQuery1->currentRow() < 0)
+    if (!m_loaded)
         return;   // the row never loaded: there is nothing to save
-    QVariantList params;
-    for (const QString &field : kSaved)
-        params << UniQuery1->value(field);
-    params << (m_logo.isEmpty() ? QVariant() : QVariant(m_logo));
-    const qint64 school = fmain->idsekolah;
-    params << school;
+    const QVariantMap v = m_binder.values();
+    SchoolProfile profile;
+    profile.nis = v.value(QStringLiteral("nis")).toString();
+    profile.sekolah = v.value(QStringLiteral("sekolah")).toString();
+    profile.alamat = v.value(QStringLiteral("alamat")).toString();
+    profile.kota = v.value(QStringLiteral("kota")).toString();
+    profile.telp = v.value(QStringLiteral("telp")).toString();
+    profile.email = v.value(QStringLiteral("email")).toString();
+    profile.nip = v.value(QStringLiteral("nip")).toString();
+    profile.kepsekolah = v.value(QStringLiteral("kepsekolah")).toString();
+    profile.bendahara = v.value(QStringLiteral("bendahara")).toString();
+    profile.logo = m_logo;
+    const qint64 school = m_context.session.school;
+    Connection *db = &m_context.connection();
 
     m_load->start(
         LoadPlan()
-            .detach(UniDataSource1)
-            .work([params, school]() -> QVariant {
-                auto &c = Connection::instance();
-                c.exec(QStringLiteral("update tmsekolah set nis = $1, sekolah = $2, alamat = $3, "
-                                      "kota = $4, telp = $5, email = $6, nip = $7, "
-                                      "kepsekolah = $8, bendahara = $9, logo = $10 "
-                                      "where kode = $11"),
-                       params);
-                SavedProfile saved;
-                saved.row = c.query(kRowSql, {school});
-                saved.identity =
-                    c.query(QStringLiteral("select * from qrsekolah where kode = $1"), {school});
-                return QVariant::fromValue(saved);
+            .detach(schoolRowSource)
+            .work([db, school, profile]() -> QVariant {
+                return QVariant::fromValue(ProfileStore(*db).save(school, profile));
             })
             .finish([this](const LoadResult &result) {
-                // A failed save keeps what was typed; the kit shows the server's message.
+                // A failed save keeps what was typed; the kit shows the error.
                 if (!result.ok || result.values.isEmpty())
                     return;
-                const auto saved = result.values.first().value<SavedProfile>();
-                UniQuery1->setRows(saved.row);
-                UniQuery1->edit();
-                if (fmain && fmain->adoidentitas)
-                    fmain->adoidentitas->setRows(saved.identity);
-                showStoredLogo();
+                const auto saved = result.values.first().value<ProfileStore::Saved>();
+                schoolRow->setRows(saved.row);
+                if (m_context.letterhead)
+                    m_context.letterhead->setRows(saved.letterhead);
+                showRow();
             }));
-}
-
-void Tfidentitas::btnkeluarClick()
-{
-    close();
 }

@@ -1,11 +1,13 @@
 #pragma once
 // "Profile Sekolah": the session school's name, address, principal,
 // treasurer and logo, which every report prints in its letterhead. The row
-// is loaded and saved in the background; after a save the main window's
-// school row (fmain->adoidentitas) is reloaded. The logo is stored as PNG.
+// is loaded and saved in the background; after a save the program's
+// letterhead row is refreshed. The logo is stored as PNG.
+#include "kit/formbinder.h"
 #include "kit/formdialog.h"
+#include "kit/windowcontext.h"
+
 #include <QByteArray>
-#include <QList>
 
 class BackgroundLoad;
 class BusyIndicator;
@@ -19,47 +21,42 @@ class QPushButton;
 class Tfidentitas : public FormDialog {
     Q_OBJECT
 public:
-    explicit Tfidentitas(QWidget *parent = nullptr);
-    ~Tfidentitas() override;
+    explicit Tfidentitas(const WindowContext &context, QWidget *parent = nullptr);
 
     void FormShow() override;
-    void RzBitBtn1Click();   // "Logo"
-    void RzBitBtn3Click();   // "Post"
-    void btnkeluarClick();
+    void chooseLogo();   // "Logo"
+    void post();         // "Post"
 
     // The picture "Post" stores, as PNG bytes (empty: no logo).
     QByteArray shownLogo() const { return m_logo; }
     BackgroundLoad *backgroundLoad() const { return m_load; }
+    // The school row has loaded and the boxes may be edited.
+    bool isEditable() const { return m_loaded; }
 
-    Dataset *UniQuery1;
-    DataSource *UniDataSource1;
-    QLineEdit *cxDBTextEdit1;   // nis
-    QLineEdit *cxDBTextEdit2;   // sekolah
-    QPlainTextEdit *cxDBMemo1;  // alamat
-    QLineEdit *cxDBTextEdit3;   // kota
-    QLineEdit *cxDBTextEdit4;   // telp
-    QLineEdit *cxDBTextEdit5;   // email
-    QLineEdit *cxDBTextEdit6;   // nip
-    QLineEdit *cxDBTextEdit7;   // kepsekolah
-    QLineEdit *cxDBTextEdit8;   // bendahara
-    QLabel *cxImage1;           // the logo the user sees and changes
-    QLabel *cxDBImage1;         // the stored logo
-    QPushButton *RzBitBtn1, *RzBitBtn3, *btnkeluar;
-    BusyIndicator *ActivityIndicator1;
+    Dataset *schoolRow;              // UniQuery1
+    DataSource *schoolRowSource;     // UniDataSource1
+    QLineEdit *schoolNumberEdit;     // nis
+    QLineEdit *schoolNameEdit;       // sekolah
+    QPlainTextEdit *addressMemo;     // alamat
+    QLineEdit *townEdit;             // kota
+    QLineEdit *phoneEdit;            // telp
+    QLineEdit *emailEdit;            // email
+    QLineEdit *principalIdEdit;      // nip
+    QLineEdit *principalEdit;        // kepsekolah
+    QLineEdit *treasurerEdit;        // bendahara
+    QLabel *logoView;                // the logo the user sees and changes
+    QLabel *storedLogoView;          // the stored logo
+    QPushButton *logoButton, *postButton, *closeButton;
+    BusyIndicator *busyIndicator;
 
 private:
-    struct Bound {
-        QWidget *box;
-        QString field;
-    };
-    QLineEdit *newBox(const QString &name, const QString &field, int maxLength);
-    void sourceChanged();
-    void boxEdited(const QString &field, const QString &text);
+    QLineEdit *newBox(const QString &name, const QString &field);
+    void showRow();
     void showLogo(const QByteArray &bytes);
-    void showStoredLogo();
 
-    QList<Bound> m_bound;
+    WindowContext m_context;
+    FormBinder m_binder;
     QByteArray m_logo;
     BackgroundLoad *m_load;
-    bool m_filling = false;
+    bool m_loaded = false;
 };

@@ -1,6 +1,5 @@
 #include "app/uinfo.h"
 
-#include "kit/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,23 +38,24 @@ QPixmap infoPicture(const QSize &size)
 
 } // namespace
 
-Tfinfo::Tfinfo(QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tfinfo"), QStringLiteral("Info Software"), QSize(328, 523))
+Tfinfo::Tfinfo(const WindowContext &context, QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfinfo"), QStringLiteral("Info Software"), QSize(328, 523)),
+      m_productId(context.session.productId)
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    Image1 = new QLabel;
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(infoPicture(QSize(328, 523 - 57 - 40)));
-    page->addWidget(Image1, 1);
+    picture = new QLabel;
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setPixmap(infoPicture(QSize(328, 523 - 57 - 40)));
+    page->addWidget(picture, 1);
 
     auto *idRow = new QHBoxLayout;
     idRow->setContentsMargins(10, 6, 10, 6);
     idRow->addWidget(new QLabel(QStringLiteral("ID Product ")));
-    cxTextEdit1 = new QLineEdit;
-    cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    idRow->addWidget(cxTextEdit1, 1);
+    productEdit = new QLineEdit;
+    productEdit->setObjectName(QStringLiteral("cxTextEdit1"));
+    idRow->addWidget(productEdit, 1);
     page->addLayout(idRow);
 
     auto *bar = new QWidget;
@@ -64,21 +64,16 @@ Tfinfo::Tfinfo(QWidget *parent)
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 4, 8, 4);
     barRow->addStretch(1);
-    btnkeluar = new QPushButton(QStringLiteral("Keluar"));
-    btnkeluar->setObjectName(QStringLiteral("btnkeluar"));
-    btnkeluar->setFixedSize(89, 41);
-    btnkeluar->setAutoDefault(false);
-    barRow->addWidget(btnkeluar);
+    closeButton = new QPushButton(QStringLiteral("Keluar"));
+    closeButton->setObjectName(QStringLiteral("btnkeluar"));
+    closeButton->setFixedSize(89, 41);
+    closeButton->setAutoDefault(false);
+    barRow->addWidget(closeButton);
     page->addWidget(bar);
-    connect(btnkeluar, &QPushButton::clicked, this, [this] { btnkeluarClick(); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void Tfinfo::FormShow()
 {
-    cxTextEdit1->setText(fmain ? fmain->idproduct : QString());
-}
-
-void Tfinfo::btnkeluarClick()
-{
-    close();
+    productEdit->setText(m_productId);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "Info Software": shows the school identifier of this installation.
 #include "kit/formdialog.h"
+#include "kit/windowcontext.h"
 
 class QLabel;
 class QLineEdit;
@@ -9,13 +10,14 @@ class QPushButton;
 class Tfinfo : public FormDialog {
     Q_OBJECT
 public:
-    explicit Tfinfo(QWidget *parent = nullptr);
+    explicit Tfinfo(const WindowContext &context, QWidget *parent = nullptr);
 
     void FormShow() override;
-    void btnkeluarClick();
 
-    QLabel *Image1;
-    QLineEdit *cxTextEdit1;
-    QPushButton *btnkeluar;
+    QLabel *picture;
+    QLineEdit *productEdit;
+    QPushButton *closeButton;
 
+private:
+    QString m_productId;
 };

@@ -8,6 +8,7 @@
 #include "kit/busyindicator.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
+#include "kit/sharedlists.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,7 +26,8 @@ Tflogin::Tflogin(Tfmain *main)
     auto *form = new QVBoxLayout;
     cxLookupComboBox1 = new LookupBox(this);
     cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    cxLookupComboBox1->setDataSource(fmodul->dsthnpelajaran, QStringLiteral("thnpelajaran"));
+    cxLookupComboBox1->setDataSource(main->sharedLists()->source(SharedList::Years),
+                                     QStringLiteral("thnpelajaran"));
     cxTextEdit1 = new QLineEdit(this);
     cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
     cxTextEdit2 = new QLineEdit(this);
@@ -73,8 +75,9 @@ void Tflogin::FormShow()
 
 void Tflogin::vdata()
 {
-    load->start(LoadPlan().query(fmodul->dsthnpelajaran,
-        QStringLiteral("select kode, thnpelajaran from tmthnpelajaran order by kode")));
+    LoadPlan plan;
+    m_main->sharedLists()->addTo(plan, SharedList::Years, Session());
+    load->start(plan);
 }
 
 void Tflogin::RzBitBtn1Click()
@@ -89,21 +92,30 @@ void Tflogin::RzBitBtn1Click()
     }
 
     // The year and caption change before the credentials are checked.
-    Dataset *years = fmodul->adothnpelajaran;
-    if (years->currentRow() < 0 && !years->isEmpty())
-        years->setCurrentRow(0);
-    m_main->idthnpelajaran = years->asInt(QStringLiteral("kode"));
+    // The chosen year; nothing chosen: the list's first row.
+    const Dataset *years = m_main->sharedLists()->dataset(SharedList::Years);
+    QVariant year = cxLookupComboBox1->keyValue();
+    QString yearName = cxLookupComboBox1->currentText();
+    if (year.isNull() && !years->isEmpty()) {
+        year = years->valueAt(0, QStringLiteral("kode"));
+        yearName = years->valueAt(0, QStringLiteral("thnpelajaran")).toString();
+    }
+    m_main->idthnpelajaran = year.toLongLong();
     m_main->setWindowTitle(QStringLiteral("Sistem Informasi Sekolah ")
                            + m_main->adoidentitas->asString(QStringLiteral("sekolah"))
-                           + QStringLiteral(" Thn Pelajaran ")
-                           + years->asString(QStringLiteral("thnpelajaran")));
+                           + QStringLiteral(" Thn Pelajaran ") + yearName);
 
     try {
         QString usr, pwd;
         const qint64 user = LoginRights::findUser(m_main->idsekolah, cxTextEdit1->text(),
                                                   cxTextEdit2->text(), &usr, &pwd);
-        if (user < 0)
-            return;   // a wrong name or password changes nothing and says nothing
+        if (user < 0) {
+            // Never which of the two was wrong.
+            Messages::warning(QStringLiteral("User atau Password salah"));
+            cxTextEdit2->clear();
+            cxTextEdit2->setFocus();
+            return;
+        }
         m_main->adousr->open(
             QStringLiteral("select kode, kodesekolah, usr, nama from tuser where kode = $1"), {user});
         m_main->idusr = user;
@@ -119,6 +131,6 @@ void Tflogin::RzBitBtn1Click()
         }
         accept();
     } catch (const DbError &e) {
-        Messages::generalError(e.message());
+        Messages::databaseError(e);
     }
 }

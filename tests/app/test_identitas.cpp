@@ -2,7 +2,7 @@
 // handed to the letterhead row, a refused save reported; the information
 // window's school identifier.
 #include "testdb.h"
-#include "testsession.h"
+#include "testcontext.h"
 
 #include "app/uidentitas.h"
 #include "app/uinfo.h"
@@ -41,7 +41,7 @@ QByteArray picture(const QColor &colour, const char *format)
 
 struct Profile {
     TestDb db;
-    TestSession session;
+    TestContext session;
     std::unique_ptr<Tfidentitas> w;
 
     Profile()
@@ -52,24 +52,24 @@ struct Profile {
     void setLogo(const QVariant &bytes)
     {
         Connection::instance().exec("update tmsekolah set logo = $1 where kode = $2",
-                                    {bytes, session.idsekolah});
-        session.adoidentitas->refresh();
+                                    {bytes, session.session().school});
+        session.context().letterhead->refresh();
     }
     RowSet row() const
     {
         return Connection::instance().query(
             QStringLiteral("select %1 from tmsekolah where kode = $1").arg(kColumns),
-            {session.idsekolah});
+            {session.context().session.school});
     }
     void open()
     {
-        w = std::make_unique<Tfidentitas>();
+        w = std::make_unique<Tfidentitas>(session.context());
         w->show();
         QVERIFY(w->backgroundLoad()->wait());
     }
     void post()
     {
-        w->RzBitBtn3Click();
+        w->post();
         QVERIFY(w->backgroundLoad()->isRunning());
         QVERIFY(w->backgroundLoad()->wait());
     }
@@ -109,16 +109,16 @@ private slots:
         p.setLogo(logo.isEmpty() ? QVariant() : QVariant(logo));
         const RowSet before = p.row();
         p.open();
-        QCOMPARE(p.w->cxDBTextEdit2->text(), before.value(0, "sekolah").toString());
-        QCOMPARE(p.w->cxDBMemo1->toPlainText(), before.value(0, "alamat").toString());
-        QCOMPARE(p.w->cxImage1->pixmap().isNull(), logo.isEmpty());
-        QCOMPARE(p.w->UniQuery1->state(), Dataset::Edit);
+        QCOMPARE(p.w->schoolNameEdit->text(), before.value(0, "sekolah").toString());
+        QCOMPARE(p.w->addressMemo->toPlainText(), before.value(0, "alamat").toString());
+        QCOMPARE(p.w->logoView->pixmap().isNull(), logo.isEmpty());
+        QCOMPARE(p.w->isEditable(), true);
         p.post();
         QCOMPARE(p.row().rows, before.rows);
         QCOMPARE(p.row().value(0, "logo").isNull(), logo.isEmpty());
         QVERIFY(Messages::shown().isEmpty());
-        QVERIFY(p.w->ActivityIndicator1->isHidden());
-        QCOMPARE(p.w->UniQuery1->state(), Dataset::Edit);
+        QVERIFY(p.w->busyIndicator->isHidden());
+        QCOMPARE(p.w->isEditable(), true);
     }
 
     void newLogoStoredAsPngAndReachesLetterhead_data()
@@ -138,8 +138,8 @@ private slots:
         QVERIFY(QImage::fromData(picture(Qt::red, format.constData())).save(chosenFile, format.constData()));
 
         p.open();
-        p.w->RzBitBtn1Click();
-        Profile::type(p.w->cxDBTextEdit2, QStringLiteral("SMA Harapan Bangsa Baru"));
+        p.w->chooseLogo();
+        Profile::type(p.w->schoolNameEdit, QStringLiteral("SMA Harapan Bangsa Baru"));
         p.post();
 
         const QByteArray stored = p.row().value(0, "logo").toByteArray();
@@ -150,9 +150,9 @@ private slots:
         QCOMPARE(p.row().value(0, "sekolah").toString(), QStringLiteral("SMA Harapan Bangsa Baru"));
 
         // The letterhead row of the main window is the new one.
-        QCOMPARE(p.session.adoidentitas->asBytes("logo"), stored);
-        QCOMPARE(p.session.adoidentitas->asString("sekolah"), QStringLiteral("SMA Harapan Bangsa Baru"));
-        QCOMPARE(p.session.adoidentitas->asString("yayasan"),
+        QCOMPARE(p.session.context().letterhead->asBytes("logo"), stored);
+        QCOMPARE(p.session.context().letterhead->asString("sekolah"), QStringLiteral("SMA Harapan Bangsa Baru"));
+        QCOMPARE(p.session.context().letterhead->asString("yayasan"),
                  QStringLiteral("Yayasan Pendidikan Harapan Bangsa"));
     }
 
@@ -165,9 +165,9 @@ private slots:
         chosenFile = dir.filePath(QStringLiteral("lain.png"));
         QVERIFY(QImage::fromData(picture(Qt::green, "PNG")).save(chosenFile));
         p.open();
-        p.w->RzBitBtn1Click();
+        p.w->chooseLogo();
         QVERIFY(p.w->shownLogo() != old);
-        p.w->btnkeluarClick();
+        p.w->close();
         QVERIFY(!p.w->isVisible());
         QCOMPARE(p.row().value(0, "logo").toByteArray(), old);
     }
@@ -182,7 +182,7 @@ private slots:
         text.write("bukan gambar");
         text.close();
         p.open();
-        p.w->RzBitBtn1Click();
+        p.w->chooseLogo();
         QCOMPARE(Messages::shown().size(), 2);   // the file dialog, then the error
         QCOMPARE(Messages::shown()[1].kind, Messages::Kind::Error);
         QVERIFY(p.w->shownLogo().isEmpty());
@@ -193,15 +193,15 @@ private slots:
         Profile p;
         p.open();
         const QList<QPair<QLineEdit *, QString>> boxes = {
-            {p.w->cxDBTextEdit1, "nis"},  {p.w->cxDBTextEdit2, "sekolah"},
-            {p.w->cxDBTextEdit3, "kota"}, {p.w->cxDBTextEdit4, "telp"},
-            {p.w->cxDBTextEdit5, "email"}, {p.w->cxDBTextEdit6, "nip"},
-            {p.w->cxDBTextEdit7, "kepsekolah"}, {p.w->cxDBTextEdit8, "bendahara"}};
+            {p.w->schoolNumberEdit, "nis"},  {p.w->schoolNameEdit, "sekolah"},
+            {p.w->townEdit, "kota"}, {p.w->phoneEdit, "telp"},
+            {p.w->emailEdit, "email"}, {p.w->principalIdEdit, "nip"},
+            {p.w->principalEdit, "kepsekolah"}, {p.w->treasurerEdit, "bendahara"}};
         for (const auto &b : boxes)
             Profile::type(b.first, QStringLiteral("baru ") + b.second);
-        p.w->cxDBMemo1->setPlainText(QStringLiteral("Jl. Baru 1\nBandung"));
-        p.w->cxDBTextEdit1->selectAll();   // a box may be left empty
-        QTest::keyClick(p.w->cxDBTextEdit1, Qt::Key_Backspace);
+        p.w->addressMemo->setPlainText(QStringLiteral("Jl. Baru 1\nBandung"));
+        p.w->schoolNumberEdit->selectAll();   // a box may be left empty
+        QTest::keyClick(p.w->schoolNumberEdit, Qt::Key_Backspace);
         p.post();
         const RowSet row = p.row();
         for (const auto &b : boxes.mid(1))
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(row.value(0, "nis").toString(), QString());
         QCOMPARE(row.value(0, "alamat").toString(), QStringLiteral("Jl. Baru 1\nBandung"));
         QCOMPARE(row.value(0, "idproduct").toString(), QStringLiteral("DEMO"));
-        QCOMPARE(p.w->cxDBTextEdit2->text(), QStringLiteral("baru sekolah"));
+        QCOMPARE(p.w->schoolNameEdit->text(), QStringLiteral("baru sekolah"));
     }
 
     void refusedSaveShowsServerMessage()
@@ -217,33 +217,33 @@ private slots:
         Profile p;
         p.setLogo(picture(Qt::blue, "PNG"));
         const RowSet before = p.row();
-        const QString letterhead = p.session.adoidentitas->asString("sekolah");
+        const QString letterhead = p.session.context().letterhead->asString("sekolah");
         Connection::instance().runScript(
             "create function refuse() returns trigger language plpgsql as $$ begin "
             "raise exception 'profil ditolak'; end $$;"
             "create trigger refuse before update on tmsekolah for each row execute function refuse();");
         p.open();
-        Profile::type(p.w->cxDBTextEdit2, QStringLiteral("Nama Lain"));
+        Profile::type(p.w->schoolNameEdit, QStringLiteral("Nama Lain"));
         p.post();
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown()[0].kind, Messages::Kind::Error);
         QVERIFY(Messages::shown()[0].detail.contains(QStringLiteral("profil ditolak")));
-        QVERIFY(p.w->ActivityIndicator1->isHidden());
-        QVERIFY(!p.w->ActivityIndicator1->isAnimating());
+        QVERIFY(p.w->busyIndicator->isHidden());
+        QVERIFY(!p.w->busyIndicator->isAnimating());
         QCOMPARE(p.row().rows, before.rows);
-        QCOMPARE(p.session.adoidentitas->asString("sekolah"), letterhead);
+        QCOMPARE(p.session.context().letterhead->asString("sekolah"), letterhead);
         // What was typed is still there to try again.
-        QCOMPARE(p.w->cxDBTextEdit2->text(), QStringLiteral("Nama Lain"));
-        QVERIFY(p.w->cxDBTextEdit2->isEnabled());
+        QCOMPARE(p.w->schoolNameEdit->text(), QStringLiteral("Nama Lain"));
+        QVERIFY(p.w->schoolNameEdit->isEnabled());
     }
 
     void infoShowsSchoolIdentifier()
     {
-        TestSession session;
-        session.idproduct = QStringLiteral("SMA-77");
-        Tfinfo info;
+        TestContext session;
+        session.session().productId = QStringLiteral("SMA-77");
+        Tfinfo info(session.context());
         info.show();
-        QCOMPARE(info.cxTextEdit1->text(), QStringLiteral("SMA-77"));
+        QCOMPARE(info.productEdit->text(), QStringLiteral("SMA-77"));
         QCOMPARE(info.windowTitle(), QStringLiteral("Info Software"));
     }
 };

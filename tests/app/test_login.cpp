@@ -87,21 +87,28 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("exact") << "admin" << "tekun" << true;
-        QTest::newRow("capitals and blanks") << "  ADMIN " << "tekun" << true;
-        QTest::newRow("blanks around password") << "admin" << " tekun  " << true;
-        QTest::newRow("password case matters") << "admin" << "TEKUN" << false;
-        QTest::newRow("wrong password") << "admin" << "tekun2" << false;
-        QTest::newRow("unknown user") << "budi" << "tekun" << false;
-        QTest::newRow("empty password") << "admin" << "   " << false;
+        QTest::addColumn<QString>("warning");   // what a refused login says
+        const QString wrong = QStringLiteral("User atau Password salah");
+        QTest::newRow("exact") << "admin" << "tekun" << true << QString();
+        QTest::newRow("capitals and blanks") << "  ADMIN " << "tekun" << true << QString();
+        QTest::newRow("blanks around password") << "admin" << " tekun  " << true << QString();
+        QTest::newRow("password case matters") << "admin" << "TEKUN" << false << wrong;
+        QTest::newRow("wrong password") << "admin" << "tekun2" << false << wrong;
+        QTest::newRow("unknown user") << "budi" << "tekun" << false << wrong;
+        QTest::newRow("empty password") << "admin" << "   " << false << QString();
     }
     void matching()
     {
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(bool, accepted);
+        QFETCH(QString, warning);
         App app;
+        Messages::clearShown();
         QCOMPARE(app.login(user, password), accepted);
+        // Never which of the two was wrong.
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                 warning.isEmpty() ? QStringList() : QStringList{warning});
         QCOMPARE(app.window->loginItem->text(), accepted ? QStringLiteral("Logout") : QStringLiteral("Login"));
         QCOMPARE(app.window->RzPageControl1->currentIndex(), accepted ? 1 : 0);
         QCOMPARE(app.groupShown("RzGroup4"), accepted);
