@@ -1,0 +1,114 @@
+// Advisory locks of the stores: a second clerk waits for the first one's
+// transaction, different keys do not wait, a lock ends with its transaction,
+// and locks taken out of order are refused before they reach the server.
+#include "testdb.h"
+
+#include "data/connection.h"
+#include "data/locks.h"
+
+#include <QElapsedTimer>
+#include <QtConcurrent>
+#include <QtTest>
+
+namespace {
+
+// How long the second clerk waited for the lock while the first held it
+// for holdMs.
+qint64 secondWaits(const ConnectionParams &params, const std::function<void(Locks &)> &first,
+                   const std::function<void(Locks &)> &second, int holdMs)
+{
+    Connection one(params), two(params);
+    Transaction t1(one);
+    Locks l1(one);
+    first(l1);
+    QElapsedTimer clock;
+    auto waited = QtConcurrent::run([&] {
+        Transaction t2(two);
+        Locks l2(two);
+        clock.start();
+        second(l2);
+        const qint64 ms = clock.elapsed();
+        t2.commit();
+        return ms;
+    });
+    QThread::msleep(holdMs);
+    t1.commit();
+    return waited.result();
+}
+
+} // namespace
+
+class TestLocks : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestProgram(); }
+
+    void sameKeyWaitsOtherKeyDoesNot_data()
+    {
+        QTest::addColumn<int>("kind");        // 0 placement, 1 student, 2 series
+        QTest::addColumn<bool>("sameKey");
+        for (int kind = 0; kind < 3; ++kind) {
+            QTest::addRow("%d same", kind) << kind << true;
+            QTest::addRow("%d other", kind) << kind << false;
+        }
+    }
+    void sameKeyWaitsOtherKeyDoesNot()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, sameKey);
+        TestDb db;
+        auto take = [kind](qint64 key) {
+            return [kind, key](Locks &l) {
+                if (kind == 0)
+                    l.placement(key);
+                else if (kind == 1)
+                    l.student(key);
+                else
+                    l.series(QStringLiteral("6%1").arg(key), QDate(2026, 7, 1));
+            };
+        };
+        // Keys above 2^32 differ only in their high half.
+        const qint64 a = (qint64(5) << 32) + 7, b = (qint64(6) << 32) + 7;
+        const qint64 ms = secondWaits(db.params(), take(a), take(sameKey ? a : b), 400);
+        if (sameKey)
+            QVERIFY2(ms >= 300, qPrintable(QString::number(ms)));
+        else
+            QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+    }
+
+    // The same number in two spaces is two locks.
+    void spacesAreApart()
+    {
+        TestDb db;
+        const qint64 ms = secondWaits(db.params(), [](Locks &l) { l.placement(42); },
+                                      [](Locks &l) { l.student(42); }, 400);
+        QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+    }
+
+    void orderIsPlacementStudentSeries()
+    {
+        TestDb db;
+        Connection c(db.params());
+        {
+            Transaction t(c);
+            Locks l(c);
+            l.placement(1);
+            l.placement(2);
+            l.student(1);
+            l.series(QStringLiteral("x"), QDate(2026, 1, 1));
+            t.commit();
+        }
+        Transaction t(c);
+        Locks l(c);
+        l.student(1);
+        QVERIFY_THROWS_EXCEPTION(LockOrderError, l.placement(1));
+        l.series(QStringLiteral("x"), QDate(2026, 1, 1));
+        QVERIFY_THROWS_EXCEPTION(LockOrderError, l.student(2));
+        Locks alone(c);
+        alone.placement(3);
+        QVERIFY_THROWS_EXCEPTION(LockOrderError, alone.accounts(1));
+    }
+};
+
+QTEST_MAIN(TestLocks)
+#include "test_locks.moc"
