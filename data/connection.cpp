@@ -1,7 +1,12 @@
 #include "data/connection.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <thread>
 
 namespace {
 
@@ -79,7 +84,82 @@ QString field(PGresult *res, int code)
     throw DbError(msg, sqlState, table, constraint);
 }
 
+thread_local bool t_longDeadlines = false;
+Connection::WaitHook g_waitHook;
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Waits up to ms for the socket; false when it gave up.
+bool waitForSocket(int socket, short events, int ms)
+{
+    pollfd p{socket, events, 0};
+    return ::poll(&p, 1, ms) > 0;
+}
+
+// Ticks the GUI's wait hook while a statement is under way on the GUI thread.
+class WaitTicks {
+public:
+    WaitTicks() : m_gui(g_waitHook && onGuiThread()) { m_clock.start(); }
+    ~WaitTicks()
+    {
+        if (m_ticked)
+            g_waitHook(int(m_clock.elapsed()), true);
+    }
+    void tick()
+    {
+        if (!m_gui)
+            return;
+        m_ticked = true;
+        g_waitHook(int(m_clock.elapsed()), false);
+    }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+
+private:
+    bool m_gui;
+    bool m_ticked = false;
+    QElapsedTimer m_clock;
+};
+
+constexpr int kTickMs = 50;
+// How long a cancelled statement may take to end before the session is given up.
+constexpr int kCancelGraceMs = 3000;
+
 } // namespace
+
+Connection::LongDeadlines::LongDeadlines() : m_was(t_longDeadlines)
+{
+    t_longDeadlines = true;
+}
+
+Connection::LongDeadlines::~LongDeadlines()
+{
+    t_longDeadlines = m_was;
+}
+
+void Connection::setWaitHook(WaitHook hook)
+{
+    g_waitHook = std::move(hook);
+}
+
+bool Connection::takeRecoveredCommit()
+{
+    std::lock_guard lock(m_mutex);
+    const bool recovered = m_recoveredCommit;
+    m_recoveredCommit = false;
+    return recovered;
+}
+
+void Connection::dropSession()
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+    }
+}
 
 Connection &Connection::instance()
 {
@@ -124,22 +204,36 @@ void Connection::ensureOpen()
         return;
     if (m_txDepth > 0)
         throw DbError(QStringLiteral("connection lost inside a transaction"), QStringLiteral("08006"));
-    if (m_conn) {
-        PQfinish(m_conn);
-        m_conn = nullptr;
-    }
+    dropSession();
     const QByteArray host = m_params.host.toUtf8(), port = m_params.port.toUtf8(),
                      db = m_params.dbname.toUtf8(), user = m_params.user.toUtf8(),
-                     pwd = m_params.password.toUtf8();
+                     pwd = m_params.password.toUtf8(),
+                     timeout = QByteArray::number(qMax(1, m_params.connectTimeoutS));
+    // Keepalives find a dead server or link while the session idles.
     const char *keys[] = {"host", "port", "dbname", "user", "password", "connect_timeout",
-                          "application_name", "client_encoding", nullptr};
+                          "application_name", "client_encoding", "keepalives",
+                          "keepalives_idle", "keepalives_interval", "keepalives_count", nullptr};
     const char *values[] = {host.constData(), port.constData(), db.constData(), user.constData(),
-                            pwd.constData(), "10", "zqv", "UTF8", nullptr};
-    m_conn = PQconnectdbParams(keys, values, 0);
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-        PQfinish(m_conn);
-        m_conn = nullptr;
+                            pwd.constData(), timeout.constData(), "zqv", "UTF8", "1",
+                            "30", "10", "3", nullptr};
+    m_conn = PQconnectStartParams(keys, values, 0);
+    WaitTicks ticks;
+    const qint64 limit = qint64(qMax(1, m_params.connectTimeoutS)) * 1000;
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (m_conn && PQstatus(m_conn) != CONNECTION_BAD && state != PGRES_POLLING_OK
+           && state != PGRES_POLLING_FAILED) {
+        if (ticks.elapsed() >= limit)
+            break;
+        const short events = state == PGRES_POLLING_READING ? POLLIN : POLLOUT;
+        if (waitForSocket(PQsocket(m_conn), events, kTickMs))
+            state = PQconnectPoll(m_conn);
+        ticks.tick();
+    }
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        QString msg = m_conn ? QString::fromUtf8(PQerrorMessage(m_conn)).trimmed() : QString();
+        if (msg.isEmpty())
+            msg = QStringLiteral("timeout expired while connecting");
+        dropSession();
         // sqlclient_unable_to_establish_sqlconnection
         throw DbError(msg, QStringLiteral("08001"));
     }
@@ -229,8 +323,16 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
     }
 
     const QByteArray text = sql.toUtf8();
-    PGresult *res = PQexecParams(m_conn, text.constData(), n, types.data(), values.data(),
-                                 lengths.data(), formats.data(), 0);
+    if (!PQsendQueryParams(m_conn, text.constData(), n, types.data(), values.data(),
+                           lengths.data(), formats.data(), 0))
+        throwFailure(m_conn, nullptr);
+    awaitAnswer(t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs);
+    PGresult *res = nullptr;
+    while (PGresult *next = PQgetResult(m_conn)) {
+        if (res)
+            PQclear(res);
+        res = next;
+    }
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         throwFailure(m_conn, res);
@@ -257,10 +359,44 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
     return out;
 }
 
-Transaction::Transaction(Connection &c) : m_conn(c), m_lock(c.m_mutex)
+void Connection::awaitAnswer(int deadlineMs)
+{
+    WaitTicks ticks;
+    bool cancelled = false;
+    for (;;) {
+        if (!PQconsumeInput(m_conn) || !PQisBusy(m_conn))
+            return;   // answered, or broken: PQgetResult tells which
+        const qint64 elapsed = ticks.elapsed();
+        if (!cancelled && elapsed >= deadlineMs) {
+            cancelled = true;
+            // The cancel request opens a connection of its own and may hang
+            // as long as the server does, so it is sent from its own thread.
+            if (PGcancel *cancel = PQgetCancel(m_conn))
+                std::thread([cancel] {
+                    char error[256];
+                    PQcancel(cancel, error, sizeof error);
+                    PQfreeCancel(cancel);
+                }).detach();
+        }
+        if (cancelled && elapsed >= deadlineMs + kCancelGraceMs) {
+            // Not even the cancel was answered: the session is given up.
+            dropSession();
+            throw DbError(QStringLiteral("no answer from the server within %1 ms").arg(deadlineMs),
+                          QStringLiteral("57014"));
+        }
+        waitForSocket(PQsocket(m_conn), POLLIN, kTickMs);
+        ticks.tick();
+    }
+}
+
+Transaction::Transaction(Connection &c, Isolation isolation) : m_conn(c), m_lock(c.m_mutex)
 {
     if (m_conn.m_txDepth == 0)
-        m_conn.run(QStringLiteral("begin"), {});
+        m_conn.run(isolation == Isolation::Serializable ? QStringLiteral("begin isolation level serializable")
+                   : isolation == Isolation::RepeatableRead
+                       ? QStringLiteral("begin isolation level repeatable read")
+                       : QStringLiteral("begin isolation level read committed"),
+                   {});
     else
         m_conn.run(QStringLiteral("savepoint zqv_sp%1").arg(m_conn.m_txDepth), {});
     ++m_conn.m_txDepth;
@@ -271,9 +407,38 @@ void Transaction::commit()
     if (m_done)
         return;
     const int depth = m_conn.m_txDepth - 1;
-    m_conn.run(depth == 0 ? QStringLiteral("commit")
-                          : QStringLiteral("release savepoint zqv_sp%1").arg(depth), {});
-    m_conn.m_txDepth = depth;
+    if (depth > 0) {
+        m_conn.run(QStringLiteral("release savepoint zqv_sp%1").arg(depth), {});
+        m_conn.m_txDepth = depth;
+        m_done = true;
+        return;
+    }
+    // Null when the transaction wrote nothing: then there is nothing to lose.
+    const QVariant xid =
+        m_conn.run(QStringLiteral("select pg_current_xact_id_if_assigned()::text"), {}).scalar();
+    try {
+        m_conn.run(QStringLiteral("commit"), {});
+    } catch (const DbError &e) {
+        if (!e.isConnectionLost() || xid.isNull())
+            throw;
+        m_conn.m_txDepth = 0;
+        m_done = true;
+        m_conn.dropSession();
+        QString state;
+        try {
+            state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
+        } catch (const DbError &) {
+            throw DbError(QStringLiteral("connection lost during commit; outcome unknown"),
+                          QStringLiteral("08007"));
+        }
+        if (state == QLatin1String("committed")) {
+            m_conn.m_recoveredCommit = true;
+            return;
+        }
+        throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
+                      QStringLiteral("08006"));
+    }
+    m_conn.m_txDepth = 0;
     m_done = true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -16,7 +17,13 @@ struct ConnectionParams {
     QString dbname;
     QString user;
     QString password;
+    int connectTimeoutS = 5;        // connecting gives up after this
+    int statementTimeoutMs = 8000;  // checks and saves
+    int longTimeoutMs = 60000;      // lists and reports loaded in the background
 };
+
+// How long a statement may take before it is cancelled from the client.
+enum class Deadline { Short, Long };
 
 // A failed statement: the server's own text (for the detail part and the
 // log), its SQLSTATE, and the table and constraint it names. userMessage()
@@ -61,9 +68,36 @@ public:
     bool isConnected();
     void close();
 
-    // Values travel as bound parameters $1..$n. Throws DbError.
+    // Values travel as bound parameters $1..$n. Throws DbError. A statement
+    // that outlives its deadline is cancelled (libpq's cancel request, never
+    // a session setting a pooler would hand to other clients) and fails with
+    // SQLSTATE 57014; a server that does not even answer the cancel loses
+    // the session, which reopens on the next statement.
     RowSet query(const QString &sql, const QVariantList &params = {});
     qint64 exec(const QString &sql, const QVariantList &params = {});
+
+    // Statements of this thread run with the long deadline while one lives
+    // (background loads, bulk writes behind the busy indicator).
+    class LongDeadlines {
+    public:
+        LongDeadlines();
+        ~LongDeadlines();
+        LongDeadlines(const LongDeadlines &) = delete;
+        LongDeadlines &operator=(const LongDeadlines &) = delete;
+    private:
+        bool m_was;
+    };
+
+    // Called about every 50 ms while the GUI thread waits for the server
+    // (elapsed time, and once more with done = true), so the kit can show a
+    // busy indicator and repaint it. It must not run statements.
+    using WaitHook = std::function<void(int elapsedMs, bool done)>;
+    static void setWaitHook(WaitHook hook);
+
+    // After a COMMIT whose answer was lost with the connection, the store
+    // finds out what happened: this is set when it had committed after all,
+    // until taken by whoever tells the user.
+    bool takeRecoveredCommit();
     // Several statements without parameters, from a trusted file (schema, fixtures).
     void runScript(const QString &sql);
 
@@ -72,19 +106,34 @@ public:
 private:
     void ensureOpen();  // with the lock held
     RowSet run(const QString &sql, const QVariantList &params);
+    // Waits for the answer of the statement sent; cancels it at the deadline.
+    void awaitAnswer(int deadlineMs);
+    void dropSession();
 
     friend class Transaction;
     std::recursive_mutex m_mutex;
     ConnectionParams m_params;
     pg_conn *m_conn = nullptr;
     int m_txDepth = 0;
+    bool m_recoveredCommit = false;
 };
 
+enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
+
 // BEGIN ... COMMIT; rolls back unless commit() was reached. Holds the
-// connection's lock for its whole life so no other thread interleaves.
+// connection's lock for its whole life so no other thread interleaves. Every
+// BEGIN names its isolation level, so a server whose default differs cannot
+// change what the stores' locks and checks guarantee.
+//
+// When the connection breaks during COMMIT, commit() asks the server by the
+// transaction's id whether it committed: if so it returns (and
+// Connection::takeRecoveredCommit() is true), if not it throws a DbError
+// (SQLSTATE 08006) saying nothing was saved, and when the server cannot be
+// asked it throws SQLSTATE 08007 (transaction_resolution_unknown).
 class Transaction {
 public:
-    explicit Transaction(Connection &c = Connection::instance());
+    explicit Transaction(Connection &c = Connection::instance(),
+                         Isolation isolation = Isolation::ReadCommitted);
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;

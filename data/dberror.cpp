@@ -61,7 +61,12 @@ UserError userError(const DbError &error)
     const QString state = error.sqlState();
     const QString server = error.message();
     QString text;
-    if (error.isConnectionLost()) {
+    if (state == QLatin1String("08007")) {
+        text = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah "
+                              "data tersimpan. Periksa datanya sebelum mengulang");
+    } else if (error.isConnectionLost() && server.contains(QLatin1String("did not commit"))) {
+        text = QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
+    } else if (error.isConnectionLost()) {
         text = QStringLiteral("Koneksi ke server terputus");
     } else if (state == QLatin1String("23503")) {
         // The referencing table is named in both directions.

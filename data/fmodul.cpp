@@ -53,7 +53,11 @@ bool Tfmodul::DBConnect(const QString &Host, const QString &Port, const QString 
             *error = QStringLiteral("Koneksi Terputus");
         return false;
     }
-    Connection.setParams({Host, QString::number(port), dbfile, settings.dbUser, pwd});
+    ConnectionParams params{Host, QString::number(port), dbfile, settings.dbUser, pwd};
+    params.connectTimeoutS = settings.connectTimeoutS;
+    params.statementTimeoutMs = settings.statementTimeoutS * 1000;
+    params.longTimeoutMs = settings.reportTimeoutS * 1000;
+    Connection.setParams(params);
     return true;
 }
 

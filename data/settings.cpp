@@ -22,6 +22,15 @@ ProgramSettings ProgramSettings::load(const QString &path)
     read("database/name", s.dbName);
     read("database/user", s.dbUser);
     read("database/password", s.dbPassword);
+    auto seconds = [&ini](const char *key, int &target) {
+        bool ok = false;
+        const int v = ini.value(QLatin1String(key)).toInt(&ok);
+        if (ok && v > 0)
+            target = v;
+    };
+    seconds("database/connect_timeout", s.connectTimeoutS);
+    seconds("database/statement_timeout", s.statementTimeoutS);
+    seconds("database/report_timeout", s.reportTimeoutS);
     read("security/admin_password", s.adminPassword);
     read("security/cancel_password", s.cancelPassword);
     read("gateway/api_url", s.gatewayUrl);

@@ -9,6 +9,9 @@ struct ProgramSettings {
     QString dbName;
     QString dbUser = QStringLiteral("postgres");
     QString dbPassword;
+    int connectTimeoutS = 5;        // seconds to connect
+    int statementTimeoutS = 8;      // seconds a check or save may take
+    int reportTimeoutS = 60;        // seconds a list or report may take
     QString adminPassword;     // default administrator's password
     QString cancelPassword;    // asked before a receipt is cancelled
     QString gatewayUrl;        // messaging gateway API base address

@@ -64,6 +64,7 @@ struct BackgroundLoad::Job {
 
     void run()
     {
+        const Connection::LongDeadlines lists;
         rows.resize(steps.size());
         for (int i = 0; i < steps.size(); ++i) {
             try {

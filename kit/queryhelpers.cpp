@@ -69,6 +69,9 @@ bool guarded(const std::function<void()> &action)
 {
     try {
         action();
+        if (Connection::instance().takeRecoveredCommit())
+            Messages::information(QStringLiteral(
+                "Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
         return true;
     } catch (const DbError &e) {
         Messages::databaseError(e);
