@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "kit/gridfinddialog.h"
 #include "kit/gridmodel.h"
+#include "kit/teardown.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -98,6 +99,13 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
             qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer,
             qOverload<>(&QWidget::update));
+}
+
+DBGridEh::~DBGridEh()
+{
+    // A grid going away must not move its dataset's current row (which other
+    // windows may share) nor paint its footer.
+    disconnectFromChildren(this);
 }
 
 void DBGridEh::setDataSource(DataSource *source)

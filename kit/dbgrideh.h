@@ -31,6 +31,7 @@ class DBGridEh : public QTableView {
     Q_OBJECT
 public:
     explicit DBGridEh(QWidget *parent = nullptr);
+    ~DBGridEh() override;
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const;
