@@ -3,6 +3,7 @@
 #include "data/dataset.h"
 #include "kit/gridfinddialog.h"
 #include "kit/gridmodel.h"
+#include "kit/teardown.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -75,6 +76,7 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     verticalHeader()->setMinimumWidth(36);
     verticalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
 
     setFontPixelSize(13);
@@ -98,6 +100,21 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
             qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer,
             qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        const int least = minimumColumnWidth(column);
+        if (m_fitting || width >= least)
+            return;
+        m_fitting = true;
+        m_header->resizeSection(column, least);
+        m_fitting = false;
+    });
+}
+
+DBGridEh::~DBGridEh()
+{
+    // A grid going away must not move its dataset's current row (which other
+    // windows may share) nor paint its footer.
+    disconnectFromChildren(this);
 }
 
 void DBGridEh::setDataSource(DataSource *source)
@@ -118,16 +135,69 @@ Dataset *DBGridEh::dataset() const
 void DBGridEh::addColumn(const GridColumn &column)
 {
     m_model->addColumn(column);
+    m_fitting = true;
     setColumnWidth(m_model->columnCount() - 1, column.width);
+    m_fitting = false;
+    fitTitles();
     updateGeometries();
 }
 
 void DBGridEh::setColumns(const QList<GridColumn> &columns)
 {
     m_model->setColumns(columns);
+    m_fitting = true;
     for (int c = 0; c < columns.size(); ++c)
         setColumnWidth(c, columns[c].width);
+    m_fitting = false;
+    fitTitles();
     updateGeometries();
+}
+
+int DBGridEh::minimumColumnWidth(int column) const
+{
+    int least = m_header->titleWidth(column);
+    for (const TitleGroup &g : m_header->groups()) {
+        const int first = m_header->visualIndex(g.firstColumn);
+        const int last = m_header->visualIndex(g.lastColumn);
+        const int here = m_header->visualIndex(column);
+        if (here < first || here > last)
+            continue;
+        int others = 0;
+        for (int v = first; v <= last; ++v) {
+            const int c = m_header->logicalIndex(v);
+            if (c != column && !isColumnHidden(c))
+                others += columnWidth(c);
+        }
+        least = qMax(least, m_header->groupTitleWidth(g.title) - others);
+    }
+    return least;
+}
+
+// Widens what the declared widths leave too narrow: each column to its own
+// title, then each group, its shortfall shared by its columns.
+void DBGridEh::fitTitles()
+{
+    m_fitting = true;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (columnWidth(c) < m_header->titleWidth(c))
+            setColumnWidth(c, m_header->titleWidth(c));
+    for (const TitleGroup &g : m_header->groups()) {
+        QList<int> members;
+        int total = 0;
+        for (int v = m_header->visualIndex(g.firstColumn); v <= m_header->visualIndex(g.lastColumn); ++v) {
+            const int c = m_header->logicalIndex(v);
+            if (!isColumnHidden(c)) {
+                members.append(c);
+                total += columnWidth(c);
+            }
+        }
+        const int shortfall = m_header->groupTitleWidth(g.title) - total;
+        for (int i = 0; shortfall > 0 && i < members.size(); ++i) {
+            const int share = shortfall / members.size() + (i < shortfall % members.size() ? 1 : 0);
+            setColumnWidth(members[i], columnWidth(members[i]) + share);
+        }
+    }
+    m_fitting = false;
 }
 
 const QList<GridColumn> &DBGridEh::columns() const
@@ -162,6 +232,7 @@ void DBGridEh::setFontPixelSize(int pixels)
     verticalHeader()->setFont(f);
     m_footer->setFont(f);
     applyRowHeight();
+    fitTitles();
     updateGeometries();
 }
 

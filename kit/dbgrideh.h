@@ -16,6 +16,9 @@
 // of footerSum columns, and offers a find dialog on Ctrl+F. Choosing a row
 // makes it the dataset's current row and the other way round. A detached
 // source shows no rows. doubleClicked() is the window's DblClick handler.
+// The last column takes the width left over, and no column is narrower than
+// its title (nor a group narrower than the group title), whatever width the
+// window declared or the user drags it to.
 #include "kit/gridcolumn.h"
 #include "kit/gridheader.h"
 
@@ -31,6 +34,7 @@ class DBGridEh : public QTableView {
     Q_OBJECT
 public:
     explicit DBGridEh(QWidget *parent = nullptr);
+    ~DBGridEh() override;
 
     void setDataSource(DataSource *source);
     DataSource *dataSource() const;
@@ -69,6 +73,9 @@ protected:
 
 private:
     void applyRowHeight();
+    // The least width of a column: its title, and its share of its group's.
+    int minimumColumnWidth(int column) const;
+    void fitTitles();
     void selectDatasetRow();
     void placeFooter();
     int footerHeight() const;
@@ -80,4 +87,5 @@ private:
     int m_rowLines = 2;
     int m_rowPixels = 0;
     bool m_syncing = false;
+    bool m_fitting = false;
 };

@@ -46,6 +46,19 @@ bool GridHeader::hasGroups() const
     return false;
 }
 
+int GridHeader::titleWidth(int logicalIndex) const
+{
+    return sectionSizeFromContents(logicalIndex).width();
+}
+
+int GridHeader::groupTitleWidth(const QString &title) const
+{
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.text = title;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this).width();
+}
+
 QSize GridHeader::sizeHint() const
 {
     QSize s = QHeaderView::sizeHint();

@@ -20,6 +20,11 @@ public:
     QList<TitleGroup> groups() const;
     bool hasGroups() const;
 
+    // Widths a column's own title (its sub-title under a group) and a group
+    // title need to be shown whole.
+    int titleWidth(int logicalIndex) const;
+    int groupTitleWidth(const QString &title) const;
+
     QSize sizeHint() const override;
 
 protected:

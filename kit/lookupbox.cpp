@@ -1,11 +1,19 @@
 #include "kit/lookupbox.h"
 
 #include "data/dataset.h"
+#include "kit/teardown.h"
 
 LookupBox::LookupBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
     connect(this, &QComboBox::currentIndexChanged, this, &LookupBox::chosen);
+}
+
+LookupBox::~LookupBox()
+{
+    // A box going away, its items with it, must not choose a row of the
+    // shared dataset.
+    disconnectFromChildren(this);
 }
 
 void LookupBox::setDataSource(DataSource *source, const QString &listField,

@@ -22,6 +22,7 @@ class LookupBox : public QComboBox {
     Q_OBJECT
 public:
     explicit LookupBox(QWidget *parent = nullptr);
+    ~LookupBox() override;
 
     void setDataSource(DataSource *source, const QString &listField,
                        const QString &keyField = QStringLiteral("kode"));

@@ -1,5 +1,7 @@
 #include "kit/report/pagesetupdialog.h"
 
+#include "kit/teardown.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -108,6 +110,12 @@ ReportPageSetupDialog::ReportPageSetupDialog(const ReportPageSetup &page, QWidge
 
     connect(m_paper, &QComboBox::currentIndexChanged, this, &ReportPageSetupDialog::paperChosen);
     connect(m_orientation, &QComboBox::currentIndexChanged, this, &ReportPageSetupDialog::orientationChosen);
+}
+
+ReportPageSetupDialog::~ReportPageSetupDialog()
+{
+    // The paper and orientation handlers fill the size boxes, which go first.
+    disconnectFromChildren(this);
 }
 
 void ReportPageSetupDialog::paperChosen()

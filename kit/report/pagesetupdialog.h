@@ -13,6 +13,7 @@ class ReportPageSetupDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ReportPageSetupDialog(const ReportPageSetup &page, QWidget *parent = nullptr);
+    ~ReportPageSetupDialog() override;
     ReportPageSetup pageSetup() const;
 
 private:

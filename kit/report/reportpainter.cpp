@@ -1,5 +1,7 @@
 #include "kit/report/reportpainter.h"
 
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -12,6 +14,54 @@ namespace {
 constexpr double kGapX = 0.5, kGapY = 0.25;
 // Centre-to-centre distance of the two strokes of a double rule.
 constexpr double kDoubleGap = 0.7;
+
+// Advances of ' ' to '~' in Arial (and the fonts made to its metrics), in
+// thousandths of the font size.
+constexpr short kArial[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,
+    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,
+    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+constexpr short kArialBold[95] = {
+    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278,
+    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611,
+    975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556,
+    333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556, 278, 889, 611, 611,
+    611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+
+bool arialMetrics(QString family)
+{
+    family = family.section(QLatin1String(" ["), 0, 0);   // "Nimbus Sans [urw]"
+    for (const char *name : {"Arial", "Helvetica", "Liberation Sans", "Arimo", "Nimbus Sans"})
+        if (family.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// The templates are drawn for Arial. Where no font with its metrics is
+// installed (a bare Debian has only DejaVu Sans, a wider font), a text is
+// narrowed to the width Arial would give it, so that it stays on the lines
+// and in the boxes the template gives it. 1 when nothing needs narrowing.
+double arialSqueeze(const ReportFont &wanted, const QFont &font, const QString &text)
+{
+    if (!arialMetrics(wanted.family) || arialMetrics(QFontInfo(font).family()))
+        return 1;
+    QFont em(font);
+    em.setPixelSize(1000);
+    const QFontMetricsF shown(em);
+    const short *arial = wanted.bold ? kArialBold : kArial;
+    double want = 0, have = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() > 126)
+            continue;
+        want += arial[c.unicode() - 32];
+        have += shown.horizontalAdvance(c);
+    }
+    return have > want ? want / have : 1;
+}
 
 QPen pen(double widthMm, double dotsPerMm)
 {
@@ -37,11 +87,21 @@ void paintText(QPainter &painter, const PreparedItem &item, const QRectF &r, dou
     if (item.text.isEmpty())
         return;
     painter.setPen(Qt::black);
-    painter.setFont(item.font.toQFont());
+    const QFont font = item.font.toQFont();
+    painter.setFont(font);
     const QRectF inner = r.adjusted(kGapX * dpmm, kGapY * dpmm, -kGapX * dpmm, -kGapY * dpmm);
     int flags = int(item.align);
     flags |= item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    painter.drawText(inner, flags, item.text);
+    const double squeeze = arialSqueeze(item.font, font, item.text);
+    if (squeeze == 1) {
+        painter.drawText(inner, flags, item.text);
+        return;
+    }
+    painter.save();
+    painter.translate(inner.topLeft());
+    painter.scale(squeeze, 1);
+    painter.drawText(QRectF(0, 0, inner.width() / squeeze, inner.height()), flags, item.text);
+    painter.restore();
 }
 
 void paintLine(QPainter &painter, const PreparedItem &item, const QLineF &l, double dpmm)

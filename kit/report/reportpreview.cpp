@@ -4,6 +4,7 @@
 #include "kit/report/pagesetupdialog.h"
 #include "kit/report/pdfexport.h"
 #include "kit/report/reportpainter.h"
+#include "kit/teardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -118,7 +119,12 @@ ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent)
     updateControls();
 }
 
-ReportPreview::~ReportPreview() = default;
+ReportPreview::~ReportPreview()
+{
+    // The zoom box and the page box send their editing signals when they lose
+    // the focus, which can be while the window is destroyed.
+    disconnectFromChildren(this);
+}
 
 QAction *ReportPreview::makeAction(const QString &name, const QString &text, const QKeySequence &key,
                                    void (ReportPreview::*slot)())

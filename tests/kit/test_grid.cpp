@@ -10,10 +10,12 @@
 #include "kit/messages.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -189,6 +191,72 @@ private slots:
         plain.addColumn({"nama", "Nama", 120});
         QVERIFY(f.grid.horizontalHeader()->sizeHint().height()
                 >= 2 * plain.horizontalHeader()->sizeHint().height());
+    }
+
+    // Titles are never cut, whatever width a window declares or the user
+    // drags, and the last column takes the width left beside the grid.
+    void titlesFitAndTheLastColumnFills()
+    {
+        DBGridEh grid;
+        grid.addColumn({"noinduk", "No. Induk", 113});
+        grid.addColumn({"jeniskel", "Jenis Kelamin", 56});
+        grid.addColumn({"tagihan", "Besar|Tagihan", 30, GridFormat::Currency});
+        grid.addColumn({"potongan", "Besar|Potongan", 30, GridFormat::Currency});
+        grid.addColumn({"bulan1", "Tunggakan Bulan Berjalan|Jul", 30});
+        grid.addColumn({"bulan2", "Tunggakan Bulan Berjalan|Agu", 30});
+        grid.addColumn({"nohp", "Wali|No. HP", 100});
+        grid.resize(1000, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QHeaderView *header = grid.horizontalHeader();
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        auto needs = [&](const QString &title) {
+            return QFontMetrics(header->font()).horizontalAdvance(title) + 2 * margin;
+        };
+        auto titlesFit = [&] {
+            for (int c = 0; c < grid.columns().size(); ++c) {
+                const QString sub = grid.columns()[c].subTitle();
+                if (grid.columnWidth(c) < needs(sub))
+                    return QStringLiteral("%1: %2 < %3").arg(sub).arg(grid.columnWidth(c)).arg(needs(sub));
+            }
+            for (const TitleGroup &g : grid.titleGroups()) {
+                int width = 0;
+                for (int c = g.firstColumn; c <= g.lastColumn; ++c)
+                    width += grid.columnWidth(c);
+                if (width < needs(g.title))
+                    return QStringLiteral("%1: %2 < %3").arg(g.title).arg(width).arg(needs(g.title));
+            }
+            return QString();
+        };
+        QCOMPARE(titlesFit(), QString());
+        QCOMPARE(grid.columnWidth(grid.columnOf("noinduk")), 113);   // wide enough as declared
+        QVERIFY(grid.titleGroups().size() == 3);
+
+        const int last = grid.columnOf("nohp");
+        QCOMPARE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
+        QVERIFY(grid.columnWidth(last) > 100);
+        if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
+            grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/grid.png");
+
+        // Dragged narrower than its title.
+        header->resizeSection(grid.columnOf("jeniskel"), 10);
+        header->resizeSection(grid.columnOf("bulan1"), 5);
+        QCOMPARE(titlesFit(), QString());
+
+        // A bigger font widens the titles.
+        grid.setFontPixelSize(20);
+        QCOMPARE(titlesFit(), QString());
+
+        // Narrower than its columns: the last one keeps its declared width
+        // and the grid scrolls.
+        grid.resize(300, 300);
+        QCoreApplication::processEvents();
+        QVERIFY(grid.columnWidth(last) >= 100);
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(titlesFit(), QString());
+        grid.resize(1600, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
     }
 
     void findDialogGoesToTheMatchingRow()

@@ -5,10 +5,47 @@
 #include "reportfixture.h"
 #include "testdb.h"
 
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ReportFixture;
+
+namespace {
+
+const char kOnlyDejaVu[] = "ZQV_TEST_ONLY_DEJAVU";
+
+// Runs one test function of this program again in a child process whose
+// fontconfig sees only the folder of DejaVu Sans, the one sans font of a bare
+// Debian.
+void runWithOnlyDejaVu(const QString &function)
+{
+    QProcess match;
+    match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
+                                              QStringLiteral("DejaVu Sans")});
+    match.waitForFinished(30000);
+    const QFileInfo font(QString::fromLocal8Bit(match.readAllStandardOutput()));
+    if (!font.fileName().startsWith(QLatin1String("DejaVuSans")))
+        QSKIP("DejaVu Sans is not installed");
+    QTemporaryDir dir;
+    QFile conf(dir.filePath(QStringLiteral("fonts.conf")));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig><dir>%1</dir><cachedir>%2</cachedir></fontconfig>\n")
+                   .arg(font.absolutePath(), dir.path()).toUtf8());
+    conf.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), conf.fileName());
+    env.insert(QString::fromLatin1(kOnlyDejaVu), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    QVERIFY(child.waitForFinished(120000));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             child.readAll().constData());
+}
+
+} // namespace
 
 class TestReportPdf : public QObject {
     Q_OBJECT
@@ -69,8 +106,23 @@ private slots:
         QVERIFY(p3.contains("Budi Santoso"));
     }
 
+    // Laid out with the fonts installed here, and with DejaVu Sans standing in
+    // for Arial: its wider letters must not push a label onto a second line.
+    void rollReceiptIsOneTallPage_data()
+    {
+        QTest::addColumn<bool>("onlyDejaVu");
+        QTest::newRow("installed fonts") << false;
+        QTest::newRow("DejaVu Sans only") << true;
+    }
     void rollReceiptIsOneTallPage()
     {
+        QFETCH(bool, onlyDejaVu);
+        if (onlyDejaVu && !qEnvironmentVariableIsSet(kOnlyDejaVu)) {
+            runWithOnlyDejaVu(QStringLiteral("rollReceiptIsOneTallPage:DejaVu Sans only"));
+            return;
+        }
+        if (onlyDejaVu)
+            QCOMPARE(QFontInfo(ReportFont().toQFont()).family(), QStringLiteral("DejaVu Sans"));
         Report report;
         QVERIFY(report.load(templatePath("receipt.json")));
         report.setDataset("frxidentitas", identity(&report));

@@ -142,6 +142,42 @@ private slots:
         QVERIFY(pdfText(path, 3).contains("5.050.000"));
     }
 
+    // Export, saved or cancelled, then "Tutup". A file dialog takes the
+    // activation away; the window manager may hand it back only after "Tutup"
+    // has hidden the preview, and the focus then lands in the zoom box, which
+    // loses it again as the window is destroyed. Offscreen nothing hands the
+    // activation back, so the test does what the window manager does.
+    void closesAfterExport_data()
+    {
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("saved") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void closesAfterExport()
+    {
+        QFETCH(bool, saved);
+        Report report;
+        bindList(report, 3);
+        QPointer<ReportPreview> pv = report.ShowReport();
+        QVERIFY(pv);
+        QVERIFY(QTest::qWaitForWindowActive(pv));
+        const QString path = m_dir.filePath("beforeClose.pdf");
+        QFile::remove(path);
+        Messages::setResponder([&](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::SaveFile && saved ? path : QString();
+        });
+        trigger(pv, "btnExportPdf");
+        QCOMPARE(QFile::exists(path), saved);
+        trigger(pv, "btnClose");
+        QVERIFY(pv && !pv->isVisible());
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(pv);
+        QT_WARNING_POP
+        QCOMPARE(QApplication::focusWidget(), pv->findChild<QComboBox *>("cbZoom"));
+        QTRY_VERIFY(pv.isNull());
+    }
+
     void savedPagesOpenAgain()
     {
         Report list;
