@@ -1,7 +1,7 @@
 // The student register: the search (a backslash is a plain character), the
 // class filter from the dialog's own class list, deleting a student with the
 // placement (refused as a whole where other rows refer to them), and the
-// "DAFTAR SISWA" list as PDF.
+// "DAFTAR SISWA" list as PDF with dates as the grid shows them.
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -284,6 +284,11 @@ private slots:
             QVERIFY2(text.contains(w->list->valueAt(r, "noinduk").toString()),
                      qPrintable(w->list->valueAt(r, "noinduk").toString()));
         QVERIFY(text.contains("Tgl Lahir"));
+        // Dates of birth as the grid shows them (id_ID), not "7 Feb 2010".
+        const QDate born = w->list->valueAt(0, "tgl_lhr").toDate();
+        QVERIFY(born.isValid());
+        QVERIFY2(text.contains(born.toString("dd/MM/yyyy")), qPrintable(born.toString("dd/MM/yyyy")));
+        QCOMPARE(w->grid->cellText(0, "tgl_lhr"), born.toString("dd/MM/yyyy"));
         QVERIFY(!text.contains("Laki-laki"));   // the gender column is not printed
     }
 
