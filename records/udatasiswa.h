@@ -1,66 +1,34 @@
 #pragma once
 // "Data Siswa": the students placed in the school for the session's year,
 // with search, class filter, entry dialog, delete and the "DAFTAR SISWA" list.
-#include "kit/gridcolumn.h"
-#include "kit/tabwindow.h"
+#include "kit/listwindow.h"
 
-#include <QList>
+#include <QVariant>
+#include <optional>
 
-#include <QString>
-#include <QVariantList>
-
-class BackgroundLoad;
-class BusyIndicator;
-class DataSource;
-class Dataset;
-class DBGridEh;
-class QLineEdit;
-class QPushButton;
-class Report;
-
-// A statement over qrvsiswa with its bound values.
-struct StudentListQuery {
-    QString sql;
-    QVariantList params;
-};
-
-class Tfdatasiswa : public TabWindow {
+class Tfdatasiswa : public ListWindow {
     Q_OBJECT
 public:
-    explicit Tfdatasiswa(QWidget *parent = nullptr);
+    explicit Tfdatasiswa(const WindowContext &context, QWidget *parent = nullptr);
 
-    void FormShow() override;
-
-    // Placements of the session's school and year whose isaktif is aktif; a
-    // search text that is not blank keeps those whose upper-cased student
-    // number or name contains it. Shared with the transfer windows.
-    static StudentListQuery studentList(bool aktif, const QString &typed, const QString &orderBy);
-    // The typed text with a to z upper-cased, between % wildcards.
+    // TRANSITION: kept for the promotion window; kit/searchpattern.h has it.
     static QString searchPattern(const QString &typed);
-    // The register's columns, also shown by the transfer list.
-    static QList<GridColumn> studentColumns();
 
-    // Loads the list in the background from the search box.
-    void vdata();
-    void RzBitBtn2Click();   // "Filter"
-    void btntambahClick();
-    void btneditClick();
-    void btnhapusClick();
-    void RzBitBtn1Click();   // "Print"
+    void filterByClass();   // "Filter"
+    void addStudent();      // "Tambah"
+    void editStudent();     // "Edit"
+    void removeStudent();   // "Hapus"
 
-    Dataset *UniQuery1;
-    DataSource *UniDataSource1;
-    QLineEdit *cxTextEdit1;
-    DBGridEh *DBGridEh1;
-    QPushButton *btntambah, *btnedit, *btnhapus, *RzBitBtn2, *RzBitBtn1, *btnkeluar;
-    BusyIndicator *ActivityIndicator1;
-    Report *frxReport1;
-    BackgroundLoad *loader;
+    QLineEdit *searchEdit;                                  // cxTextEdit1
+    QPushButton *addStudentButton, *editButton, *deleteButton,
+        *filterButton, *printButton;                       // btntambah ... RzBitBtn1
+
+protected:
+    ListQuery listQuery() const override;
 
 private:
-    void load(const StudentListQuery &query);
-    bool busy() const;
-    // Re-runs whatever query loaded the list last, on the GUI thread.
-    void refreshList();
-    void openEntry(bool isinsert);
+    // The search list from the search box as it is now (Enter, "Hapus").
+    void showSearch();
+
+    std::optional<QVariant> m_classFilter;   // the class of the filtered list
 };

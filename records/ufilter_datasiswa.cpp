@@ -1,47 +1,56 @@
 #include "records/ufilter_datasiswa.h"
 
-#include "data/fmodul.h"
+#include "data/dataset.h"
 #include "kit/lookupbox.h"
 #include "kit/queryhelpers.h"
-#include "kit/session.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-Tffilter_datasiswa::Tffilter_datasiswa(QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tffilter_datasiswa"), QStringLiteral("Filter"), QSize(277, 139))
+Tffilter_datasiswa::Tffilter_datasiswa(const WindowContext &context, QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tffilter_datasiswa"), QStringLiteral("Filter"), QSize(277, 139)),
+      m_context(context)
 {
-    cxLookupComboBox1 = new LookupBox(this);
-    cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    cxLookupComboBox1->setDataSource(fmodul->dsskelas, QStringLiteral("skelas"));
+    classes = new Dataset(QStringLiteral("adoskelas"), this);
+    m_classSource = new DataSource(classes, QStringLiteral("dsskelas"), this);
+    classBox = new LookupBox(this);
+    classBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
+    classBox->setDataSource(m_classSource, QStringLiteral("skelas"));
 
-    RzBitBtn3 = new QPushButton(QStringLiteral("Ok"), this);
-    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
-    RzBitBtn3->setDefault(true);
-    btnkeluar = new QPushButton(QStringLiteral("Batal"), this);
-    btnkeluar->setObjectName(QStringLiteral("btnkeluar"));
-    connect(RzBitBtn3, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnkeluar, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setObjectName(QStringLiteral("RzBitBtn3"));
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
+    cancelButton->setObjectName(QStringLiteral("btnkeluar"));
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(RzBitBtn3);
-    buttons->addWidget(btnkeluar);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Kelas"), this), 0, 0);
-    layout->addWidget(cxLookupComboBox1, 1, 0);
+    layout->addWidget(classBox, 1, 0);
     layout->setRowStretch(2, 1);
     layout->addLayout(buttons, 3, 0);
 }
 
 void Tffilter_datasiswa::FormShow()
 {
-    guarded([] {
-        OpenQuery(fmodul->dsskelas,
-                  QStringLiteral("select kode, kodesekolah, kodekelas, kodejurusan, koderuang, skelas "
-                                 "from qrskelas where kode = 1 or kodesekolah = $1 order by kode"),
-                  {fmain->idsekolah});
+    guarded([this] {
+        OpenQuery(m_classSource,
+                  QStringLiteral("select kode, kodesekolah, skelas from qrskelas "
+                                 "where kode = 1 or kodesekolah = $1 order by kode"),
+                  {m_context.session.school});
     });
+}
+
+QVariant Tffilter_datasiswa::chosenClass() const
+{
+    if (!classBox->keyValue().isNull())
+        return classBox->keyValue();
+    return classes->isEmpty() ? QVariant() : classes->valueAt(0, QStringLiteral("kode"));
 }

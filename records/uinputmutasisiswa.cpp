@@ -2,9 +2,10 @@
 
 #include "data/dataset.h"
 #include "kit/dbgrideh.h"
+#include "kit/messages.h"
 #include "kit/queryhelpers.h"
-#include "kit/session.h"
-#include "records/udatasiswa.h"
+#include "records/studentlist.h"
+#include "records/studentstore.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -29,70 +30,73 @@ QLineEdit *shownBox(const QString &name, QWidget *parent)
 
 } // namespace
 
-Tfinputmutasisiswa::Tfinputmutasisiswa(QWidget *parent) : QDialog(parent)
+Tfinputmutasisiswa::Tfinputmutasisiswa(const WindowContext &context, QWidget *parent)
+    : QDialog(parent), m_context(context)
 {
     setObjectName(QStringLiteral("Tfinputmutasisiswa"));
     setWindowTitle(QStringLiteral("Input Mutasi Siswa"));
     resize(560, 460);
     finputmutasisiswa = this;
 
-    UniQuery1 = new Dataset(QStringLiteral("UniQuery1"), this);
-    UniDataSource1 = new DataSource(UniQuery1, QStringLiteral("UniDataSource1"), this);
+    students = new Dataset(QStringLiteral("UniQuery1"), this);
+    studentSource = new DataSource(students, QStringLiteral("UniDataSource1"), this);
 
     // Page 0: the placements to choose from.
-    auto *choose = new QWidget(this);
-    cxTextEdit1 = new QLineEdit(choose);
-    cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    connect(cxTextEdit1, &QLineEdit::returnPressed, this, &Tfinputmutasisiswa::vdata);
-    DBGridEh1 = new DBGridEh(choose);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setColumns({
+    auto *choosePage = new QWidget(this);
+    searchEdit = new QLineEdit(choosePage);
+    searchEdit->setObjectName(QStringLiteral("cxTextEdit1"));
+    connect(searchEdit, &QLineEdit::returnPressed, this, &Tfinputmutasisiswa::search);
+    grid = new DBGridEh(choosePage);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setColumns({
         {QStringLiteral("noinduk"), QStringLiteral("No. Induk"), 110},
         {QStringLiteral("nama"), QStringLiteral("Nama"), 220},
         {QStringLiteral("skelas"), QStringLiteral("Kelas"), 130, GridFormat::Memo},
     });
-    DBGridEh1->setDataSource(UniDataSource1);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this,
-            &Tfinputmutasisiswa::DBGridEh1DblClick);
-    auto *chooseLayout = new QVBoxLayout(choose);
+    grid->setDataSource(studentSource);
+    connect(grid, &QAbstractItemView::doubleClicked, this, &Tfinputmutasisiswa::choose);
+    auto *hint = new QLabel(QStringLiteral("Klik dua kali pada siswa yang dimutasi, lalu tekan Simpan."),
+                            choosePage);
+    hint->setObjectName(QStringLiteral("lblpetunjuk"));
+    auto *chooseLayout = new QVBoxLayout(choosePage);
     chooseLayout->setContentsMargins(0, 0, 0, 0);
-    chooseLayout->addWidget(new QLabel(QStringLiteral("No. Induk/Nama Siswa"), choose));
-    chooseLayout->addWidget(cxTextEdit1);
-    chooseLayout->addWidget(DBGridEh1, 1);
+    chooseLayout->addWidget(new QLabel(QStringLiteral("No. Induk/Nama Siswa"), choosePage));
+    chooseLayout->addWidget(searchEdit);
+    chooseLayout->addWidget(grid, 1);
+    chooseLayout->addWidget(hint);
 
     // Page 1: the chosen placement.
-    auto *chosen = new QWidget(this);
-    cxDBTextEdit1 = shownBox(QStringLiteral("cxDBTextEdit1"), chosen);
-    cxDBTextEdit2 = shownBox(QStringLiteral("cxDBTextEdit2"), chosen);
-    cxDBTextEdit3 = shownBox(QStringLiteral("cxDBTextEdit3"), chosen);
-    cxCheckBox1 = new QCheckBox(QStringLiteral("Aktif "), chosen);
-    cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
-    auto *form = new QFormLayout(chosen);
-    form->addRow(QStringLiteral("No. Induk"), cxDBTextEdit1);
-    form->addRow(QStringLiteral("Nama"), cxDBTextEdit2);
-    form->addRow(QStringLiteral("Kelas"), cxDBTextEdit3);
-    form->addRow(QString(), cxCheckBox1);
+    auto *chosenPage = new QWidget(this);
+    numberBox = shownBox(QStringLiteral("cxDBTextEdit1"), chosenPage);
+    nameBox = shownBox(QStringLiteral("cxDBTextEdit2"), chosenPage);
+    classBox = shownBox(QStringLiteral("cxDBTextEdit3"), chosenPage);
+    activeBox = new QCheckBox(QStringLiteral("Aktif "), chosenPage);
+    activeBox->setObjectName(QStringLiteral("cxCheckBox1"));
+    auto *form = new QFormLayout(chosenPage);
+    form->addRow(QStringLiteral("No. Induk"), numberBox);
+    form->addRow(QStringLiteral("Nama"), nameBox);
+    form->addRow(QStringLiteral("Kelas"), classBox);
+    form->addRow(QString(), activeBox);
 
-    RzPageControl1 = new QStackedWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    RzPageControl1->addWidget(choose);
-    RzPageControl1->addWidget(chosen);
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("RzPageControl1"));
+    pages->addWidget(choosePage);
+    pages->addWidget(chosenPage);
 
-    btnsimpan = new QPushButton(QStringLiteral("Simpan"), this);
-    btnsimpan->setObjectName(QStringLiteral("btnsimpan"));
-    btnbatal = new QPushButton(QStringLiteral("Batal"), this);
-    btnbatal->setObjectName(QStringLiteral("btnbatal"));
-    connect(btnsimpan, &QPushButton::clicked, this, &Tfinputmutasisiswa::btnsimpanClick);
-    connect(btnbatal, &QPushButton::clicked, this, &Tfinputmutasisiswa::btnbatalClick);
+    saveButton = new QPushButton(QStringLiteral("Simpan"), this);
+    saveButton->setObjectName(QStringLiteral("btnsimpan"));
+    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
+    cancelButton->setObjectName(QStringLiteral("btnbatal"));
+    connect(saveButton, &QPushButton::clicked, this, &Tfinputmutasisiswa::save);
+    connect(cancelButton, &QPushButton::clicked, this, &Tfinputmutasisiswa::cancel);
 
     auto *bar = new QHBoxLayout;
     bar->addStretch();
-    bar->addWidget(btnsimpan);
-    bar->addWidget(btnbatal);
+    bar->addWidget(saveButton);
+    bar->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(RzPageControl1, 1);
+    layout->addWidget(pages, 1);
     layout->addLayout(bar);
-    showPage(0);
 }
 
 Tfinputmutasisiswa::~Tfinputmutasisiswa()
@@ -101,63 +105,59 @@ Tfinputmutasisiswa::~Tfinputmutasisiswa()
         finputmutasisiswa = nullptr;
 }
 
-void Tfinputmutasisiswa::showPage(int page)
+void Tfinputmutasisiswa::search()
 {
-    RzPageControl1->setCurrentIndex(page);
-    // Only a chosen placement can be saved.
-    btnsimpan->setEnabled(page == 1);
-}
-
-void Tfinputmutasisiswa::vdata()
-{
-    const StudentListQuery q = Tfdatasiswa::studentList(true, cxTextEdit1->text(),
-                                                        QStringLiteral("kode"));
-    guarded([&] { OpenQuery(UniDataSource1, q.sql, q.params); });
+    const StudentListQuery q =
+        studentList(m_context.session, true, searchEdit->text(), QStringLiteral("kode"));
+    guarded([&] { OpenQuery(studentSource, q.sql, q.params); });
 }
 
 void Tfinputmutasisiswa::showChoices()
 {
-    showPage(0);
-    vdata();
+    pages->setCurrentIndex(0);
+    search();
 }
 
-void Tfinputmutasisiswa::showPlacement(qint64 kode)
+void Tfinputmutasisiswa::showPlacement(const QVariant &placement)
 {
     guarded([&] {
-        OpenQuery(UniDataSource1,
+        OpenQuery(studentSource,
                   QStringLiteral("select kode, noinduk, nama, skelas, isaktif from qrvsiswa "
                                  "where kode = $1 and kodesekolah = $2"),
-                  {kode, fmain->idsekolah});
+                  {placement, m_context.session.school});
     });
-    DBGridEh1DblClick();
+    choose();
 }
 
-void Tfinputmutasisiswa::DBGridEh1DblClick()
+void Tfinputmutasisiswa::choose()
 {
-    cxDBTextEdit1->setText(UniQuery1->asString(QStringLiteral("noinduk")));
-    cxDBTextEdit2->setText(UniQuery1->asString(QStringLiteral("nama")));
-    cxDBTextEdit3->setText(UniQuery1->asString(QStringLiteral("skelas")));
-    cxCheckBox1->setChecked(UniQuery1->asBool(QStringLiteral("isaktif")));
-    showPage(1);
+    const bool any = students->currentRow() >= 0;
+    m_chosen = any ? students->value(QStringLiteral("kode")) : QVariant();
+    numberBox->setText(students->asString(QStringLiteral("noinduk")));
+    nameBox->setText(students->asString(QStringLiteral("nama")));
+    classBox->setText(students->asString(QStringLiteral("skelas")));
+    activeBox->setChecked(students->asBool(QStringLiteral("isaktif")));
+    pages->setCurrentIndex(1);
 }
 
-void Tfinputmutasisiswa::btnsimpanClick()
+void Tfinputmutasisiswa::save()
 {
-    if (RzPageControl1->currentIndex() != 1 || UniQuery1->currentRow() < 0)
+    if (m_chosen.isNull()) {
+        Messages::information(QStringLiteral("Belum ada siswa yang dipilih. Klik dua kali pada siswa "
+                                             "di daftar, lalu tekan Simpan."));
         return;
-    const bool saved = guarded([this] {
-        ExecQuery(QStringLiteral("update tperiode set isaktif = $1 where kode = $2 and kodesekolah = $3"),
-                  {cxCheckBox1->isChecked(), UniQuery1->value(QStringLiteral("kode")),
-                   fmain->idsekolah});
-    });
-    if (saved)
+    }
+    StudentStore store(m_context.connection(), m_context.session.school, m_context.session.year);
+    if (guarded([&] { store.setActive(m_chosen.toLongLong(), activeBox->isChecked()); }))
         accept();
 }
 
-void Tfinputmutasisiswa::btnbatalClick()
+void Tfinputmutasisiswa::cancel()
 {
-    if (RzPageControl1->currentIndex() == 1)
-        showPage(0);
-    else
+    if (pages->currentIndex() == 1) {
+        m_chosen.clear();
+        pages->setCurrentIndex(0);
+    } else {
         reject();
+    }
 }

@@ -1,13 +1,11 @@
 #include "records/uinputsiswa.h"
 
 #include "data/connection.h"
-#include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/busyindicator.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
-#include "kit/session.h"
+#include "records/studentstore.h"
 
 #include <QBuffer>
 #include <QDateEdit>
@@ -25,6 +23,8 @@ namespace {
 
 // The date box shows its minimum as blank: a student without a date of birth.
 const QDate kNoDate(1900, 1, 1);
+// Dates of birth before this one are asked about: most likely a typing slip.
+const QDate kEarliestLikelyBirth(1950, 1, 1);
 const QSize kPhotoSize(150, 190);
 
 QLineEdit *lineEdit(const QString &name, QWidget *parent)
@@ -32,20 +32,6 @@ QLineEdit *lineEdit(const QString &name, QWidget *parent)
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-bool same(const QVariant &stored, const QVariant &typed)
-{
-    const QString a = stored.isNull() ? QString() : stored.toString();
-    const QString b = typed.isNull() ? QString() : typed.toString();
-    return a == b;
-}
-
-// Writes a field only when the box holds something else than the row.
-void assign(Dataset *row, const QString &field, const QVariant &value)
-{
-    if (!same(row->value(field), value))
-        row->setValue(field, value);
 }
 
 QPixmap barcodePicture()
@@ -65,82 +51,88 @@ QPixmap barcodePicture()
 
 } // namespace
 
-Tfinputsiswa::Tfinputsiswa(QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tfinputsiswa"), QStringLiteral("Input Data Siswa"), QSize(561, 489))
+Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfinputsiswa"), QStringLiteral("Input Data Siswa"), QSize(561, 489)),
+      m_context(context)
 {
-    adosiswa = new Dataset(QStringLiteral("adosiswa"), this);
-    adosiswa->setTable(QStringLiteral("tsiswa"));
-    dssiswa = new DataSource(adosiswa, QStringLiteral("dssiswa"), this);
-    adoperiode = new Dataset(QStringLiteral("adoperiode"), this);
-    adoperiode->setTable(QStringLiteral("tperiode"));
-    dsperiode = new DataSource(adoperiode, QStringLiteral("dsperiode"), this);
-    adocek = new Dataset(QStringLiteral("adocek"), this);
-
     auto *barcodeImage = new QLabel(this);
     barcodeImage->setPixmap(barcodePicture());
-    cxTextEdit1 = lineEdit(QStringLiteral("cxTextEdit1"), this);
-    cxImage1 = new QLabel(this);
-    cxImage1->setObjectName(QStringLiteral("cxImage1"));
-    cxImage1->setFixedSize(kPhotoSize);
-    cxImage1->setAlignment(Qt::AlignCenter);
-    cxImage1->setFrameShape(QFrame::Box);
-    RzBitBtn1 = new QPushButton(QStringLiteral("Photo"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    connect(RzBitBtn1, &QPushButton::clicked, this, &Tfinputsiswa::RzBitBtn1Click);
+    barcodeEdit = lineEdit(QStringLiteral("cxTextEdit1"), this);
+    photoView = new QLabel(this);
+    photoView->setObjectName(QStringLiteral("cxImage1"));
+    photoView->setFixedSize(kPhotoSize);
+    photoView->setAlignment(Qt::AlignCenter);
+    photoView->setFrameShape(QFrame::Box);
+    photoButton = new QPushButton(QStringLiteral("Foto"), this);
+    photoButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    connect(photoButton, &QPushButton::clicked, this, &Tfinputsiswa::choosePhoto);
 
-    cxDBTextEdit1 = lineEdit(QStringLiteral("cxDBTextEdit1"), this);
-    cxDBTextEdit2 = lineEdit(QStringLiteral("cxDBTextEdit2"), this);
-    cxDBTextEdit3 = lineEdit(QStringLiteral("cxDBTextEdit3"), this);
-    cxDBTextEdit4 = lineEdit(QStringLiteral("cxDBTextEdit4"), this);
-    cxDBDateEdit1 = new QDateEdit(this);
-    cxDBDateEdit1->setObjectName(QStringLiteral("cxDBDateEdit1"));
-    cxDBDateEdit1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDBDateEdit1->setCalendarPopup(true);
-    cxDBDateEdit1->setMinimumDate(kNoDate);
-    cxDBDateEdit1->setSpecialValueText(QStringLiteral(" "));
-    cxDBDateEdit1->setDate(kNoDate);
-    cxDBMemo1 = new QPlainTextEdit(this);
-    cxDBMemo1->setObjectName(QStringLiteral("cxDBMemo1"));
-    cxDBMemo1->setFixedHeight(60);
-    cxDBLookupComboBox1 = new LookupBox(this);
-    cxDBLookupComboBox1->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
-    cxDBLookupComboBox1->setDataSource(fmodul->dsjeniskel, QStringLiteral("jeniskel"));
-    cxDBLookupComboBox2 = new LookupBox(this);
-    cxDBLookupComboBox2->setObjectName(QStringLiteral("cxDBLookupComboBox2"));
-    cxDBLookupComboBox2->setDataSource(fmodul->dsskelas, QStringLiteral("skelas"));
-    cxDBTextEdit5 = lineEdit(QStringLiteral("cxDBTextEdit5"), this);
-    cxDBTextEdit6 = lineEdit(QStringLiteral("cxDBTextEdit6"), this);
+    numberEdit = lineEdit(QStringLiteral("cxDBTextEdit1"), this);
+    nisnEdit = lineEdit(QStringLiteral("cxDBTextEdit2"), this);
+    nameEdit = lineEdit(QStringLiteral("cxDBTextEdit3"), this);
+    birthPlaceEdit = lineEdit(QStringLiteral("cxDBTextEdit4"), this);
+    birthDateEdit = new QDateEdit(this);
+    birthDateEdit->setObjectName(QStringLiteral("cxDBDateEdit1"));
+    birthDateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    birthDateEdit->setCalendarPopup(true);
+    birthDateEdit->setMinimumDate(kNoDate);
+    birthDateEdit->setSpecialValueText(QStringLiteral(" "));
+    birthDateEdit->setDate(kNoDate);
+    addressEdit = new QPlainTextEdit(this);
+    addressEdit->setObjectName(QStringLiteral("cxDBMemo1"));
+    addressEdit->setFixedHeight(60);
+    genderBox = new LookupBox(this);
+    genderBox->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
+    genderBox->setDataSource(m_context.lists->source(SharedList::Genders), QStringLiteral("jeniskel"));
+    classBox = new LookupBox(this);
+    classBox->setObjectName(QStringLiteral("cxDBLookupComboBox2"));
+    classBox->setDataSource(m_context.lists->source(SharedList::Classes), QStringLiteral("skelas"));
+    guardianEdit = lineEdit(QStringLiteral("cxDBTextEdit5"), this);
+    guardianPhoneEdit = lineEdit(QStringLiteral("cxDBTextEdit6"), this);
 
-    btnsimpan = new QPushButton(QStringLiteral("Simpan"), this);
-    btnsimpan->setObjectName(QStringLiteral("btnsimpan"));
-    btnbatal = new QPushButton(QStringLiteral("Batal"), this);
-    btnbatal->setObjectName(QStringLiteral("btnbatal"));
-    connect(btnsimpan, &QPushButton::clicked, this, &Tfinputsiswa::btnsimpanClick);
-    connect(btnbatal, &QPushButton::clicked, this, &QDialog::reject);
+    m_binder.bind(QStringLiteral("barcode"), barcodeEdit);
+    m_binder.bind(QStringLiteral("noinduk"), numberEdit);
+    m_binder.bind(QStringLiteral("nisn"), nisnEdit);
+    m_binder.bind(QStringLiteral("nama"), nameEdit);
+    m_binder.bind(QStringLiteral("tmp_lhr"), birthPlaceEdit);
+    m_binder.bind(QStringLiteral("tgl_lhr"), birthDateEdit);
+    m_binder.bind(QStringLiteral("alamat"), addressEdit);
+    m_binder.bind(QStringLiteral("kodejeniskel"), genderBox);
+    m_binder.bind(QStringLiteral("kodeskelas"), classBox);
+    m_binder.bind(QStringLiteral("wali"), guardianEdit);
+    m_binder.bind(QStringLiteral("nohp_wali"), guardianPhoneEdit);
+    m_binder.limitToColumns(QStringLiteral("tsiswa"));
+
+    saveButton = new QPushButton(QStringLiteral("Simpan"), this);
+    saveButton->setObjectName(QStringLiteral("btnsimpan"));
+    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
+    cancelButton->setObjectName(QStringLiteral("btnbatal"));
+    connect(saveButton, &QPushButton::clicked, this, &Tfinputsiswa::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *left = new QVBoxLayout;
     left->addWidget(barcodeImage);
-    left->addWidget(cxTextEdit1);
+    left->addWidget(barcodeEdit);
     left->addSpacing(8);
-    left->addWidget(cxImage1);
-    left->addWidget(RzBitBtn1);
+    left->addWidget(photoView);
+    left->addWidget(photoButton);
     left->addStretch();
 
     auto *ttl = new QHBoxLayout;
-    ttl->addWidget(cxDBTextEdit4, 1);
-    ttl->addWidget(cxDBDateEdit1);
+    ttl->addWidget(birthPlaceEdit, 1);
+    ttl->addWidget(birthDateEdit);
     auto *form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     form->setVerticalSpacing(2);
-    form->addRow(QStringLiteral("No Induk"), cxDBTextEdit1);
-    form->addRow(QStringLiteral("NISN"), cxDBTextEdit2);
-    form->addRow(QStringLiteral("Nama"), cxDBTextEdit3);
+    form->addRow(QStringLiteral("No Induk"), numberEdit);
+    form->addRow(QStringLiteral("NISN"), nisnEdit);
+    form->addRow(QStringLiteral("Nama"), nameEdit);
     form->addRow(QStringLiteral("TTL"), ttl);
-    form->addRow(QStringLiteral("Alamat"), cxDBMemo1);
-    form->addRow(QStringLiteral("Jenis Kelamin"), cxDBLookupComboBox1);
-    form->addRow(QStringLiteral("Kelas"), cxDBLookupComboBox2);
-    form->addRow(QStringLiteral("Nama Wali"), cxDBTextEdit5);
-    form->addRow(QStringLiteral("No. HP Wali"), cxDBTextEdit6);
+    form->addRow(QStringLiteral("Alamat"), addressEdit);
+    form->addRow(QStringLiteral("Jenis Kelamin"), genderBox);
+    form->addRow(QStringLiteral("Kelas"), classBox);
+    form->addRow(QStringLiteral("Nama Wali"), guardianEdit);
+    form->addRow(QStringLiteral("No. HP Wali"), guardianPhoneEdit);
 
     auto *columns = new QHBoxLayout;
     columns->addLayout(left);
@@ -148,84 +140,55 @@ Tfinputsiswa::Tfinputsiswa(QWidget *parent)
     columns->addLayout(form, 1);
     auto *bar = new QHBoxLayout;
     bar->addStretch();
-    bar->addWidget(btnsimpan);
-    bar->addWidget(btnbatal);
+    bar->addWidget(saveButton);
+    bar->addWidget(cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(bar);
 
-    ActivityIndicator1 = new BusyIndicator(this);
-    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
+}
+
+void Tfinputsiswa::edit(qint64 placement, qint64 student)
+{
+    m_placement = placement;
+    m_student = student;
 }
 
 void Tfinputsiswa::FormShow()
 {
-    ActivityIndicator1->stop();
-    guarded([this] {
-        OpenQuery(fmodul->dsskelas,
-                  QStringLiteral("select kode, kodesekolah, kodekelas, kodejurusan, koderuang, skelas "
-                                 "from qrskelas where kode = 0 or kodesekolah = $1 order by kode"),
-                  {fmain->idsekolah});
-        // The gender list is opened once, by the first student dialog.
-        if (fmodul->adojeniskel->rows().columnCount() == 0)
-            OpenQuery(fmodul->dsjeniskel,
-                      QStringLiteral("select kode, jeniskel from tmjeniskel order by kode"));
-        prepareRows();
-        fillControls();
+    busyIndicator->stop();
+    QVariantMap stored;
+    guarded([&] {
+        m_context.lists->load(SharedList::Classes, m_context.session);
+        m_context.lists->load(SharedList::Genders, m_context.session);
+        if (!isAdding())
+            stored = StudentStore(m_context.connection(), m_context.session.school,
+                                  m_context.session.year)
+                         .load(m_student, m_placement);
     });
-    if (isinsert) {
-        cxTextEdit1->clear();
-        cxTextEdit1->setFocus();
-    }
-}
-
-void Tfinputsiswa::prepareRows()
-{
-    if (isinsert) {
-        adosiswa->open(QStringLiteral("select * from tsiswa where kode = 0"));
-        adoperiode->open(QStringLiteral("select * from tperiode where kode = 0"));
-        adosiswa->append();
-        adoperiode->append();
-    } else {
-        adosiswa->open(QStringLiteral("select * from tsiswa where kode = $1"), {kodesiswa});
-        adoperiode->open(QStringLiteral("select * from tperiode where kode = $1"), {kodeperiode});
-        adosiswa->edit();
-        adoperiode->edit();
-    }
-}
-
-void Tfinputsiswa::fillControls()
-{
-    cxDBTextEdit1->setText(adosiswa->asString(QStringLiteral("noinduk")));
-    cxDBTextEdit2->setText(adosiswa->asString(QStringLiteral("nisn")));
-    cxDBTextEdit3->setText(adosiswa->asString(QStringLiteral("nama")));
-    cxDBTextEdit4->setText(adosiswa->asString(QStringLiteral("tmp_lhr")));
-    const QDate born = adosiswa->asDate(QStringLiteral("tgl_lhr"));
-    cxDBDateEdit1->setDate(born.isValid() ? born : kNoDate);
-    cxDBMemo1->setPlainText(adosiswa->asString(QStringLiteral("alamat")));
-    cxDBLookupComboBox1->setKeyValue(adosiswa->value(QStringLiteral("kodejeniskel")));
-    cxDBLookupComboBox2->setKeyValue(adoperiode->value(QStringLiteral("kodeskelas")));
-    m_shownGender = cxDBLookupComboBox1->keyValue();
-    m_shownClass = cxDBLookupComboBox2->keyValue();
-    cxDBTextEdit5->setText(adosiswa->asString(QStringLiteral("wali")));
-    cxDBTextEdit6->setText(adosiswa->asString(QStringLiteral("nohp_wali")));
+    m_binder.fill(stored);
+    m_storedPhoto = stored.value(QStringLiteral("foto")).toByteArray();
     showPhoto(photo());
+    if (isAdding())
+        barcodeEdit->setFocus();
 }
 
-void Tfinputsiswa::showPhoto(const QByteArray &png)
+void Tfinputsiswa::showPhoto(const QByteArray &picture)
 {
     QImage image;
-    if (png.isEmpty() || !image.loadFromData(png)) {
-        cxImage1->clear();
+    if (picture.isEmpty() || !image.loadFromData(picture)) {
+        photoView->clear();
         return;
     }
-    cxImage1->setPixmap(QPixmap::fromImage(
+    photoView->setPixmap(QPixmap::fromImage(
         image.scaled(kPhotoSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QByteArray Tfinputsiswa::photo() const
 {
-    return m_newPhoto.isEmpty() ? adosiswa->asBytes(QStringLiteral("foto")) : m_newPhoto;
+    return m_newPhoto.isEmpty() ? m_storedPhoto : m_newPhoto;
 }
 
 bool Tfinputsiswa::loadPhoto(const QString &path)
@@ -243,81 +206,56 @@ bool Tfinputsiswa::loadPhoto(const QString &path)
     return true;
 }
 
-void Tfinputsiswa::RzBitBtn1Click()
+void Tfinputsiswa::choosePhoto()
 {
-    const QString path = Messages::openFile(QStringLiteral("Photo"), QStringLiteral("PNG (*.png)"));
+    const QString path = Messages::openFile(QStringLiteral("Pilih Foto Siswa"),
+                                            QStringLiteral("Gambar (*.png *.jpg *.jpeg *.bmp)"));
     if (path.isEmpty())
         return;
     if (!loadPhoto(path))
         Messages::warning(QStringLiteral("Gambar tidak dapat dibaca: %1").arg(path));
 }
 
-void Tfinputsiswa::takeControls()
+bool Tfinputsiswa::birthDateConfirmed(const QVariantMap &changes)
 {
-    const QDate born = cxDBDateEdit1->date();
-    assign(adosiswa, QStringLiteral("noinduk"), cxDBTextEdit1->text());
-    assign(adosiswa, QStringLiteral("nisn"), cxDBTextEdit2->text());
-    assign(adosiswa, QStringLiteral("nama"), cxDBTextEdit3->text());
-    assign(adosiswa, QStringLiteral("tmp_lhr"), cxDBTextEdit4->text());
-    assign(adosiswa, QStringLiteral("tgl_lhr"), born == kNoDate ? QVariant() : QVariant(born));
-    assign(adosiswa, QStringLiteral("alamat"), cxDBMemo1->toPlainText());
-    // A stored key the box does not offer stays unless another entry is chosen.
-    if (cxDBLookupComboBox1->keyValue() != m_shownGender)
-        assign(adosiswa, QStringLiteral("kodejeniskel"), cxDBLookupComboBox1->keyValue());
-    assign(adosiswa, QStringLiteral("wali"), cxDBTextEdit5->text());
-    assign(adosiswa, QStringLiteral("nohp_wali"), cxDBTextEdit6->text());
-    assign(adosiswa, QStringLiteral("barcode"), cxTextEdit1->text());
-    if (!m_newPhoto.isEmpty())
-        adosiswa->setValue(QStringLiteral("foto"), m_newPhoto);
-    if (cxDBLookupComboBox2->keyValue() != m_shownClass)
-        assign(adoperiode, QStringLiteral("kodeskelas"), cxDBLookupComboBox2->keyValue());
-}
-
-QString Tfinputsiswa::barcodeOwner(const QString &barcode)
-{
-    adocek->open(QStringLiteral("select kode, noinduk, nama from tsiswa "
-                                "where kodesekolah = $1 and barcode = $2 and kode <> $3 "
-                                "order by kode limit 1"),
-                 {fmain->idsekolah, barcode, isinsert ? 0 : kodesiswa});
-    if (adocek->isEmpty())
-        return QString();
-    return QStringLiteral("%1 (No. Induk %2)")
-        .arg(adocek->asString(QStringLiteral("nama")), adocek->asString(QStringLiteral("noinduk")));
+    const QDate born = changes.value(QStringLiteral("tgl_lhr")).toDate();
+    if (!born.isValid())
+        return true;
+    const QString shown = born.toString(QStringLiteral("dd/MM/yyyy"));
+    if (born < kEarliestLikelyBirth)
+        return Messages::confirm(
+            QStringLiteral("Tanggal lahir %1 sebelum tahun 1950. Tetap disimpan?").arg(shown));
+    if (born > QDate::currentDate())
+        return Messages::confirm(
+            QStringLiteral("Tanggal lahir %1 sesudah hari ini. Tetap disimpan?").arg(shown));
+    return true;
 }
 
 void Tfinputsiswa::save()
 {
-    const QString barcode = cxTextEdit1->text();
-    const QString owner = barcodeOwner(barcode);
-    if (!owner.isEmpty()) {
-        Messages::warning(QStringLiteral("Barcode %1 sudah dipakai siswa lain: %2").arg(barcode, owner));
-        return;
-    }
-    // Student and placement together: a failure leaves neither behind.
-    Transaction t;
-    takeControls();
-    if (isinsert)
-        adosiswa->setValue(QStringLiteral("kodesekolah"), fmain->idsekolah);
-    adosiswa->post();
-    if (isinsert) {
-        adoperiode->setValue(QStringLiteral("kodesekolah"), fmain->idsekolah);
-        adoperiode->setValue(QStringLiteral("kodethnpelajaran"), fmain->idthnpelajaran);
-        adoperiode->setValue(QStringLiteral("kodesiswa"), adosiswa->value(QStringLiteral("kode")));
-        adoperiode->setValue(QStringLiteral("isaktif"), true);
-    }
-    adoperiode->post();
-    t.commit();
-    accept();
-}
-
-void Tfinputsiswa::btnsimpanClick()
-{
-    if (cxTextEdit1->text().trimmed().isEmpty()) {
+    if (barcodeEdit->text().trimmed().isEmpty()) {
         Messages::information(QStringLiteral("Isikan Barcode Siswa"));
         return;
     }
-    if (!guarded([this] { save(); })) {
-        // Nothing was written: start again from the stored rows, keeping the boxes.
-        guarded([this] { prepareRows(); });
+    QVariantMap changes = m_binder.changes();
+    if (!birthDateConfirmed(changes))
+        return;
+    StudentEntry entry;
+    entry.student = m_student;
+    entry.placement = m_placement;
+    entry.classChosen = changes.contains(QStringLiteral("kodeskelas"));
+    entry.classKey = changes.take(QStringLiteral("kodeskelas"));
+    if (!m_newPhoto.isEmpty())
+        changes.insert(QStringLiteral("foto"), m_newPhoto);
+    entry.studentChanges = changes;
+
+    SavedStudent saved;
+    StudentStore store(m_context.connection(), m_context.session.school, m_context.session.year);
+    if (!guarded([&] { saved = store.save(entry); }))
+        return;
+    if (!saved.refused.isEmpty()) {
+        Messages::warning(saved.refused);
+        return;
     }
+    accept();
 }

@@ -1,15 +1,15 @@
 #pragma once
 // "Input Data Siswa": adds a student with a placement in the session's year,
-// or changes a student and this year's placement. The opener sets isinsert
-// (and when editing kodeperiode, kodesiswa and the barcode box), shows it
+// or, after edit(), changes a student and this year's placement. Only what
+// the boxes changed is written, through StudentStore. The register shows it
 // modally and reloads its list on OK.
+#include "kit/formbinder.h"
 #include "kit/formdialog.h"
+#include "kit/windowcontext.h"
+
 #include <QByteArray>
-#include <QVariant>
 
 class BusyIndicator;
-class DataSource;
-class Dataset;
 class LookupBox;
 class QDateEdit;
 class QLabel;
@@ -20,44 +20,47 @@ class QPushButton;
 class Tfinputsiswa : public FormDialog {
     Q_OBJECT
 public:
-    explicit Tfinputsiswa(QWidget *parent = nullptr);
+    explicit Tfinputsiswa(const WindowContext &context, QWidget *parent = nullptr);
 
-    bool isinsert = true;
-    qint64 kodeperiode = 0;
-    qint64 kodesiswa = 0;
+    // Changes this student and placement instead of adding; before showing.
+    void edit(qint64 placement, qint64 student);
+    bool isAdding() const { return m_student == 0; }
 
-    void FormShow() override;
-    void RzBitBtn1Click();   // "Photo"
-    void btnsimpanClick();
+    void choosePhoto();   // "Foto"
+    void save();          // "Simpan"
     // Loads a picture into the photo area; written only by "Simpan".
     bool loadPhoto(const QString &path);
     // The photo as it will be stored (the new one, else the stored one).
     QByteArray photo() const;
 
-    Dataset *adosiswa, *adoperiode, *adocek;
-    DataSource *dssiswa, *dsperiode;
-    QLineEdit *cxTextEdit1;
-    QLabel *cxImage1;
-    QPushButton *RzBitBtn1;
-    QLineEdit *cxDBTextEdit1, *cxDBTextEdit2, *cxDBTextEdit3, *cxDBTextEdit4, *cxDBTextEdit5,
-        *cxDBTextEdit6;
-    QDateEdit *cxDBDateEdit1;
-    QPlainTextEdit *cxDBMemo1;
-    LookupBox *cxDBLookupComboBox1, *cxDBLookupComboBox2;
-    QPushButton *btnsimpan, *btnbatal;
-    BusyIndicator *ActivityIndicator1;
+    QLineEdit *barcodeEdit;        // cxTextEdit1
+    QLabel *photoView;             // cxImage1
+    QPushButton *photoButton;      // RzBitBtn1
+    QLineEdit *numberEdit;         // cxDBTextEdit1
+    QLineEdit *nisnEdit;           // cxDBTextEdit2
+    QLineEdit *nameEdit;           // cxDBTextEdit3
+    QLineEdit *birthPlaceEdit;     // cxDBTextEdit4
+    QDateEdit *birthDateEdit;      // cxDBDateEdit1
+    QPlainTextEdit *addressEdit;   // cxDBMemo1
+    LookupBox *genderBox;          // cxDBLookupComboBox1
+    LookupBox *classBox;           // cxDBLookupComboBox2
+    QLineEdit *guardianEdit;       // cxDBTextEdit5
+    QLineEdit *guardianPhoneEdit;  // cxDBTextEdit6
+    QPushButton *saveButton, *cancelButton;
+    BusyIndicator *busyIndicator;
+
+protected:
+    void FormShow() override;
 
 private:
-    // Opens the rows to write: empty new rows, or the stored ones in edit mode.
-    void prepareRows();
-    void fillControls();
-    void showPhoto(const QByteArray &png);
-    // Copies what the boxes changed into the rows.
-    void takeControls();
-    // Another student of the school with this barcode, as "name (number)".
-    QString barcodeOwner(const QString &barcode);
-    void save();
+    void showPhoto(const QByteArray &picture);
+    // A birth date far in the past or in the future, kept only when confirmed.
+    bool birthDateConfirmed(const QVariantMap &changes);
 
+    WindowContext m_context;
+    FormBinder m_binder;
+    qint64 m_student = 0;
+    qint64 m_placement = 0;
+    QByteArray m_storedPhoto;
     QByteArray m_newPhoto;
-    QVariant m_shownGender, m_shownClass;   // what the lookup boxes showed on opening
 };

@@ -2,29 +2,18 @@
 // "Data Mutasi Siswa": the placements of the session's school and year that
 // are no longer active, with a search; "Tambah" records a transfer out and
 // "Edit" changes the chosen one through Tfinputmutasisiswa.
-#include "kit/tabwindow.h"
+#include "kit/listwindow.h"
 
-class DataSource;
-class Dataset;
-class DBGridEh;
-class QLineEdit;
-class QPushButton;
-
-class Tfmutasisiswa : public TabWindow {
+class Tfmutasisiswa : public ListWindow {
     Q_OBJECT
 public:
-    explicit Tfmutasisiswa(QWidget *parent = nullptr);
+    explicit Tfmutasisiswa(const WindowContext &context, QWidget *parent = nullptr);
 
-    void vdata();
-    void btntambahClick();
-    void btneditClick();
+    void addTransfer();    // "Tambah"
+    void editTransfer();   // "Edit"
 
-    Dataset *UniQuery1;
-    DataSource *UniDataSource1;
-    QLineEdit *cxTextEdit1;
-    DBGridEh *DBGridEh1;
-    QPushButton *btntambah, *btnedit, *RzBitBtn1, *btnkeluar;
+    QLineEdit *searchEdit;   // cxTextEdit1
 
-private:
-    void openDialog(bool isinsert);
+protected:
+    ListQuery listQuery() const override;
 };

@@ -1,10 +1,10 @@
-// The student register: the search, the class filter, deleting a student
-// with the placement (refused as a whole where other rows refer to them),
-// and the "DAFTAR SISWA" list as PDF.
+// The student register: the search (a backslash is a plain character), the
+// class filter from the dialog's own class list, deleting a student with the
+// placement (refused as a whole where other rows refer to them), and the
+// "DAFTAR SISWA" list as PDF with dates as the grid shows them.
 #include "studentfixture.h"
 
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
@@ -21,9 +21,9 @@
 
 namespace {
 
-std::unique_ptr<Tfdatasiswa> openRegister()
+std::unique_ptr<Tfdatasiswa> openRegister(StudentFixture &f)
 {
-    auto w = std::make_unique<Tfdatasiswa>();
+    auto w = std::make_unique<Tfdatasiswa>(f.context);
     w->show();
     w->FormShow();
     if (!w->loader->wait())
@@ -33,22 +33,22 @@ std::unique_ptr<Tfdatasiswa> openRegister()
 
 void search(Tfdatasiswa *w, const QString &text)
 {
-    w->cxTextEdit1->setText(text);
-    QTest::keyClick(w->cxTextEdit1, Qt::Key_Return);
+    w->searchEdit->setText(text);
+    QTest::keyClick(w->searchEdit, Qt::Key_Return);
     QVERIFY(w->loader->wait());
 }
 
 // A student of the demo school with this year's placement in X IPA 1, and
 // what else refers to it.
-qint64 addStudent(StudentFixture &f, const QString &noinduk)
+qint64 addStudent(StudentFixture &f, const QString &noinduk, const QString &nama = "Siswa Uji")
 {
     auto &c = Connection::instance();
     const QVariant siswa = c.query("insert into tsiswa (kodesekolah, noinduk, nama, barcode) "
-                                   "values ($1, $2, 'Siswa Uji', $2) returning kode",
-                                   {f.session.idsekolah, noinduk}).scalar();
+                                   "values ($1, $2, $3, $2) returning kode",
+                                   {f.context.session().school, noinduk, nama}).scalar();
     c.exec("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif) "
            "values ($1, $2, $3, $4, true)",
-           {f.session.idsekolah, f.session.idthnpelajaran, siswa, f.kelas("X IPA 1")});
+           {f.context.session().school, f.context.session().year, siswa, f.kelas("X IPA 1")});
     return siswa.toLongLong();
 }
 
@@ -62,13 +62,13 @@ private slots:
     void opensWithTheActiveStudentsOfTheYear()
     {
         StudentFixture f;
-        auto w = openRegister();
+        auto w = openRegister(f);
         const qint64 expected = f.count("select count(*) from tperiode where kodesekolah = $1 "
                                         "and kodethnpelajaran = $2 and isaktif",
-                                        {f.session.idsekolah, f.session.idthnpelajaran});
-        QCOMPARE(w->UniQuery1->recordCount(), int(expected));
+                                        {f.context.session().school, f.context.session().year});
+        QCOMPARE(w->list->recordCount(), int(expected));
         QCOMPARE(expected, 299);
-        QCOMPARE(w->DBGridEh1->cellText(0, "skelas"), QString("X IPA 1"));
+        QCOMPARE(w->grid->cellText(0, "skelas"), QString("X IPA 1"));
     }
 
     void search_data()
@@ -79,6 +79,7 @@ private slots:
         QTest::newRow("student number") << "2627001";
         QTest::newRow("blanks only") << "   ";
         QTest::newRow("wildcard") << "2627%1";
+        QTest::newRow("one-letter wildcard") << "2627_01";
         QTest::newRow("nothing matches") << "zzqq";
     }
 
@@ -86,23 +87,52 @@ private slots:
     {
         QFETCH(QString, typed);
         StudentFixture f;
-        auto w = openRegister();
+        auto w = openRegister(f);
         ::search(w.get(), typed);
 
         QString sql = "select count(*) from qrvsiswa where isaktif and kodesekolah = $1 "
                       "and kodethnpelajaran = $2";
-        QVariantList params{f.session.idsekolah, f.session.idthnpelajaran};
+        QVariantList params{f.context.session().school, f.context.session().year};
         if (!typed.trimmed().isEmpty()) {
             sql += " and (nama ilike $3 or noinduk ilike $3)";
             params << "%" + typed + "%";
         }
-        QCOMPARE(w->UniQuery1->recordCount(), int(f.count(sql, params)));
-        for (int r = 0; r < w->UniQuery1->recordCount() && !typed.trimmed().isEmpty() && !typed.contains('%'); ++r) {
-            const QString row = w->DBGridEh1->cellText(r, "noinduk") + " " + w->DBGridEh1->cellText(r, "nama");
+        QCOMPARE(w->list->recordCount(), int(f.count(sql, params)));
+        for (int r = 0; r < w->list->recordCount() && !typed.trimmed().isEmpty() && !typed.contains('%') && !typed.contains('_'); ++r) {
+            const QString row = w->grid->cellText(r, "noinduk") + " " + w->grid->cellText(r, "nama");
             QVERIFY2(row.contains(typed, Qt::CaseInsensitive), qPrintable(row));
         }
         if (typed == "2627001")
-            QCOMPARE(w->UniQuery1->recordCount(), 1);
+            QCOMPARE(w->list->recordCount(), 1);
+    }
+
+    // A backslash is a plain character: it neither escapes the next letter
+    // (which would find "Krisna" for "i\s") nor breaks a trailing search.
+    void backslashIsPlain_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("inside") << "i\\s" << QStringList{"UJI-BS1"};
+        QTest::newRow("alone") << "\\" << QStringList{"UJI-BS1", "UJI-BS3"};
+        QTest::newRow("before a wildcard") << "\\%" << QStringList{"UJI-BS1", "UJI-BS3"};
+    }
+
+    void backslashIsPlain()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
+        StudentFixture f;
+        addStudent(f, "UJI-BS1", "Budi\\Santoso");
+        addStudent(f, "UJI-BS2", "Krisna Santoso");
+        addStudent(f, "UJI-BS3", "Siti Aminah\\");
+        auto w = openRegister(f);
+        ::search(w.get(), typed);
+        QStringList listed;
+        for (int r = 0; r < w->list->recordCount(); ++r)
+            listed << w->list->valueAt(r, "noinduk").toString();
+        listed.sort();
+        QCOMPARE(listed, found);
+        QVERIFY(f.shown(Messages::Kind::Error).isEmpty());
     }
 
     void inactivePlacementsAndOtherYearsNeverShow()
@@ -110,15 +140,15 @@ private slots:
         StudentFixture f;
         const QString moved = f.scalar("select noinduk from qrvsiswa where kodesekolah = $1 "
                                        "and kodethnpelajaran = $2 and not isaktif",
-                                       {f.session.idsekolah, f.session.idthnpelajaran}).toString();
+                                       {f.context.session().school, f.context.session().year}).toString();
         QVERIFY(!moved.isEmpty());
-        auto w = openRegister();
+        auto w = openRegister(f);
         ::search(w.get(), moved);
-        QCOMPARE(w->UniQuery1->recordCount(), 0);
+        QCOMPARE(w->list->recordCount(), 0);
 
         // Last year's placements of the same students are not listed twice.
         ::search(w.get(), "2526001");
-        QCOMPARE(w->UniQuery1->recordCount(), 1);
+        QCOMPARE(w->list->recordCount(), 1);
     }
 
     void classFilter_data()
@@ -132,38 +162,47 @@ private slots:
     {
         QFETCH(QString, skelas);
         StudentFixture f;
-        auto w = openRegister();
+        auto w = openRegister(f);
         ::search(w.get(), "ah");   // the filter ignores the search box
         f.drive = [&](QDialog *d) {
             auto *filter = qobject_cast<Tffilter_datasiswa *>(d);
             if (!filter)
                 return int(QDialog::Rejected);
+            [&] {   // its own list: the row with key 1 first, not the shared row 0
+                QCOMPARE(filter->classes->valueAt(0, "kode").toLongLong(), 1);
+                QVERIFY(!filter->classes->locate("kode", 0));
+            }();
             if (!skelas.isEmpty())
-                filter->cxLookupComboBox1->setKeyValue(f.kelas(skelas));
+                filter->classBox->setKeyValue(f.kelas(skelas));
             return int(QDialog::Accepted);
         };
-        w->RzBitBtn2->click();
+        w->filterButton->click();
         QVERIFY(w->loader->wait());
 
         const qint64 kelas = skelas.isEmpty() ? 1 : f.kelas(skelas);
-        QCOMPARE(w->UniQuery1->recordCount(),
+        QCOMPARE(w->list->recordCount(),
                  int(f.count("select count(*) from tperiode where isaktif and kodesekolah = $1 "
                              "and kodethnpelajaran = $2 and kodeskelas = $3",
-                             {f.session.idsekolah, f.session.idthnpelajaran, kelas})));
-        for (int r = 0; r < w->UniQuery1->recordCount(); ++r)
-            QCOMPARE(w->DBGridEh1->cellText(r, "skelas"), skelas);
+                             {f.context.session().school, f.context.session().year, kelas})));
+        for (int r = 0; r < w->list->recordCount(); ++r)
+            QCOMPARE(w->grid->cellText(r, "skelas"), skelas);
         if (!skelas.isEmpty())
-            QVERIFY(w->UniQuery1->recordCount() > 0);
+            QVERIFY(w->list->recordCount() > 0);
+        QVERIFY(f.context.lists()->dataset(SharedList::Classes)->isEmpty());   // not the shared list
+
+        // Enter in the search box gives the search list again.
+        ::search(w.get(), "");
+        QCOMPARE(w->list->recordCount(), 299);
     }
 
     void filterCancelledKeepsTheList()
     {
         StudentFixture f;
-        auto w = openRegister();
+        auto w = openRegister(f);
         f.drive = [](QDialog *) { return int(QDialog::Rejected); };
-        w->RzBitBtn2->click();
+        w->filterButton->click();
         QVERIFY(w->loader->wait());
-        QCOMPARE(w->UniQuery1->recordCount(), 299);
+        QCOMPARE(w->list->recordCount(), 299);
     }
 
     void deleteStudent_data()
@@ -188,49 +227,50 @@ private slots:
         if (refersTo == "receipt")
             c.exec("insert into tmtransaksi (nota, kodeperiode, tgl, kodesekolah, kodethnpelajaran) "
                    "values ('UJI', $1, current_date, $2, $3)",
-                   {periode, f.session.idsekolah, f.session.idthnpelajaran});
+                   {periode, f.context.session().school, f.context.session().year});
         else if (refersTo == "savings")
             c.exec("insert into ttabungan (kodesiswa, tgl, debet) values ($1, current_date, 5000)", {siswa});
         else if (refersTo == "other year")
             c.exec("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif) "
                    "select $1, kode, $2, $3, true from tmthnpelajaran where thnpelajaran = '2025/2026'",
-                   {f.session.idsekolah, siswa, f.kelas("X IPA 1")});
+                   {f.context.session().school, siswa, f.kelas("X IPA 1")});
         else if (refersTo == "discount")
             c.exec("insert into tpotongan (kodeperiode, besar) values ($1, 1000)", {periode});
 
-        auto w = openRegister();
+        auto w = openRegister(f);
         ::search(w.get(), "UJI001");
-        QCOMPARE(w->UniQuery1->recordCount(), 1);
+        QCOMPARE(w->list->recordCount(), 1);
         Messages::clearShown();
-        w->btnhapus->click();
+        w->deleteButton->click();
+        QVERIFY(w->loader->wait());
 
         QCOMPARE(f.shown(Messages::Kind::Confirmation), QStringList{"Ingin Hapus?"});
         QCOMPARE(f.count("select count(*) from tperiode where kode = $1", {periode}), deleted ? 0 : 1);
         QCOMPARE(f.count("select count(*) from tsiswa where kode = $1", {siswa}), deleted ? 0 : 1);
         QCOMPARE(f.shown(Messages::Kind::Error).size(), deleted ? 0 : 1);
-        QCOMPARE(w->UniQuery1->recordCount(), deleted ? 0 : 1);
+        QCOMPARE(w->list->recordCount(), deleted ? 0 : 1);
     }
 
     void deleteAnsweredNoKeepsTheStudent()
     {
         StudentFixture f;
         const qint64 siswa = addStudent(f, "UJI002");
-        auto w = openRegister();
+        auto w = openRegister(f);
         ::search(w.get(), "UJI002");
         f.answer = "No";
-        w->btnhapus->click();
+        w->deleteButton->click();
         QCOMPARE(f.count("select count(*) from tsiswa where kode = $1", {siswa}), 1);
     }
 
     void listAsPdfHoldsTheRowsAndOneLetterhead()
     {
         StudentFixture f;
-        auto w = openRegister();
-        QVERIFY(w->frxReport1->isLoaded());
+        auto w = openRegister(f);
+        QVERIFY(w->report->isLoaded());
         QTemporaryDir dir;
         const QString pdf = dir.filePath("daftarsiswa.pdf");
-        QVERIFY(w->frxReport1->exportPdf(pdf));
-        QVERIFY2(w->frxReport1->warnings().isEmpty(), qPrintable(w->frxReport1->warnings().join(", ")));
+        QVERIFY(w->report->exportPdf(pdf));
+        QVERIFY2(w->report->warnings().isEmpty(), qPrintable(w->report->warnings().join(", ")));
 
         QProcess p;
         p.start("pdftotext", {"-layout", pdf, "-"});
@@ -240,19 +280,24 @@ private slots:
         QCOMPARE(text.count("Yayasan Pendidikan Harapan Bangsa"), 1);
         QCOMPARE(text.count("DAFTAR SISWA"), 1);
         QVERIFY(text.count('\f') > 1);   // several pages
-        for (int r = 0; r < w->UniQuery1->recordCount(); ++r)
-            QVERIFY2(text.contains(w->UniQuery1->valueAt(r, "noinduk").toString()),
-                     qPrintable(w->UniQuery1->valueAt(r, "noinduk").toString()));
+        for (int r = 0; r < w->list->recordCount(); ++r)
+            QVERIFY2(text.contains(w->list->valueAt(r, "noinduk").toString()),
+                     qPrintable(w->list->valueAt(r, "noinduk").toString()));
         QVERIFY(text.contains("Tgl Lahir"));
+        // Dates of birth as the grid shows them (id_ID), not "7 Feb 2010".
+        const QDate born = w->list->valueAt(0, "tgl_lhr").toDate();
+        QVERIFY(born.isValid());
+        QVERIFY2(text.contains(born.toString("dd/MM/yyyy")), qPrintable(born.toString("dd/MM/yyyy")));
+        QCOMPARE(w->grid->cellText(0, "tgl_lhr"), born.toString("dd/MM/yyyy"));
         QVERIFY(!text.contains("Laki-laki"));   // the gender column is not printed
     }
 
     void printPreviewsOnlyWithRows()
     {
         StudentFixture f;
-        auto w = openRegister();
+        auto w = openRegister(f);
         ::search(w.get(), "zzqq");
-        QCOMPARE(w->frxReport1->ShowReportIfRows(w->UniQuery1, w.get()), nullptr);
+        QCOMPARE(w->report->ShowReportIfRows(w->list, w.get()), nullptr);
     }
 };
 

@@ -1,6 +1,8 @@
 // The student entry dialog: adding with a photo and a placement in the
 // year, editing (the photo kept unless replaced, barcode and class stored),
-// and barcodes that are blank or belong to another student of the school.
+// barcodes and student numbers that are blank or belong to another student
+// of the school (found before saving or refused by the server), unlikely
+// dates of birth, and text boxes as wide as their columns.
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -22,12 +24,13 @@
 
 namespace {
 
-QString writePng(const QTemporaryDir &dir, const QString &name, const QColor &colour)
+// A picture file in the format its name ends with.
+QString writePicture(const QTemporaryDir &dir, const QString &name, const QColor &colour)
 {
     QImage image(40, 60, QImage::Format_RGB32);
     image.fill(colour);
     const QString path = dir.filePath(name);
-    image.save(path, "PNG");
+    image.save(path);
     return path;
 }
 
@@ -42,11 +45,11 @@ QByteArray pngBytes(const QColor &colour)
     return bytes;
 }
 
-std::unique_ptr<Tfdatasiswa> openRegister(const QString &search = QString())
+std::unique_ptr<Tfdatasiswa> openRegister(StudentFixture &f, const QString &search = QString())
 {
-    auto w = std::make_unique<Tfdatasiswa>();
+    auto w = std::make_unique<Tfdatasiswa>(f.context);
     w->show();
-    w->cxTextEdit1->setText(search);
+    w->searchEdit->setText(search);
     w->FormShow();
     if (!w->loader->wait())
         qFatal("register did not load");
@@ -76,38 +79,41 @@ private slots:
     void addWithPhoto_data()
     {
         QTest::addColumn<QString>("barcode");
-        QTest::newRow("plain") << "UJI-BC-1";
-        QTest::newRow("blanks around are kept") << "  UJI-BC-2 ";
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("plain") << "UJI-BC-1" << "foto.png";
+        QTest::newRow("blanks around are kept, a BMP picture") << "  UJI-BC-2 " << "foto.bmp";
     }
 
     void addWithPhoto()
     {
         QFETCH(QString, barcode);
+        QFETCH(QString, picture);
         StudentFixture f;
         QTemporaryDir dir;
-        f.file = writePng(dir, "foto.png", Qt::red);
+        f.file = writePicture(dir, picture, Qt::red);
         const qint64 kelas = f.kelas("X IPA 2");
-        auto w = openRegister();
-        const int before = w->UniQuery1->recordCount();
+        auto w = openRegister(f);
+        const int before = w->list->recordCount();
 
         f.drive = [&](QDialog *d) {
             auto *e = qobject_cast<Tfinputsiswa *>(d);
-            e->cxTextEdit1->setText(barcode);
-            e->cxDBTextEdit1->setText("UJI100");
-            e->cxDBTextEdit2->setText("0099887766");
-            e->cxDBTextEdit3->setText("Budi Percobaan");
-            e->cxDBTextEdit4->setText("Bandung");
-            e->cxDBDateEdit1->setDate(QDate(2010, 3, 4));
-            e->cxDBMemo1->setPlainText("Jl. Uji No. 1\nBandung");
-            e->cxDBLookupComboBox1->setKeyValue(1);
-            e->cxDBLookupComboBox2->setKeyValue(kelas);
-            e->cxDBTextEdit5->setText("Bapak Percobaan");
-            e->cxDBTextEdit6->setText("081299990000");
-            e->RzBitBtn1->click();
-            e->btnsimpan->click();
+            e->barcodeEdit->setText(barcode);
+            e->numberEdit->setText("UJI100");
+            e->nisnEdit->setText("0099887766");
+            e->nameEdit->setText("Budi Percobaan");
+            e->birthPlaceEdit->setText("Bandung");
+            e->birthDateEdit->setDate(QDate(2010, 3, 4));
+            e->addressEdit->setPlainText("Jl. Uji No. 1\nBandung");
+            e->genderBox->setKeyValue(1);
+            e->classBox->setKeyValue(kelas);
+            e->guardianEdit->setText("Bapak Percobaan");
+            e->guardianPhoneEdit->setText("081299990000");
+            e->photoButton->click();
+            e->saveButton->click();
             return e->result();
         };
-        w->btntambah->click();
+        w->addStudentButton->click();
+        QVERIFY(w->loader->wait());
 
         const QVariantMap s = student("UJI100");
         QCOMPARE(s.value("barcode").toString(), barcode);
@@ -118,31 +124,35 @@ private slots:
         const QByteArray foto = s.value("foto").toByteArray();
         QVERIFY(foto.startsWith("\x89PNG"));
         QCOMPARE(QImage::fromData(foto).pixelColor(5, 5), QColor(Qt::red));
+        const QList<Messages::Shown> dialogs = Messages::shown();
+        QCOMPARE(dialogs.size(), 1);   // the file dialog, in Indonesian, for common pictures
+        QCOMPARE(dialogs.first().title, QString("Pilih Foto Siswa"));
+        for (const char *pattern : {"*.png", "*.jpg", "*.jpeg", "*.bmp"})
+            QVERIFY(dialogs.first().text.contains(pattern));
 
         const RowSet p = Connection::instance().query(
             "select kodesekolah, kodethnpelajaran, kodeskelas, isaktif, ispilih, ispost, isalumni "
             "from tperiode where kodesiswa = $1", {s.value("kode")});
         QCOMPARE(p.rowCount(), 1);
-        QCOMPARE(p.value(0, "kodesekolah").toLongLong(), f.session.idsekolah);
-        QCOMPARE(p.value(0, "kodethnpelajaran").toLongLong(), f.session.idthnpelajaran);
+        QCOMPARE(p.value(0, "kodesekolah").toLongLong(), f.context.session().school);
+        QCOMPARE(p.value(0, "kodethnpelajaran").toLongLong(), f.context.session().year);
         QCOMPARE(p.value(0, "kodeskelas").toLongLong(), kelas);
         QCOMPARE(p.value(0, "isaktif").toBool(), true);
         QCOMPARE(p.value(0, "ispilih").toBool() || p.value(0, "ispost").toBool()
                      || p.value(0, "isalumni").toBool(), false);
 
         // The register lists the new student after its refresh.
-        QCOMPARE(w->UniQuery1->recordCount(), before + 1);
+        QCOMPARE(w->list->recordCount(), before + 1);
     }
 
     void addWithoutClassGivesPlacementWithoutClass()
     {
         StudentFixture f;
-        Tfinputsiswa e;
-        e.isinsert = true;
+        Tfinputsiswa e(f.context);
         e.show();
-        e.cxTextEdit1->setText("UJI-BC-9");
-        e.cxDBTextEdit1->setText("UJI109");
-        e.btnsimpan->click();
+        e.barcodeEdit->setText("UJI-BC-9");
+        e.numberEdit->setText("UJI109");
+        e.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QVERIFY(f.scalar("select p.kodeskelas from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                          "where s.noinduk = 'UJI109'").isNull());
@@ -161,31 +171,32 @@ private slots:
         QFETCH(bool, replace);
         StudentFixture f;
         QTemporaryDir dir;
-        f.file = writePng(dir, "baru.png", Qt::green);
+        f.file = writePicture(dir, "baru.png", Qt::green);
         const QByteArray stored = pngBytes(Qt::blue);
         Connection::instance().exec("update tsiswa set foto = $1 where noinduk = '2526001'", {stored});
         const qint64 lastYear = f.count("select count(*) from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                                         "where s.noinduk = '2526001' and p.kodethnpelajaran <> $1",
-                                        {f.session.idthnpelajaran});
+                                        {f.context.session().year});
         QCOMPARE(lastYear, 1);
         const qint64 kelas = f.kelas("XI IPS 1");
-        auto w = openRegister("2526001");
-        QCOMPARE(w->UniQuery1->recordCount(), 1);
+        auto w = openRegister(f, "2526001");
+        QCOMPARE(w->list->recordCount(), 1);
 
         bool photoShown = false;
         f.drive = [&](QDialog *d) {
             auto *e = qobject_cast<Tfinputsiswa *>(d);
-            photoShown = !e->cxImage1->pixmap().isNull();
-            [&] { QCOMPARE(e->cxTextEdit1->text(), QString("10000101")); }();
-            e->cxTextEdit1->setText("BARU-101");
-            e->cxDBTextEdit3->setText("Nama Baru");
-            e->cxDBLookupComboBox2->setKeyValue(kelas);
+            photoShown = !e->photoView->pixmap().isNull();
+            [&] { QCOMPARE(e->barcodeEdit->text(), QString("10000101")); }();
+            e->barcodeEdit->setText("BARU-101");
+            e->nameEdit->setText("Nama Baru");
+            e->classBox->setKeyValue(kelas);
             if (replace)
-                e->RzBitBtn1->click();
-            e->btnsimpan->click();
+                e->photoButton->click();
+            e->saveButton->click();
             return e->result();
         };
-        w->btnedit->click();
+        w->editButton->click();
+        QVERIFY(w->loader->wait());
 
         QVERIFY(photoShown);
         const QVariantMap s = student("2526001");
@@ -200,8 +211,8 @@ private slots:
         // Last year's placement keeps its class.
         QCOMPARE(f.count("select count(*) from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                          "where s.noinduk = '2526001' and p.kodethnpelajaran <> $1 and p.kodeskelas = $2",
-                         {f.session.idthnpelajaran, kelas}), 0);
-        QCOMPARE(w->UniQuery1->valueAt(0, "nama").toString(), QString("Nama Baru"));
+                         {f.context.session().year, kelas}), 0);
+        QCOMPARE(w->list->valueAt(0, "nama").toString(), QString("Nama Baru"));
     }
 
     void editKeepsAClassTheBoxDoesNotOffer()
@@ -209,51 +220,50 @@ private slots:
         StudentFixture f;
         const qint64 periode = f.periode("2627001");
         Connection::instance().exec("update tperiode set kodeskelas = 1 where kode = $1", {periode});
-        Tfinputsiswa e;
-        e.isinsert = false;
-        e.kodeperiode = periode;
-        e.kodesiswa = f.count("select kode from tsiswa where noinduk = '2627001'");
-        e.cxTextEdit1->setText("10000001");
+        Tfinputsiswa e(f.context);
+        e.edit(periode, f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        QVERIFY(e.cxDBLookupComboBox2->keyValue().isNull());
-        e.cxDBTextEdit3->setText("Ahmad Pratama Putra");
-        e.btnsimpan->click();
+        QVERIFY(e.classBox->keyValue().isNull());
+        e.nameEdit->setText("Ahmad Pratama Putra");
+        e.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QCOMPARE(f.count("select kodeskelas from tperiode where kode = $1", {periode}), 1);
         QCOMPARE(f.scalar("select nama from tsiswa where noinduk = '2627001'").toString(),
                  QString("Ahmad Pratama Putra"));
     }
 
-    void refusedBarcodes_data()
+    void refusedBarcodesAndNumbers_data()
     {
-        QTest::addColumn<bool>("isinsert");
+        QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("noinduk");
         QTest::addColumn<QString>("message");
-        QTest::newRow("add: blank") << true << "   " << "Isikan Barcode Siswa";
-        QTest::newRow("add: another student's") << true << "10000002" << "sudah dipakai";
-        QTest::newRow("edit: another student's") << false << "10000002" << "sudah dipakai";
-        QTest::newRow("edit: blank") << false << "" << "Isikan Barcode Siswa";
+        QTest::newRow("add: blank") << true << "   " << "UJI200" << "Isikan Barcode Siswa";
+        QTest::newRow("add: another student's") << true << "10000002" << "UJI200" << "Barcode 10000002 sudah dipakai";
+        QTest::newRow("edit: another student's") << false << "10000002" << "2627001" << "Barcode 10000002 sudah dipakai";
+        QTest::newRow("edit: blank") << false << "" << "2627001" << "Isikan Barcode Siswa";
+        QTest::newRow("add: another student's number, with blanks") << true << "UJI-BC-200" << " 2627002 "
+                                                                     << "No. Induk 2627002 sudah dipakai siswa lain";
+        QTest::newRow("edit: another student's number") << false << "10000001" << "2627002"
+                                                        << "No. Induk 2627002 sudah dipakai siswa lain";
     }
 
-    void refusedBarcodes()
+    void refusedBarcodesAndNumbers()
     {
-        QFETCH(bool, isinsert);
+        QFETCH(bool, adding);
         QFETCH(QString, barcode);
+        QFETCH(QString, noinduk);
         QFETCH(QString, message);
         StudentFixture f;
         const qint64 students = f.count("select count(*) from tsiswa");
-        Tfinputsiswa e;
-        e.isinsert = isinsert;
-        if (!isinsert) {
-            e.kodeperiode = f.periode("2627001");
-            e.kodesiswa = f.count("select kode from tsiswa where noinduk = '2627001'");
-            e.cxTextEdit1->setText("10000001");
-        }
+        Tfinputsiswa e(f.context);
+        if (!adding)
+            e.edit(f.periode("2627001"), f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        e.cxTextEdit1->setText(barcode);
-        e.cxDBTextEdit1->setText(isinsert ? "UJI200" : "2627001");
-        e.cxDBTextEdit3->setText("Nama Lain");
-        e.btnsimpan->click();
+        e.barcodeEdit->setText(barcode);
+        e.numberEdit->setText(noinduk);
+        e.nameEdit->setText("Nama Lain");
+        e.saveButton->click();
 
         QVERIFY(e.isVisible());
         QVERIFY(e.result() != QDialog::Accepted);
@@ -269,36 +279,116 @@ private slots:
 
     void accepted_data()
     {
-        QTest::addColumn<bool>("isinsert");
+        QTest::addColumn<bool>("adding");
         QTest::addColumn<QString>("barcode");
-        QTest::newRow("edit: keeping the own barcode") << false << "10000001";
-        QTest::newRow("add: another school's barcode") << true << "LAIN-1";
+        QTest::addColumn<QString>("noinduk");
+        QTest::newRow("edit: keeping the own barcode") << false << "10000001" << "2627001";
+        QTest::newRow("add: another school's barcode") << true << "LAIN-1" << "UJI300";
+        QTest::newRow("add: another school's number") << true << "UJI-BC-301" << "L1";
     }
 
     void accepted()
     {
-        QFETCH(bool, isinsert);
+        QFETCH(bool, adding);
         QFETCH(QString, barcode);
+        QFETCH(QString, noinduk);
         StudentFixture f;
         auto &c = Connection::instance();
         const qint64 other = f.addSchool("LAIN");
         c.exec("insert into tsiswa (kodesekolah, barcode, noinduk) values ($1, 'LAIN-1', 'L1')", {other});
-        Tfinputsiswa e;
-        e.isinsert = isinsert;
-        if (!isinsert) {
-            e.kodeperiode = f.periode("2627001");
-            e.kodesiswa = f.count("select kode from tsiswa where noinduk = '2627001'");
-            e.cxTextEdit1->setText(barcode);
-        }
+        Tfinputsiswa e(f.context);
+        if (!adding)
+            e.edit(f.periode("2627001"), f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        e.cxTextEdit1->setText(barcode);
-        if (isinsert)
-            e.cxDBTextEdit1->setText("UJI300");
-        e.btnsimpan->click();
+        e.barcodeEdit->setText(barcode);
+        e.numberEdit->setText(noinduk);
+        e.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QVERIFY(Messages::shown().isEmpty());
-        QCOMPARE(f.count("select count(*) from tsiswa where kodesekolah = $1 and barcode = $2",
-                         {f.session.idsekolah, barcode}), 1);
+        QCOMPARE(f.count("select count(*) from tsiswa where kodesekolah = $1 and barcode = $2 "
+                         "and noinduk = $3", {f.context.session().school, barcode, noinduk}), 1);
+    }
+
+    // Another clerk saved the same number between the check and the save:
+    // the server refuses it, the dialog says so in Indonesian and stays open.
+    void duplicateRefusedByTheServer_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("student number") << "noinduk" << "No. Induk sudah dipakai siswa lain";
+        QTest::newRow("barcode") << "barcode" << "Barcode sudah dipakai siswa lain";
+    }
+
+    void duplicateRefusedByTheServer()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, message);
+        StudentFixture f;
+        // The other clerk's row arrives just before ours.
+        Connection::instance().runScript(QString(
+            "create function uji_kembar() returns trigger language plpgsql as $$ begin "
+            "if new.nama is distinct from 'kembar' then "
+            "insert into tsiswa (kodesekolah, %1, nama) values (new.kodesekolah, new.%1, 'kembar'); "
+            "end if; return new; end $$; "
+            "create trigger uji_kembar before insert on tsiswa for each row execute function uji_kembar();")
+            .arg(column));
+        Tfinputsiswa e(f.context);
+        e.show();
+        e.barcodeEdit->setText("UJI-BC-400");
+        e.numberEdit->setText("UJI400");
+        e.saveButton->click();
+        QVERIFY(e.isVisible());
+        QCOMPARE(f.shown(Messages::Kind::Error), QStringList{message});
+        QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI400' or barcode = 'UJI-BC-400'"), 0);
+    }
+
+    void unlikelyBirthDatesAreAskedAbout_data()
+    {
+        QTest::addColumn<QDate>("born");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("1949: No") << QDate(1949, 12, 31) << "No" << true << false;
+        QTest::newRow("1949: Yes") << QDate(1949, 12, 31) << "Yes" << true << true;
+        QTest::newRow("tomorrow: No") << QDate::currentDate().addDays(1) << "No" << true << false;
+        QTest::newRow("1950") << QDate(1950, 1, 1) << "No" << false << true;
+        QTest::newRow("today") << QDate::currentDate() << "No" << false << true;
+    }
+
+    void unlikelyBirthDatesAreAskedAbout()
+    {
+        QFETCH(QDate, born);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, saved);
+        StudentFixture f;
+        f.answer = answer;
+        Tfinputsiswa e(f.context);
+        e.show();
+        e.barcodeEdit->setText("UJI-BC-500");
+        e.numberEdit->setText("UJI500");
+        e.birthDateEdit->setDate(born);
+        e.saveButton->click();
+        const QStringList questions = f.shown(Messages::Kind::Confirmation);
+        QCOMPARE(questions.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY2(questions.first().contains(born.toString("dd/MM/yyyy")), qPrintable(questions.first()));
+        QCOMPARE(e.result() == QDialog::Accepted, saved);
+        QCOMPARE(e.isVisible(), !saved);
+        QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI500' and tgl_lhr = $1", {born}),
+                 saved ? 1 : 0);
+    }
+
+    void textBoxesTakeNoMoreThanTheirColumns()
+    {
+        StudentFixture f;
+        Tfinputsiswa e(f.context);
+        QCOMPARE(e.barcodeEdit->maxLength(), 50);
+        QCOMPARE(e.numberEdit->maxLength(), 50);
+        QCOMPARE(e.nameEdit->maxLength(), 75);
+        QCOMPARE(e.birthPlaceEdit->maxLength(), 75);
+        QCOMPARE(e.guardianEdit->maxLength(), 75);
+        QCOMPARE(e.guardianPhoneEdit->maxLength(), 30);
     }
 
     void failedPlacementLeavesNoStudentAndCanBeSavedAgain()
@@ -308,18 +398,18 @@ private slots:
         c.runScript("create function uji_tolak() returns trigger language plpgsql as $$ "
                     "begin raise exception 'penempatan ditolak'; end $$; "
                     "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");
-        Tfinputsiswa e;
+        Tfinputsiswa e(f.context);
         e.show();
-        e.cxTextEdit1->setText("UJI-BC-7");
-        e.cxDBTextEdit1->setText("UJI107");
-        e.btnsimpan->click();
+        e.barcodeEdit->setText("UJI-BC-7");
+        e.numberEdit->setText("UJI107");
+        e.saveButton->click();
         QVERIFY(e.result() != QDialog::Accepted);
         QCOMPARE(f.shown(Messages::Kind::Error).size(), 1);
         QVERIFY(Messages::shownDetails(Messages::Kind::Error).first().contains("penempatan ditolak"));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 0);
 
         c.runScript("drop trigger uji_tolak on tperiode;");
-        e.btnsimpan->click();
+        e.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 1);
         QCOMPARE(f.count("select count(*) from tperiode p join tsiswa s on s.kode = p.kodesiswa "
@@ -330,16 +420,14 @@ private slots:
     {
         StudentFixture f;
         QTemporaryDir dir;
-        f.file = writePng(dir, "foto.png", Qt::red);
+        f.file = writePicture(dir, "foto.png", Qt::red);
         const qint64 periode = f.periode("2627001");
-        Tfinputsiswa e;
-        e.isinsert = false;
-        e.kodeperiode = periode;
-        e.kodesiswa = f.count("select kode from tsiswa where noinduk = '2627001'");
+        Tfinputsiswa e(f.context);
+        e.edit(periode, f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        e.RzBitBtn1->click();
-        QVERIFY(!e.cxImage1->pixmap().isNull());
-        e.btnbatal->click();
+        e.photoButton->click();
+        QVERIFY(!e.photoView->pixmap().isNull());
+        e.cancelButton->click();
         QCOMPARE(e.result(), int(QDialog::Rejected));
         QVERIFY(f.scalar("select foto from tsiswa where noinduk = '2627001'").isNull());
     }
@@ -347,11 +435,11 @@ private slots:
     void classBoxOffersKeyZeroAndTheSchoolsClasses()
     {
         StudentFixture f;
-        Tfinputsiswa e;
+        Tfinputsiswa e(f.context);
         e.show();
-        QCOMPARE(e.cxDBLookupComboBox2->count(),
-                 int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.session.idsekolah})));
-        QCOMPARE(e.cxDBLookupComboBox2->itemData(0).toLongLong(), 0);
+        QCOMPARE(e.classBox->count(),
+                 int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.context.session().school})));
+        QCOMPARE(e.classBox->itemData(0).toLongLong(), 0);
     }
 };
 

@@ -1,6 +1,7 @@
-// Student transfers: the list of placements that are no longer active, a
-// transfer out recorded through "Tambah" (the student leaves the register),
-// and a transfer reversed through "Edit".
+// Student transfers: the list of placements that are no longer active
+// (loaded when the window opens), a transfer out recorded through "Tambah"
+// (the student leaves the register), a transfer reversed through "Edit", and
+// "Simpan" before a student was chosen telling how to choose one.
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -11,6 +12,7 @@
 #include "records/umutasisiswa.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -25,16 +27,41 @@ void enter(QLineEdit *box, const QString &text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-int registerRows(const QString &search)
+// The list window as the menu opens it, its first load done.
+std::unique_ptr<Tfmutasisiswa> openTransfers(StudentFixture &f)
 {
-    Tfdatasiswa w;
+    auto w = std::make_unique<Tfmutasisiswa>(f.context);
+    w->show();
+    w->FormShow();
+    if (!w->loader->wait())
+        qFatal("transfers did not load");
+    return w;
+}
+
+void search(Tfmutasisiswa &w, const QString &text)
+{
+    enter(w.searchEdit, text);
+    QVERIFY(w.loader->wait());
+}
+
+void press(QWidget &w, const char *button)
+{
+    w.findChild<QPushButton *>(button)->click();
+}
+
+int registerRows(StudentFixture &f, const QString &search)
+{
+    Tfdatasiswa w(f.context);
     w.show();
-    w.cxTextEdit1->setText(search);
+    w.searchEdit->setText(search);
     w.FormShow();
     if (!w.loader->wait())
         return -1;
-    return w.UniQuery1->recordCount();
+    return w.list->recordCount();
 }
+
+const QString kChooseFirst =
+    QStringLiteral("Belum ada siswa yang dipilih. Klik dua kali pada siswa di daftar, lalu tekan Simpan.");
 
 } // namespace
 
@@ -46,115 +73,117 @@ private slots:
     void listsTheInactivePlacementsOfTheYear()
     {
         StudentFixture f;
-        Tfmutasisiswa w;
-        w.show();
-        QCOMPARE(w.UniQuery1->recordCount(), 0);
-        enter(w.cxTextEdit1, "");
+        auto w = openTransfers(f);
         const qint64 inactive = f.count("select count(*) from tperiode where kodesekolah = $1 "
                                         "and kodethnpelajaran = $2 and not isaktif",
-                                        {f.session.idsekolah, f.session.idthnpelajaran});
+                                        {f.context.session().school, f.context.session().year});
         QVERIFY(inactive > 0);
-        QCOMPARE(w.UniQuery1->recordCount(), int(inactive));
-        const QString nama = w.UniQuery1->valueAt(0, "nama").toString();
-        enter(w.cxTextEdit1, nama.left(4).toLower());
-        QVERIFY(w.UniQuery1->recordCount() >= 1);
-        enter(w.cxTextEdit1, "2627001");   // active: never listed here
-        QCOMPARE(w.UniQuery1->recordCount(), 0);
+        QCOMPARE(w->list->recordCount(), int(inactive));
+        const QString nama = w->list->valueAt(0, "nama").toString();
+        search(*w, nama.left(4).toLower());
+        QVERIFY(w->list->recordCount() >= 1);
+        search(*w, "2627001");   // active: never listed here
+        QCOMPARE(w->list->recordCount(), 0);
+        search(*w, "");
+        QCOMPARE(w->list->recordCount(), int(inactive));
     }
 
     void transferOutLeavesTheRegister()
     {
         StudentFixture f;
-        QCOMPARE(registerRows("2627001"), 1);
-        Tfmutasisiswa w;
-        w.show();
+        QCOMPARE(registerRows(f, "2627001"), 1);
+        auto w = openTransfers(f);
         bool offeredActive = false;
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
-            offeredActive = m->UniQuery1->recordCount() == registerRows("");
-            enter(m->cxTextEdit1, "2627001");
-            if (m->UniQuery1->recordCount() != 1)
+            offeredActive = m->students->recordCount() == registerRows(f, "");
+            enter(m->searchEdit, "2627001");
+            if (m->students->recordCount() != 1)
                 return int(QDialog::Rejected);
-            m->DBGridEh1DblClick();
+            m->choose();
             [&] {
-                QCOMPARE(m->RzPageControl1->currentIndex(), 1);
-                QCOMPARE(m->cxDBTextEdit2->text(), QString("Ahmad Pratama"));
-                QVERIFY(m->cxCheckBox1->isChecked());
+                QCOMPARE(m->pages->currentIndex(), 1);
+                QCOMPARE(m->nameBox->text(), QString("Ahmad Pratama"));
+                QVERIFY(m->activeBox->isChecked());
             }();
-            m->cxCheckBox1->setChecked(false);
-            m->btnsimpan->click();
+            m->activeBox->setChecked(false);
+            m->saveButton->click();
             return m->result();
         };
-        w.btntambah->click();
+        press(*w, "btntambah");
+        QVERIFY(w->loader->wait());
 
         QVERIFY(offeredActive);
-        QCOMPARE(registerRows("2627001"), 0);
-        QCOMPARE(w.UniQuery1->recordCount(), 2);   // the list reloads: the demo's one and this one
-        QVERIFY(w.UniQuery1->locate("noinduk", "2627001"));
+        QCOMPARE(registerRows(f, "2627001"), 0);
+        QCOMPARE(w->list->recordCount(), 2);   // the list reloads: the demo's one and this one
+        QVERIFY(w->list->locate("noinduk", "2627001"));
         QVERIFY(!f.scalar("select isaktif from tperiode where kode = $1", {f.periode("2627001")}).toBool());
     }
 
     void editReactivates()
     {
         StudentFixture f;
-        Tfmutasisiswa w;
-        w.show();
-        enter(w.cxTextEdit1, "");
-        QCOMPARE(w.UniQuery1->recordCount(), 1);
-        const QString noinduk = w.UniQuery1->valueAt(0, "noinduk").toString();
+        auto w = openTransfers(f);
+        QCOMPARE(w->list->recordCount(), 1);
+        const QString noinduk = w->list->valueAt(0, "noinduk").toString();
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
             [&] {
-                QCOMPARE(m->RzPageControl1->currentIndex(), 1);
-                QCOMPARE(m->cxDBTextEdit1->text(), noinduk);
-                QVERIFY(!m->cxCheckBox1->isChecked());
+                QCOMPARE(m->pages->currentIndex(), 1);
+                QCOMPARE(m->numberBox->text(), noinduk);
+                QVERIFY(!m->activeBox->isChecked());
             }();
-            m->cxCheckBox1->setChecked(true);
-            m->btnsimpan->click();
+            m->activeBox->setChecked(true);
+            m->saveButton->click();
             return m->result();
         };
-        w.btnedit->click();
-        QCOMPARE(w.UniQuery1->recordCount(), 0);
-        QCOMPARE(registerRows(noinduk), 1);
+        press(*w, "btnedit");
+        QVERIFY(w->loader->wait());
+        QCOMPARE(w->list->recordCount(), 0);
+        QCOMPARE(registerRows(f, noinduk), 1);
     }
 
     void cancelTwiceWritesNothing()
     {
         StudentFixture f;
-        Tfmutasisiswa w;
-        w.show();
+        auto w = openTransfers(f);
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
-            m->DBGridEh1DblClick();
-            m->cxCheckBox1->setChecked(false);
-            m->btnbatal->click();
+            m->choose();
+            m->activeBox->setChecked(false);
+            m->cancelButton->click();
             [&] {
-                QCOMPARE(m->RzPageControl1->currentIndex(), 0);
-                QVERIFY(!m->btnsimpan->isEnabled());
+                QCOMPARE(m->pages->currentIndex(), 0);
+                // Back on the list nobody is chosen: "Simpan" says how to choose.
+                QVERIFY(m->findChild<QLabel *>("lblpetunjuk")->text().contains("Klik dua kali"));
+                m->saveButton->click();
+                QCOMPARE(f.shown(Messages::Kind::Information), QStringList{kChooseFirst});
+                QCOMPARE(m->pages->currentIndex(), 0);
             }();
-            m->btnbatal->click();
+            m->cancelButton->click();
             return m->result();
         };
-        w.btntambah->click();
-        QCOMPARE(w.UniQuery1->recordCount(), 0);   // not reloaded
-        QCOMPARE(registerRows(""), 299);
+        press(*w, "btntambah");
+        QVERIFY(!w->isLoading());   // not reloaded
+        QCOMPARE(registerRows(f, ""), 299);
     }
 
     void editOnAnEmptyListShowsEmptyBoxes()
     {
         StudentFixture f;
-        Tfmutasisiswa w;
-        w.show();
+        auto w = openTransfers(f);
+        search(*w, "zzqq");
         bool empty = false;
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
-            empty = m->RzPageControl1->currentIndex() == 1 && m->cxDBTextEdit1->text().isEmpty();
-            m->btnsimpan->click();
+            empty = m->pages->currentIndex() == 1 && m->numberBox->text().isEmpty();
+            m->saveButton->click();
             return m->result();
         };
-        w.btnedit->click();
+        press(*w, "btnedit");
         QVERIFY(empty);
-        QCOMPARE(registerRows(""), 299);
+        QCOMPARE(f.shown(Messages::Kind::Information), QStringList{kChooseFirst});
+        QCOMPARE(registerRows(f, ""), 299);
     }
 };
 
