@@ -1,5 +1,6 @@
 #include "app/umain.h"
 #include "data/fmodul.h"
+#include "kit/guiwait.h"
 #include "kit/language.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     useIndonesian(app);
+    showBusyWhileWaiting();
     Tfmodul modul;
     Tfmain window;
     // Without a window manager "maximised" means nothing; fill the screen.

@@ -32,6 +32,13 @@ void BusyIndicator::start()
     m_timer->start();
 }
 
+void BusyIndicator::advance()
+{
+    m_step = (m_step + 1) % kSectors;
+    ++m_steps;
+    repaint();
+}
+
 void BusyIndicator::stop()
 {
     m_timer->stop();

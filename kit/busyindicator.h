@@ -21,6 +21,10 @@ public:
     void start();   // shows, centres, raises and animates
     void stop();    // hides and stops
     bool isAnimating() const;
+    // One step of the spin, painted at once: for waits that block the
+    // event loop (the GUI thread waiting on the server).
+    void advance();
+    int steps() const { return m_steps; }
 
     // Centres in the parent; runs on every resize of the parent.
     void centre();
@@ -32,4 +36,5 @@ protected:
 private:
     QTimer *m_timer;
     int m_step = 0;
+    int m_steps = 0;   // steps shown so far
 };
