@@ -1,11 +1,13 @@
 #include "app/umain.h"
 
+#include "app/defaultadmin.h"
 #include "app/menu.h"
 #include "app/menuwindows.h"
 #include "app/navgroupbar.h"
 #include "app/ulogin.h"
 #include "data/columnwidths.h"
 #include "data/connection.h"
+#include "data/dberror.h"
 #include "data/fmodul.h"
 #include "data/password.h"
 #include "gateway/whatsapp.h"
@@ -276,7 +278,7 @@ void Tfmain::CheckConnectionFirst()
         school = Connection::instance().query(
             QStringLiteral("select * from qrsekolah where idproduct = $1"), {product});
     } catch (const DbError &e) {
-        onGui(this, [self, msg = e.message()] {
+        onGui(this, [self, msg = userError(e).text] {
             self->showStatus(QStringLiteral("Database tidak dapat dihubungi: ") + msg);
         });
         return;
@@ -305,24 +307,13 @@ void Tfmain::CheckConnectionFirst()
         RowSet users = Connection::instance().query(userSql, {schoolKey});
         if (users.isEmpty()) {
             // One account even when several machines start at once.
-            const QString hashed = Password::hash(fmodul->settings.adminPassword);
-            {
-                Transaction tx;
-                Connection::instance().query(
-                    QStringLiteral("select pg_advisory_xact_lock(7310, $1::int)"),
-                    {static_cast<int>(schoolKey & 0x7fffffff)});
-                Connection::instance().exec(QStringLiteral(
-                    "insert into tuser (kodesekolah, usr, nama, pwd) "
-                    "select $1, 'admin', 'admin', $2 "
-                    "where not exists (select 1 from tuser where kodesekolah = $1)"),
-                    {schoolKey, hashed});
-                tx.commit();
-            }
+            ensureDefaultAdministrator(Connection::instance(), schoolKey,
+                                       Password::hash(fmodul->settings.adminPassword));
             users = Connection::instance().query(userSql, {schoolKey});
         }
         onGui(this, [self, users] { self->adousr->setRows(users); });
     } catch (const DbError &e) {
-        onGui(this, [self, msg = e.message()] {
+        onGui(this, [self, msg = userError(e).text] {
             self->showStatus(QStringLiteral("Akun admin tidak dapat dibuat: ") + msg);
         });
     }
