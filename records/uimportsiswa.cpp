@@ -1,46 +1,43 @@
 #include "records/uimportsiswa.h"
 
-#include "data/connection.h"
 #include "data/dataset.h"
+#include "data/xlsreader.h"
+#include "kit/backgroundload.h"
+#include "kit/busyindicator.h"
 #include "kit/dbgrideh.h"
 #include "kit/messages.h"
-#include "kit/queryhelpers.h"
-#include "kit/session.h"
-#include "data/xlsreader.h"
+#include "records/backgroundstore.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 // The sheet's columns B to H, read from row 3 down; rows 1 and 2 are titles.
 struct SheetField {
     const char *field;
-    int column;       // from 0: B is 1
-    int maxLength;    // the student column's size; 0 for none
-    const char *caption;
+    int column;   // from 0: B is 1
+    QString ImportRow::*value;
 };
 const SheetField kFields[] = {
-    {"barcode", 1, 50, "Barcode"},
-    {"noinduk", 2, 50, "No. Induk"},
-    {"nama", 3, 75, "Nama"},
-    {"kelas", 4, 0, "Kelas"},
-    {"alamat", 5, 0, "Alamat"},
-    {"wali", 6, 75, "Nama Wali"},
-    {"nohp", 7, 30, "No. HP"},
+    {"barcode", 1, &ImportRow::barcode},
+    {"noinduk", 2, &ImportRow::noinduk},
+    {"nama", 3, &ImportRow::nama},
+    {"kelas", 4, &ImportRow::kelas},
+    {"alamat", 5, &ImportRow::alamat},
+    {"wali", 6, &ImportRow::wali},
+    {"nohp", 7, &ImportRow::nohp},
 };
 const int kFirstRow = 2;
+// A report lists this many rows of each kind and counts the rest.
+const int kListed = 50;
 
 QString columnLetter(int column)
 {
     return QString(QChar('A' + column));
-}
-
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 RowSet emptyTable()
@@ -55,18 +52,20 @@ RowSet emptyTable()
 
 } // namespace
 
-Tfimportsiswa::Tfimportsiswa(QWidget *parent) : TabWindow(parent)
+
+Tfimportsiswa::Tfimportsiswa(const WindowContext &context, QWidget *parent)
+    : TabWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("Tfimportsiswa"));
     setWindowTitle(QStringLiteral("Import Data Siswa"));
 
-    FDMemTable1 = new Dataset(QStringLiteral("FDMemTable1"), this);
-    DataSource1 = new DataSource(FDMemTable1, QStringLiteral("DataSource1"), this);
+    sheetRows = new Dataset(QStringLiteral("FDMemTable1"), this);
+    sheetSource = new DataSource(sheetRows, QStringLiteral("DataSource1"), this);
 
-    DBGridEh1 = new DBGridEh(this);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setRowLines(3);
-    DBGridEh1->setColumns({
+    grid = new DBGridEh(this);
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setRowLines(3);
+    grid->setColumns({
         {QStringLiteral("barcode"), QStringLiteral("Barcode"), 100},
         {QStringLiteral("noinduk"), QStringLiteral("No. Induk"), 100},
         {QStringLiteral("nama"), QStringLiteral("Nama"), 200},
@@ -75,37 +74,54 @@ Tfimportsiswa::Tfimportsiswa(QWidget *parent) : TabWindow(parent)
         {QStringLiteral("wali"), QStringLiteral("Nama Wali"), 160},
         {QStringLiteral("nohp"), QStringLiteral("No. HP"), 110},
     });
-    DBGridEh1->setDataSource(DataSource1);
+    grid->setDataSource(sheetSource);
 
-    btnsimpan = new QPushButton(QStringLiteral("Open Excel"), this);
-    btnsimpan->setObjectName(QStringLiteral("btnsimpan"));
-    btnedit = new QPushButton(QStringLiteral("Import"), this);
-    btnedit->setObjectName(QStringLiteral("btnedit"));
-    btnkeluar = new QPushButton(QStringLiteral("Keluar"), this);
-    btnkeluar->setObjectName(QStringLiteral("btnkeluar"));
-    connect(btnsimpan, &QPushButton::clicked, this, &Tfimportsiswa::btnsimpanClick);
-    connect(btnedit, &QPushButton::clicked, this, &Tfimportsiswa::btneditClick);
-    connect(btnkeluar, &QPushButton::clicked, this, &QWidget::close);
+    openButton = new QPushButton(QStringLiteral("Open Excel"), this);
+    openButton->setObjectName(QStringLiteral("btnsimpan"));
+    importButton = new QPushButton(QStringLiteral("Import"), this);
+    importButton->setObjectName(QStringLiteral("btnedit"));
+    closeButton = new QPushButton(QStringLiteral("Keluar"), this);
+    closeButton->setObjectName(QStringLiteral("btnkeluar"));
+    connect(openButton, &QPushButton::clicked, this, &Tfimportsiswa::openExcel);
+    connect(importButton, &QPushButton::clicked, this, &Tfimportsiswa::importRows);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(btnsimpan);
-    bar->addWidget(btnedit);
+    bar->addWidget(openButton);
+    bar->addWidget(importButton);
     bar->addStretch();
-    bar->addWidget(btnkeluar);
+    bar->addWidget(closeButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(DBGridEh1, 1);
+    layout->addWidget(grid, 1);
     layout->addLayout(bar);
+
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
+    importLoad = new BackgroundLoad(this, busyIndicator);
 }
 
 void Tfimportsiswa::FormShow()
 {
-    FDMemTable1->setRows(emptyTable());
+    sheetRows->setRows(emptyTable());
 }
 
-void Tfimportsiswa::btnsimpanClick()
+bool Tfimportsiswa::isBusy() const
 {
+    return importLoad->isRunning();
+}
+
+void Tfimportsiswa::setBusy(bool busy)
+{
+    for (QPushButton *b : {openButton, importButton, closeButton})
+        b->setEnabled(!busy);
+}
+
+void Tfimportsiswa::openExcel()
+{
+    if (isBusy())
+        return;
     const QString path =
-        Messages::openFile(QStringLiteral("Open Excel"), QStringLiteral("Excel (*.xls)"));
+        Messages::openFile(QStringLiteral("Buka File Excel"), QStringLiteral("Excel (*.xls)"));
     if (!path.isEmpty())
         readFile(path);
 }
@@ -120,7 +136,7 @@ bool Tfimportsiswa::readFile(const QString &path)
         return false;
     }
 
-    RowSet table = FDMemTable1->rows().columnCount() ? FDMemTable1->rows() : emptyTable();
+    RowSet table = sheetRows->rows().columnCount() ? sheetRows->rows() : emptyTable();
     for (int r = kFirstRow; r < sheet.rowCount(); ++r) {
         QVector<QVariant> row;
         QStringList unreadable;
@@ -139,115 +155,77 @@ bool Tfimportsiswa::readFile(const QString &path)
         row.append(unreadable.join(QStringLiteral(", ")));
         table.rows.append(row);
     }
-    FDMemTable1->setRows(table);
+    sheetRows->setRows(table);
     return true;
 }
 
-QString Tfimportsiswa::rowProblem(int row) const
+void Tfimportsiswa::importRows()
 {
-    const QString unreadable = FDMemTable1->valueAt(row, QStringLiteral("takterbaca")).toString();
-    if (!unreadable.isEmpty())
-        return QStringLiteral("sel kolom %1 tidak terbaca").arg(unreadable);
-    if (FDMemTable1->valueAt(row, QStringLiteral("noinduk")).toString().trimmed().isEmpty())
-        return QStringLiteral("No. Induk kosong");
-    for (const SheetField &f : kFields) {
-        const QString text = FDMemTable1->valueAt(row, QString::fromLatin1(f.field)).toString();
-        if (f.maxLength && text.size() > f.maxLength)
-            return QStringLiteral("%1 lebih dari %2 huruf").arg(QLatin1String(f.caption)).arg(f.maxLength);
-    }
-    return QString();
-}
-
-QString Tfimportsiswa::importRow(int row)
-{
-    auto &db = Connection::instance();
-    auto text = [&](const char *field) {
-        return FDMemTable1->valueAt(row, QString::fromLatin1(field)).toString();
-    };
-    const qint64 sekolah = fmain->idsekolah;
-
-    const QVariant kelas = db.query(QStringLiteral("select kode from qrskelas where kodesekolah = $1 "
-                                                   "and skelas = $2 order by kode limit 1"),
-                                    {sekolah, text("kelas")}).scalar();
-    if (kelas.isNull())
-        return QStringLiteral("kelas \"%1\" tidak ada").arg(text("kelas"));
-
-    // A student the school already has is placed as stored; the sheet does not change it.
-    QVariant siswa = db.query(QStringLiteral("select kode from tsiswa where kodesekolah = $1 "
-                                             "and noinduk = $2 order by kode limit 1"),
-                              {sekolah, text("noinduk")}).scalar();
-    if (siswa.isNull())
-        siswa = db.query(QStringLiteral("insert into tsiswa (kodesekolah, noinduk, barcode, nama, "
-                                        "alamat, wali, nohp_wali) values ($1, $2, $3, $4, $5, $6, $7) "
-                                        "returning kode"),
-                         {sekolah, text("noinduk"), textOrNull(text("barcode")),
-                          textOrNull(text("nama")), textOrNull(text("alamat")),
-                          textOrNull(text("wali")), textOrNull(text("nohp"))}).scalar();
-
-    const QVariant periode = db.query(QStringLiteral("select kode from tperiode where kodesiswa = $1 "
-                                                     "and kodethnpelajaran = $2 order by kode limit 1"),
-                                      {siswa, fmain->idthnpelajaran}).scalar();
-    if (periode.isNull())
-        db.exec(QStringLiteral("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, "
-                               "kodeskelas, isaktif, ispilih, isalumni) "
-                               "values ($1, $2, $3, $4, true, false, false)"),
-                {sekolah, fmain->idthnpelajaran, siswa, kelas});
-    else
-        db.exec(QStringLiteral("update tperiode set kodeskelas = $1, isaktif = true, ispilih = false, "
-                               "isalumni = false where kode = $2"),
-                {kelas, periode});
-    return QString();
-}
-
-Tfimportsiswa::Outcome Tfimportsiswa::importRows()
-{
-    Outcome outcome;
-    if (FDMemTable1->isEmpty())
-        return outcome;
-    // All rows or none: a server error leaves the list as it is for another try.
-    const bool ok = guarded([&] {
-        Outcome run;
-        Transaction t;
-        for (int r = 0; r < FDMemTable1->recordCount(); ++r) {
-            QString problem = rowProblem(r);
-            if (problem.isEmpty())
-                problem = importRow(r);
-            if (problem.isEmpty())
-                ++run.imported;
-            else
-                run.skipped.append({FDMemTable1->valueAt(r, QStringLiteral("baris")).toInt(), problem});
-        }
-        t.commit();
-        run.done = true;
-        outcome = run;
-    });
-    if (ok)
-        FDMemTable1->setRows(emptyTable());
-    return outcome;
-}
-
-void Tfimportsiswa::report(const Outcome &outcome)
-{
-    QString text = QStringLiteral("Import selesai: %1 baris diimpor, %2 baris dilewati.")
-                       .arg(outcome.imported)
-                       .arg(outcome.skipped.size());
-    if (!outcome.skipped.isEmpty()) {
-        text += QStringLiteral("\n\nBaris yang tidak diimpor:");
-        for (const Skipped &s : outcome.skipped)
-            text += QStringLiteral("\nBaris %1: %2").arg(s.row).arg(s.reason);
-    }
-    Messages::information(text);
-}
-
-void Tfimportsiswa::btneditClick()
-{
-    if (FDMemTable1->isEmpty())
+    if (isBusy())
         return;
-    btnsimpan->setEnabled(false);
-    btnedit->setEnabled(false);
-    const Outcome outcome = importRows();
-    btnsimpan->setEnabled(true);
-    btnedit->setEnabled(true);
-    if (outcome.done)
-        report(outcome);
+    if (sheetRows->isEmpty()) {
+        Messages::information(QStringLiteral("Belum ada data siswa untuk diimpor. "
+                                             "Buka file Excel dahulu."));
+        return;
+    }
+    QList<ImportRow> rows;
+    QList<ImportOutcome::Skipped> unreadable;
+    for (int r = 0; r < sheetRows->recordCount(); ++r) {
+        const int sheetRow = sheetRows->valueAt(r, QStringLiteral("baris")).toInt();
+        const QString cells = sheetRows->valueAt(r, QStringLiteral("takterbaca")).toString();
+        if (!cells.isEmpty()) {
+            unreadable.append({sheetRow, QStringLiteral("sel kolom %1 tidak terbaca").arg(cells)});
+            continue;
+        }
+        ImportRow row;
+        row.sheetRow = sheetRow;
+        for (const SheetField &f : kFields)
+            row.*f.value = sheetRows->valueAt(r, QString::fromLatin1(f.field)).toString();
+        rows.append(row);
+    }
+
+    const qint64 school = m_context.session.school;
+    const qint64 year = m_context.session.year;
+    runStoreInBackground<ImportOutcome>(
+        importLoad, m_context.connection(),
+        [school, year, rows](Connection &db) { return ImportStore(db, school, year).import(rows); },
+        [this](bool busy) { setBusy(busy); },
+        [this, unreadable](const ImportOutcome &imported) {
+            ImportOutcome outcome = imported;
+            outcome.skipped = unreadable + outcome.skipped;
+            std::stable_sort(outcome.skipped.begin(), outcome.skipped.end(),
+                             [](const ImportOutcome::Skipped &a, const ImportOutcome::Skipped &b) {
+                                 return a.sheetRow < b.sheetRow;
+                             });
+            sheetRows->setRows(emptyTable());
+            report(outcome);
+        });
+}
+
+void Tfimportsiswa::report(const ImportOutcome &outcome)
+{
+    const int imported = int(outcome.created.size() + outcome.updated.size());
+    QString text = QStringLiteral("Import selesai: %1 baris diimpor (%2 siswa baru, %3 siswa yang "
+                                  "sudah ada), %4 baris dilewati.")
+                       .arg(imported)
+                       .arg(outcome.created.size())
+                       .arg(outcome.updated.size())
+                       .arg(outcome.skipped.size());
+    auto list = [&text](const QString &title, const QStringList &lines) {
+        if (lines.isEmpty())
+            return;
+        text += QStringLiteral("\n\n") + title;
+        for (int i = 0; i < lines.size() && i < kListed; ++i)
+            text += QStringLiteral("\nBaris ") + lines[i];
+        if (lines.size() > kListed)
+            text += QStringLiteral("\n... dan %1 baris lagi").arg(lines.size() - kListed);
+    };
+    QStringList updated, skipped;
+    for (const ImportOutcome::Row &r : outcome.updated)
+        updated << QStringLiteral("%1: %2 - %3").arg(r.sheetRow).arg(r.noinduk, r.nama);
+    for (const ImportOutcome::Skipped &s : outcome.skipped)
+        skipped << QStringLiteral("%1: %2").arg(s.sheetRow).arg(s.reason);
+    list(QStringLiteral("Siswa yang sudah ada (datanya tidak diubah, kelasnya diperbarui):"), updated);
+    list(QStringLiteral("Baris yang tidak diimpor:"), skipped);
+    Messages::information(text);
 }

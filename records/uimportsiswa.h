@@ -1,13 +1,19 @@
 #pragma once
 // "Import Data Siswa": reads students from the first sheet of an .xls file
-// (columns B to H from row 3), shows them, and imports them in one
-// transaction: students found by student number or created, and placed in
-// the class of the session's year whose display name matches.
+// (columns B to H from row 3), shows them, and imports them through the
+// ImportStore in one transaction on a worker, behind the busy indicator:
+// students found by student number or created, and placed in the class of
+// the session's year whose display name matches. The report tells new
+// students from students the school already had.
 #include "kit/tabwindow.h"
+#include "kit/windowcontext.h"
+#include "records/importstore.h"
 
 #include <QList>
 #include <QString>
 
+class BackgroundLoad;
+class BusyIndicator;
 class DataSource;
 class Dataset;
 class DBGridEh;
@@ -16,36 +22,30 @@ class QPushButton;
 class Tfimportsiswa : public TabWindow {
     Q_OBJECT
 public:
-    explicit Tfimportsiswa(QWidget *parent = nullptr);
+    explicit Tfimportsiswa(const WindowContext &context, QWidget *parent = nullptr);
 
     void FormShow() override;
-    void btnsimpanClick();   // "Open Excel"
-    void btneditClick();     // "Import"
+    void openExcel();    // "Open Excel"
+    void importRows();   // "Import": starts the import; returns at once
 
     // Appends the rows of the file; false (with a message) when it cannot be read.
     bool readFile(const QString &path);
 
-    struct Skipped {
-        int row;          // the sheet's row number
-        QString reason;
-    };
-    struct Outcome {
-        bool done = false;   // false: nothing was written
-        int imported = 0;
-        QList<Skipped> skipped;
-    };
-    // Imports the listed rows; afterwards the list is empty.
-    Outcome importRows();
+    // An import is under way; the buttons are disabled.
+    bool isBusy() const;
 
-    Dataset *FDMemTable1;
-    DataSource *DataSource1;
-    DBGridEh *DBGridEh1;
-    QPushButton *btnsimpan, *btnedit, *btnkeluar;
+    Dataset *sheetRows;          // FDMemTable1
+    DataSource *sheetSource;     // DataSource1
+    DBGridEh *grid;              // DBGridEh1
+    QPushButton *openButton;     // btnsimpan
+    QPushButton *importButton;   // btnedit
+    QPushButton *closeButton;    // btnkeluar
+    BusyIndicator *busyIndicator;
+    BackgroundLoad *importLoad;
 
 private:
-    // Why a row cannot be imported, before looking at the class; empty when it can.
-    QString rowProblem(int row) const;
-    // Imports one row inside the running transaction; gives why it was skipped.
-    QString importRow(int row);
-    void report(const Outcome &outcome);
+    void setBusy(bool busy);
+    void report(const ImportOutcome &outcome);
+
+    WindowContext m_context;
 };

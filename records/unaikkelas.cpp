@@ -1,16 +1,15 @@
 #include "records/unaikkelas.h"
 
-#include "data/connection.h"
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
-#include "kit/session.h"
-#include "records/udatasiswa.h"
+#include "kit/searchpattern.h"
+#include "records/backgroundstore.h"
+#include "records/promotionstore.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -56,7 +55,7 @@ DBGridEh *grid(const QString &name, DataSource *source, bool withTick, QWidget *
     g->addColumn({QStringLiteral("noinduk"), QStringLiteral("No. Induk"), 110});
     g->addColumn({QStringLiteral("nama"), QStringLiteral("Nama"), 230});
     if (withTick)
-        g->addColumn({QStringLiteral("ispilih"), QStringLiteral("Pilih"), 50, GridFormat::Bool});
+        g->addColumn({QStringLiteral("ispilih"), QStringLiteral("Pilih"), 50, GridFormat::Bool, false, true});
     g->setDataSource(source);
     return g;
 }
@@ -87,8 +86,8 @@ QWidget *page(QWidget *parent, const QList<QPair<QString, QWidget *>> &boxes, QW
 
 } // namespace
 
-Tfnaikkelas::Tfnaikkelas(QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tfnaikkelas"), QStringLiteral("Naik Kelas"))
+Tfnaikkelas::Tfnaikkelas(const WindowContext &context, QWidget *parent)
+    : FormDialog(parent, QStringLiteral("Tfnaikkelas"), QStringLiteral("Naik Kelas")), m_context(context)
 {
     resize(560, 520);
     fnaikkelas = this;
@@ -98,74 +97,75 @@ Tfnaikkelas::Tfnaikkelas(QWidget *parent)
         source = new DataSource(d, sourceName, this);
         return d;
     };
-    UniQuery1 = dataset(QStringLiteral("UniQuery1"), UniDataSource1, QStringLiteral("UniDataSource1"));
-    UniQuery2 = dataset(QStringLiteral("UniQuery2"), UniDataSource2, QStringLiteral("UniDataSource2"));
-    UniQuery3 = dataset(QStringLiteral("UniQuery3"), UniDataSource3, QStringLiteral("UniDataSource3"));
-    adothnpelajaran = dataset(QStringLiteral("adothnpelajaran"), dsthnpelajaran,
-                              QStringLiteral("dsthnpelajaran"));
-    adoskelas = dataset(QStringLiteral("adoskelas"), dsskelas, QStringLiteral("dsskelas"));
+    selection = dataset(QStringLiteral("UniQuery1"), selectionSource, QStringLiteral("UniDataSource1"));
+    promotionRows = dataset(QStringLiteral("UniQuery2"), promotionSource, QStringLiteral("UniDataSource2"));
+    alumniRows = dataset(QStringLiteral("UniQuery3"), alumniSource, QStringLiteral("UniDataSource3"));
+    classes = dataset(QStringLiteral("adokelas"), classesSource, QStringLiteral("dskelas"));
+    years = dataset(QStringLiteral("adothnpelajaran"), yearsSource, QStringLiteral("dsthnpelajaran"));
+    targetClasses = dataset(QStringLiteral("adoskelas"), targetClassesSource, QStringLiteral("dsskelas"));
 
-    RzPageControl1 = new QStackedWidget(this);
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    pages = new QStackedWidget(this);
+    pages->setObjectName(QStringLiteral("RzPageControl1"));
 
     // Page 0: the selection.
-    cxLookupComboBox1 = lookup(QStringLiteral("cxLookupComboBox1"), fmodul->dsskelas,
-                               QStringLiteral("skelas"), this);
-    cxTextEdit1 = new QLineEdit(this);
-    cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    cxCheckBox1 = new QCheckBox(QStringLiteral("Pilih Semua"), this);
-    cxCheckBox1->setObjectName(QStringLiteral("cxCheckBox1"));
-    DBGridEh1 = grid(QStringLiteral("DBGridEh1"), UniDataSource1, true, this);
-    RzBitBtn3 = button(QStringLiteral("RzBitBtn3"), QStringLiteral("Naik Kelas"), this);
-    RzBitBtn1 = button(QStringLiteral("RzBitBtn1"), QStringLiteral("Alumni"), this);
-    btnkeluar = button(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
-    RzPageControl1->addWidget(page(RzPageControl1,
-                                   {{QStringLiteral("Kelas"), cxLookupComboBox1},
-                                    {QStringLiteral("Nama"), cxTextEdit1},
-                                    {QString(), cxCheckBox1}},
-                                   DBGridEh1, {RzBitBtn3, RzBitBtn1}, btnkeluar));
+    classBox = lookup(QStringLiteral("cxLookupComboBox1"), classesSource, QStringLiteral("skelas"), this);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("cxTextEdit1"));
+    selectAllBox = new QCheckBox(QStringLiteral("Pilih Semua"), this);
+    selectAllBox->setObjectName(QStringLiteral("cxCheckBox1"));
+    selectionGrid = grid(QStringLiteral("DBGridEh1"), selectionSource, true, this);
+    promoteButton = button(QStringLiteral("RzBitBtn3"), QStringLiteral("Naik Kelas"), this);
+    alumniButton = button(QStringLiteral("RzBitBtn1"), QStringLiteral("Alumni"), this);
+    closeButton = button(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
+    pages->addWidget(page(pages,
+                          {{QStringLiteral("Kelas"), classBox},
+                           {QStringLiteral("Nama"), nameEdit},
+                           {QString(), selectAllBox}},
+                          selectionGrid, {promoteButton, alumniButton}, closeButton));
 
     // Page 1: promotion.
-    cxLookupComboBox2 = lookup(QStringLiteral("cxLookupComboBox2"), dsthnpelajaran,
-                               QStringLiteral("thnpelajaran"), this);
-    cxLookupComboBox3 = lookup(QStringLiteral("cxLookupComboBox3"), dsskelas,
+    promotionYearBox = lookup(QStringLiteral("cxLookupComboBox2"), yearsSource,
+                              QStringLiteral("thnpelajaran"), this);
+    promotionClassBox = lookup(QStringLiteral("cxLookupComboBox3"), targetClassesSource,
                                QStringLiteral("skelas"), this);
-    DBGridEh2 = grid(QStringLiteral("DBGridEh2"), UniDataSource2, false, this);
-    RzBitBtn4 = button(QStringLiteral("RzBitBtn4"), QStringLiteral("Ok"), this);
-    RzBitBtn2 = button(QStringLiteral("RzBitBtn2"), QStringLiteral("Keluar"), this);
-    RzPageControl1->addWidget(page(RzPageControl1,
-                                   {{QStringLiteral("Thn Pelajaran"), cxLookupComboBox2},
-                                    {QStringLiteral("Kelas"), cxLookupComboBox3}},
-                                   DBGridEh2, {RzBitBtn4}, RzBitBtn2));
+    promotionGrid = grid(QStringLiteral("DBGridEh2"), promotionSource, false, this);
+    promoteOkButton = button(QStringLiteral("RzBitBtn4"), QStringLiteral("Ok"), this);
+    promotionBackButton = button(QStringLiteral("RzBitBtn2"), QStringLiteral("Keluar"), this);
+    pages->addWidget(page(pages,
+                          {{QStringLiteral("Thn Pelajaran"), promotionYearBox},
+                           {QStringLiteral("Kelas"), promotionClassBox}},
+                          promotionGrid, {promoteOkButton}, promotionBackButton));
 
     // Page 2: alumni.
-    cxLookupComboBox4 = lookup(QStringLiteral("cxLookupComboBox4"), dsthnpelajaran,
-                               QStringLiteral("thnpelajaran"), this);
-    DBGridEh3 = grid(QStringLiteral("DBGridEh3"), UniDataSource3, false, this);
-    RzBitBtn6 = button(QStringLiteral("RzBitBtn6"), QStringLiteral("Ok"), this);
-    RzBitBtn5 = button(QStringLiteral("RzBitBtn5"), QStringLiteral("Keluar"), this);
-    RzPageControl1->addWidget(page(RzPageControl1,
-                                   {{QStringLiteral("Thn Pelajaran"), cxLookupComboBox4}},
-                                   DBGridEh3, {RzBitBtn6}, RzBitBtn5));
+    alumniYearBox = lookup(QStringLiteral("cxLookupComboBox4"), yearsSource,
+                           QStringLiteral("thnpelajaran"), this);
+    alumniGrid = grid(QStringLiteral("DBGridEh3"), alumniSource, false, this);
+    alumniOkButton = button(QStringLiteral("RzBitBtn6"), QStringLiteral("Ok"), this);
+    alumniBackButton = button(QStringLiteral("RzBitBtn5"), QStringLiteral("Keluar"), this);
+    pages->addWidget(page(pages, {{QStringLiteral("Thn Pelajaran"), alumniYearBox}},
+                          alumniGrid, {alumniOkButton}, alumniBackButton));
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(RzPageControl1);
+    layout->addWidget(pages);
 
-    connect(cxLookupComboBox1, &LookupBox::keyChanged, this,
-            &Tfnaikkelas::cxLookupComboBox1PropertiesChange);
-    connect(cxTextEdit1, &QLineEdit::returnPressed, this, &Tfnaikkelas::cxTextEdit1KeyDown);
-    connect(cxCheckBox1, &QCheckBox::toggled, this, &Tfnaikkelas::cxCheckBox1PropertiesChange);
-    connect(RzBitBtn3, &QPushButton::clicked, this, &Tfnaikkelas::RzBitBtn3Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &Tfnaikkelas::RzBitBtn1Click);
-    connect(RzBitBtn4, &QPushButton::clicked, this, &Tfnaikkelas::RzBitBtn4Click);
-    connect(RzBitBtn6, &QPushButton::clicked, this, &Tfnaikkelas::RzBitBtn6Click);
-    connect(RzBitBtn2, &QPushButton::clicked, this, &Tfnaikkelas::RzBitBtn2Click);
-    connect(RzBitBtn5, &QPushButton::clicked, this, &Tfnaikkelas::RzBitBtn5Click);
-    connect(btnkeluar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(classBox, &LookupBox::keyChanged, this, &Tfnaikkelas::classChosen);
+    connect(nameEdit, &QLineEdit::returnPressed, this, &Tfnaikkelas::search);
+    connect(selectAllBox, &QCheckBox::toggled, this, &Tfnaikkelas::selectAllChanged);
+    // Queued: the tick reloads the list, which the grid must not see inside its own edit.
+    connect(selectionGrid, &DBGridEh::tickToggled, this,
+            [this](int row, const QString &, bool ticked) { tickStudent(row, ticked); },
+            Qt::QueuedConnection);
+    connect(promoteButton, &QPushButton::clicked, this, &Tfnaikkelas::openPromotion);
+    connect(alumniButton, &QPushButton::clicked, this, &Tfnaikkelas::openAlumni);
+    connect(promoteOkButton, &QPushButton::clicked, this, &Tfnaikkelas::promote);
+    connect(alumniOkButton, &QPushButton::clicked, this, &Tfnaikkelas::graduate);
+    connect(promotionBackButton, &QPushButton::clicked, this, &Tfnaikkelas::backToSelection);
+    connect(alumniBackButton, &QPushButton::clicked, this, &Tfnaikkelas::backToSelection);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    ActivityIndicator1 = new BusyIndicator(this);
-    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
-    loader = new BackgroundLoad(this, ActivityIndicator1);
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
+    load = new BackgroundLoad(this, busyIndicator);
 }
 
 Tfnaikkelas::~Tfnaikkelas()
@@ -184,194 +184,209 @@ void Tfnaikkelas::setBusy(bool busy)
 {
     m_busy = busy;
     for (QWidget *w : std::initializer_list<QWidget *>{
-             cxLookupComboBox1, cxTextEdit1, cxCheckBox1, RzBitBtn3, RzBitBtn1, btnkeluar,
-             cxLookupComboBox2, cxLookupComboBox3, RzBitBtn4, RzBitBtn2, cxLookupComboBox4,
-             RzBitBtn6, RzBitBtn5})
+             classBox, nameEdit, selectAllBox, selectionGrid, promoteButton, alumniButton, closeButton,
+             promotionYearBox, promotionClassBox, promoteOkButton, promotionBackButton, alumniYearBox,
+             alumniOkButton, alumniBackButton})
         w->setEnabled(!busy);
 }
 
 void Tfnaikkelas::FormShow()
 {
-    RzPageControl1->setCurrentIndex(0);
-    ActivityIndicator1->stop();
-    guarded([] {
-        OpenQuery(fmodul->dsskelas,
-                  kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kodekelas"),
-                  {fmain->idsekolah});
+    pages->setCurrentIndex(0);
+    busyIndicator->stop();
+    guarded([this] {
+        OpenQuery(classesSource, kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kodekelas"),
+                  {m_context.session.school});
     });
 }
 
-QVariant Tfnaikkelas::kelas() const
+QVariant Tfnaikkelas::chosenClass() const
 {
-    return cxLookupComboBox1->keyValue();
+    return classBox->keyValue();
 }
 
 void Tfnaikkelas::loadSelection(const QString &where, const QVariantList &values)
 {
-    QVariantList params{fmain->idsekolah, fmain->idthnpelajaran};
+    QVariantList params{m_context.session.school, m_context.session.year};
     params << values;
-    guarded([&] { OpenQuery(UniDataSource1, kSelection + where + kOrder, params); });
+    guarded([&] { OpenQuery(selectionSource, kSelection + where + kOrder, params); });
 }
 
-void Tfnaikkelas::cxLookupComboBox1PropertiesChange()
+void Tfnaikkelas::classChosen()
 {
     if (m_busy)
         return;
-    if (kelas().isNull())
-        UniQuery1->clear();
+    if (chosenClass().isNull())
+        selection->clear();
     else
-        loadSelection(QStringLiteral(" and p.kodeskelas = $3"), {kelas()});
+        loadSelection(QStringLiteral(" and p.kodeskelas = $3"), {chosenClass()});
 }
 
-void Tfnaikkelas::cxTextEdit1KeyDown()
+void Tfnaikkelas::search()
 {
     if (m_busy)
         return;
-    const bool byName = !cxTextEdit1->text().trimmed().isEmpty();
-    const QString pattern = Tfdatasiswa::searchPattern(cxTextEdit1->text());
-    if (byName && !kelas().isNull())
-        loadSelection(QStringLiteral(" and p.kodeskelas = $3 and upper(s.nama) like $4"),
-                      {kelas(), pattern});
+    const bool byName = !nameEdit->text().trimmed().isEmpty();
+    const QString pattern = searchPattern(nameEdit->text());
+    const QVariant kelas = chosenClass();
+    if (byName && !kelas.isNull())
+        loadSelection(QStringLiteral(" and p.kodeskelas = $3 and upper(s.nama) like $4 escape ''"),
+                      {kelas, pattern});
     else if (byName)
-        loadSelection(QStringLiteral(" and upper(s.nama) like $3"), {pattern});
-    else if (!kelas().isNull())
-        loadSelection(QStringLiteral(" and p.kodeskelas = $3"), {kelas()});
+        loadSelection(QStringLiteral(" and upper(s.nama) like $3 escape ''"), {pattern});
+    else if (!kelas.isNull())
+        loadSelection(QStringLiteral(" and p.kodeskelas = $3"), {kelas});
     else {
-        UniQuery1->clear();
-        ActivityIndicator1->stop();
+        selection->clear();
+        busyIndicator->stop();
     }
 }
 
-void Tfnaikkelas::cxCheckBox1PropertiesChange()
+void Tfnaikkelas::selectAllChanged()
 {
     if (m_busy)
         return;
-    const bool tick = cxCheckBox1->isChecked();
-    const QVariant sekolah = fmain->idsekolah;
-    const QVariant tahun = fmain->idthnpelajaran;
-    const QVariant kelasKode = kelas();
-    loader->start(
+    const bool tick = selectAllBox->isChecked();
+    Connection *db = &m_context.connection();
+    const qint64 school = m_context.session.school;
+    const qint64 year = m_context.session.year;
+    const QVariant kelas = chosenClass();
+    load->start(
         LoadPlan()
             .before([this] { setBusy(true); })
-            .work([=] {
+            .work([db, school, year, kelas, tick] {
                 // Every unprocessed placement of the class, whatever the name filter showed.
-                Connection::instance().exec(
-                    QStringLiteral("update tperiode set ispilih = $1 where kodesekolah = $2 "
-                                   "and kodethnpelajaran = $3 and kodeskelas = $4 and ispost = false"),
-                    {tick, sekolah, tahun, kelasKode});
+                if (!kelas.isNull())
+                    PromotionStore(*db, school, year).tickClass(kelas.toLongLong(), tick);
                 return QVariant();
             })
-            .query(UniDataSource1, kSelection + QStringLiteral(" and p.kodeskelas = $3") + kOrder,
-                   {sekolah, tahun, kelasKode})
+            .query(selectionSource, kSelection + QStringLiteral(" and p.kodeskelas = $3") + kOrder,
+                   {school, year, kelas})
             .finish([this](const LoadResult &) { setBusy(false); }));
+}
+
+void Tfnaikkelas::tickStudent(int row, bool ticked)
+{
+    if (m_busy || row < 0 || row >= selection->recordCount())
+        return;
+    const qint64 placement = selection->valueAt(row, QStringLiteral("kode")).toLongLong();
+    guarded([&] {
+        PromotionStore(m_context.connection(), m_context.session.school, m_context.session.year)
+            .setTicked(placement, ticked);
+        OpenQuery(selectionSource, selection->sql(), selection->params());
+        selection->setCurrentRow(row);
+    });
 }
 
 void Tfnaikkelas::openTarget(int index, DataSource *ticked)
 {
-    RzPageControl1->setCurrentIndex(index);
+    pages->setCurrentIndex(index);
     guarded([&] {
-        OpenQuery(dsthnpelajaran, QStringLiteral("select kode, thnpelajaran from tmthnpelajaran order by kode"));
+        OpenQuery(yearsSource, QStringLiteral("select kode, thnpelajaran from tmthnpelajaran order by kode"));
         if (index == 1)
-            OpenQuery(dsskelas, kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kode"),
-                      {fmain->idsekolah});
+            OpenQuery(targetClassesSource,
+                      kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kode"),
+                      {m_context.session.school});
         OpenQuery(ticked, kSelection + QStringLiteral(" and p.ispilih = true and p.kodeskelas = $3") + kOrder,
-                  {fmain->idsekolah, fmain->idthnpelajaran, kelas()});
+                  {m_context.session.school, m_context.session.year, chosenClass()});
     });
-    cxLookupComboBox2->clearChoice();
-    cxLookupComboBox3->clearChoice();
-    cxLookupComboBox4->clearChoice();
+    promotionYearBox->clearChoice();
+    promotionClassBox->clearChoice();
+    alumniYearBox->clearChoice();
 }
 
-void Tfnaikkelas::RzBitBtn3Click()
+void Tfnaikkelas::openPromotion()
 {
     if (!m_busy)
-        openTarget(1, UniDataSource2);
+        openTarget(1, promotionSource);
 }
 
-void Tfnaikkelas::RzBitBtn1Click()
+void Tfnaikkelas::openAlumni()
 {
     if (!m_busy)
-        openTarget(2, UniDataSource3);
+        openTarget(2, alumniSource);
 }
 
-bool Tfnaikkelas::carry(Dataset *ticked, const QVariant &year, const QVariant &targetClass, bool alumni)
+QString Tfnaikkelas::runProblem(const Dataset *ticked, const QVariant &year) const
 {
-    setBusy(true);
-    const qint64 sekolah = fmain->idsekolah;
-    const bool ok = guarded([&] {
-        auto &db = Connection::instance();
-        Transaction t;
-        for (int r = 0; r < ticked->recordCount(); ++r) {
-            const QVariant siswa = ticked->valueAt(r, QStringLiteral("kodesiswa"));
-            const bool placed = !db.query(QStringLiteral("select kode from tperiode where kodesekolah = $1 "
-                                                         "and kodethnpelajaran = $2 and kodesiswa = $3 "
-                                                         "limit 1"),
-                                          {sekolah, year, siswa}).isEmpty();
-            if (!placed)
-                db.exec(QStringLiteral("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, "
-                                       "kodeskelas, isaktif, ispilih, ispost, isalumni) "
-                                       "values ($1, $2, $3, $4, $5, false, false, $6)"),
-                        {sekolah, year, siswa,
-                         alumni ? ticked->valueAt(r, QStringLiteral("kodeskelas")) : targetClass,
-                         !alumni, alumni});
-            db.exec(QStringLiteral("update tperiode set ispost = true where kode = $1 and kodesekolah = $2"),
-                    {ticked->valueAt(r, QStringLiteral("kode")), sekolah});
-        }
-        t.commit();
-    });
-    setBusy(false);
-    return ok;
+    if (ticked->isEmpty())
+        return QStringLiteral("Belum ada siswa yang dipilih. Centang kolom \"Pilih\" "
+                              "pada daftar siswa dahulu.");
+    if (year.isNull())
+        return QStringLiteral("Pilih Thn Pelajaran");
+    return QString();
 }
 
-void Tfnaikkelas::finishRun()
+void Tfnaikkelas::carry(const Dataset *ticked, qint64 year, const QVariant &targetClass)
 {
-    UniQuery1->clear();
-    RzPageControl1->setCurrentIndex(0);
+    QList<qint64> placements;
+    for (int r = 0; r < ticked->recordCount(); ++r)
+        placements << ticked->valueAt(r, QStringLiteral("kode")).toLongLong();
+    const qint64 school = m_context.session.school;
+    const qint64 sessionYear = m_context.session.year;
+    runStoreInBackground<CarryOutcome>(
+        load, m_context.connection(),
+        [school, sessionYear, placements, year, targetClass](Connection &db) {
+            PromotionStore store(db, school, sessionYear);
+            return targetClass.isNull() ? store.graduate(placements, year)
+                                        : store.promote(placements, year, targetClass.toLongLong());
+        },
+        [this](bool busy) { setBusy(busy); },
+        [this](const CarryOutcome &outcome) {
+            if (!outcome.refused.isEmpty()) {
+                Messages::information(outcome.refused);
+                return;
+            }
+            // The selection stays empty until a class is chosen again.
+            selection->clear();
+            pages->setCurrentIndex(0);
+        });
 }
 
-void Tfnaikkelas::RzBitBtn4Click()
+void Tfnaikkelas::promote()
 {
     if (m_busy)
         return;
-    const QVariant year = cxLookupComboBox2->keyValue();
-    const QVariant target = cxLookupComboBox3->keyValue();
-    if (year.isNull()) {
-        Messages::information(QStringLiteral("Pilih Thn Pelajaran"));
+    const QVariant year = promotionYearBox->keyValue();
+    const QVariant target = promotionClassBox->keyValue();
+    QString problem = runProblem(promotionRows, year);
+    if (problem.isEmpty() && target.isNull())
+        problem = QStringLiteral("Pilih Kelas");
+    if (problem.isEmpty()) {
+        auto yearOf = [this](qint64 kode) {
+            AcademicYear y{kode, QString()};
+            for (int r = 0; r < years->recordCount(); ++r)
+                if (years->valueAt(r, QStringLiteral("kode")).toLongLong() == kode)
+                    y.name = years->valueAt(r, QStringLiteral("thnpelajaran")).toString();
+            return y;
+        };
+        problem = PromotionStore::targetYearProblem(yearOf(year.toLongLong()),
+                                                    yearOf(m_context.session.year));
+    }
+    if (!problem.isEmpty()) {
+        Messages::information(problem);
         return;
     }
-    if (target.isNull()) {
-        Messages::information(QStringLiteral("Pilih Kelas"));
-        return;
-    }
-    if (!Messages::confirm(QStringLiteral("Ingin Naik Kelas?")))
-        return;
-    if (carry(UniQuery2, year, target, false))
-        finishRun();
+    if (Messages::confirm(QStringLiteral("Ingin Naik Kelas?")))
+        carry(promotionRows, year.toLongLong(), target);
 }
 
-void Tfnaikkelas::RzBitBtn6Click()
+void Tfnaikkelas::graduate()
 {
     if (m_busy)
         return;
-    const QVariant year = cxLookupComboBox4->keyValue();
-    if (year.isNull()) {
-        Messages::information(QStringLiteral("Pilih Thn Pelajaran"));
+    const QVariant year = alumniYearBox->keyValue();
+    const QString problem = runProblem(alumniRows, year);
+    if (!problem.isEmpty()) {
+        Messages::information(problem);
         return;
     }
-    if (!Messages::confirm(QStringLiteral("Ingin Proses Alumni?")))
-        return;
-    if (carry(UniQuery3, year, QVariant(), true))
-        finishRun();
+    if (Messages::confirm(QStringLiteral("Ingin Proses Alumni?")))
+        carry(alumniRows, year.toLongLong(), QVariant());
 }
 
-void Tfnaikkelas::RzBitBtn2Click()
+void Tfnaikkelas::backToSelection()
 {
     if (!m_busy)
-        RzPageControl1->setCurrentIndex(0);
-}
-
-void Tfnaikkelas::RzBitBtn5Click()
-{
-    if (!m_busy)
-        RzPageControl1->setCurrentIndex(0);
+        pages->setCurrentIndex(0);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // "Naik Kelas": moves the ticked students of a class of the session's year
-// into a class of another year (promotion) or records them as alumni of a
-// year. Every list and write is limited to the session's school; each run is
-// one transaction, and a student never gets a second placement in the
-// target year.
+// into a class of a later year (promotion) or records them as alumni of a
+// year. Students are ticked one by one in the "Pilih" column or all at once
+// ("Pilih Semua"); ticks and runs go through the PromotionStore, limited to
+// the session's school. A run is one transaction on a worker behind the busy
+// indicator, and a student never gets a second placement in the target year.
 #include "kit/formdialog.h"
+#include "kit/windowcontext.h"
+
 #include <QVariant>
 
 class BackgroundLoad;
@@ -21,50 +24,57 @@ class QStackedWidget;
 class Tfnaikkelas : public FormDialog {
     Q_OBJECT
 public:
-    explicit Tfnaikkelas(QWidget *parent = nullptr);
+    explicit Tfnaikkelas(const WindowContext &context, QWidget *parent = nullptr);
     ~Tfnaikkelas() override;
 
     void FormShow() override;
-    void cxLookupComboBox1PropertiesChange();   // class chosen
-    void cxTextEdit1KeyDown();                  // Enter in "Nama"
-    void cxCheckBox1PropertiesChange();         // "Pilih Semua"
-    void RzBitBtn3Click();                      // "Naik Kelas"
-    void RzBitBtn1Click();                      // "Alumni"
-    void RzBitBtn4Click();                      // promotion "Ok"
-    void RzBitBtn6Click();                      // alumni "Ok"
-    void RzBitBtn2Click();                      // "Keluar" of page 1
-    void RzBitBtn5Click();                      // "Keluar" of page 2
+    void classChosen();                          // the class box of page 0 changed
+    void search();                               // Enter in "Nama"
+    void selectAllChanged();                     // "Pilih Semua"
+    void tickStudent(int row, bool ticked);      // a tick in "Pilih"
+    void openPromotion();                        // "Naik Kelas"
+    void openAlumni();                           // "Alumni"
+    void promote();                              // "Ok" of page 1
+    void graduate();                             // "Ok" of page 2
+    void backToSelection();                      // "Keluar" of pages 1 and 2
 
     // A select-all load or a run is under way; every trigger is disabled.
     bool isBusy() const { return m_busy; }
 
-    Dataset *UniQuery1, *UniQuery2, *UniQuery3, *adothnpelajaran, *adoskelas;
-    DataSource *UniDataSource1, *UniDataSource2, *UniDataSource3, *dsthnpelajaran, *dsskelas;
-    QStackedWidget *RzPageControl1;
-    LookupBox *cxLookupComboBox1, *cxLookupComboBox2, *cxLookupComboBox3, *cxLookupComboBox4;
-    QLineEdit *cxTextEdit1;
-    QCheckBox *cxCheckBox1;
-    DBGridEh *DBGridEh1, *DBGridEh2, *DBGridEh3;
-    QPushButton *RzBitBtn1, *RzBitBtn2, *RzBitBtn3, *RzBitBtn4, *RzBitBtn5, *RzBitBtn6, *btnkeluar;
-    BusyIndicator *ActivityIndicator1;
-    BackgroundLoad *loader;
+    // Page 0: the unprocessed placements of a class, and the classes.
+    Dataset *selection, *classes;
+    DataSource *selectionSource, *classesSource;
+    // Pages 1 and 2: the ticked placements; the target years and classes.
+    Dataset *promotionRows, *alumniRows, *years, *targetClasses;
+    DataSource *promotionSource, *alumniSource, *yearsSource, *targetClassesSource;
+
+    QStackedWidget *pages;
+    LookupBox *classBox, *promotionYearBox, *promotionClassBox, *alumniYearBox;
+    QLineEdit *nameEdit;
+    QCheckBox *selectAllBox;
+    DBGridEh *selectionGrid, *promotionGrid, *alumniGrid;
+    QPushButton *promoteButton, *alumniButton, *closeButton;
+    QPushButton *promoteOkButton, *promotionBackButton, *alumniOkButton, *alumniBackButton;
+    BusyIndicator *busyIndicator;
+    BackgroundLoad *load;
 
 public slots:
     void reject() override;
 
 private:
     // The class chosen on page 0; null when none.
-    QVariant kelas() const;
+    QVariant chosenClass() const;
     // Unprocessed placements of the school and year, with extra conditions
     // on p (placement) and s (student) whose values follow $1 and $2.
     void loadSelection(const QString &where, const QVariantList &values);
     void openTarget(int page, DataSource *ticked);
-    // Carries the ticked placements into the year; false when nothing was written.
-    bool carry(Dataset *ticked, const QVariant &year, const QVariant &targetClass, bool alumni);
-    // After a run: the selection is empty until a class is chosen again.
-    void finishRun();
+    // Why a run cannot start; empty when it can.
+    QString runProblem(const Dataset *ticked, const QVariant &year) const;
+    // Carries the ticked placements on a worker; back on page 0 when done.
+    void carry(const Dataset *ticked, qint64 year, const QVariant &targetClass);
     void setBusy(bool busy);
 
+    WindowContext m_context;
     bool m_busy = false;
 };
 

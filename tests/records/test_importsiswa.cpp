@@ -1,6 +1,7 @@
 // The student import from .xls: the good rows of the fixture are imported in
-// one transaction, the others are listed by row; a second run adds nothing;
-// files that are not .xls change nothing.
+// one transaction on a worker, the others are listed by row, and rows of
+// students the school already had are told apart from new ones; a second run
+// adds nothing; files that are not .xls change nothing.
 //
 // tests/records/data/siswa.xls, sheet "Siswa" (a second sheet must be ignored),
 // rows 1-2 titles, then:
@@ -10,9 +11,15 @@
 //   6 IMP004  XIII IPA 9  no such class
 //   7 (blank) X IPA 1   no student number
 //   8 IMP006  XII Matematika dan Ilmu Pengetahuan Alam 1  a class name of 41 letters
+//
+// tests/records/data/siswa-panjang.xls, rows 1-2 titles, then:
+//   3 P001  a name of 75 characters, the first beyond the Basic Multilingual
+//           Plane (76 UTF-16 units)
+//   4 P002  the same name and one letter more
 #include "studentfixture.h"
 
 #include "data/dataset.h"
+#include "kit/backgroundload.h"
 #include "kit/dbgrideh.h"
 #include "records/uimportsiswa.h"
 
@@ -25,6 +32,7 @@
 namespace {
 
 const QString kFixture = QStringLiteral(ZQV_TEST_DATA "/records/data/siswa.xls");
+const QString kLongNames = QStringLiteral(ZQV_TEST_DATA "/records/data/siswa-panjang.xls");
 const QString kLongClass = QStringLiteral("XII Matematika dan Ilmu Pengetahuan Alam 1");
 
 // The demo school plus the class with the long name.
@@ -33,17 +41,17 @@ qint64 addLongClass(StudentFixture &f)
     auto &c = Connection::instance();
     const QVariant jurusan = c.query("insert into tmjurusan (kodesekolah, jurusan) "
                                      "values ($1, 'Matematika dan Ilmu Pengetahuan Alam') returning kode",
-                                     {f.session.idsekolah}).scalar();
+                                     {f.context.session().school}).scalar();
     c.exec("insert into tskelas (kodesekolah, kodekelas, kodejurusan, koderuang) "
            "select $1, l.kode, $2, r.kode from tmkelas l, tmruang r "
            "where l.kodesekolah = $1 and l.kelas = 'XII' and r.kodesekolah = $1 and r.ruang = '1'",
-           {f.session.idsekolah, jurusan});
+           {f.context.session().school, jurusan});
     return f.kelas(kLongClass);
 }
 
-std::unique_ptr<Tfimportsiswa> openImport()
+std::unique_ptr<Tfimportsiswa> openImport(StudentFixture &f)
 {
-    auto w = std::make_unique<Tfimportsiswa>();
+    auto w = std::make_unique<Tfimportsiswa>(f.context);
     w->show();
     w->FormShow();
     return w;
@@ -52,13 +60,15 @@ std::unique_ptr<Tfimportsiswa> openImport()
 void openExcel(StudentFixture &f, Tfimportsiswa *w, const QString &path)
 {
     f.file = path;
-    w->btnsimpan->click();
+    w->openButton->click();
 }
 
 QString runImport(Tfimportsiswa *w)
 {
     Messages::clearShown();
-    w->btnedit->click();
+    w->importButton->click();
+    if (!w->importLoad->wait())
+        return QStringLiteral("(the import did not end)");
     const QStringList info = StudentFixture::shown(Messages::Kind::Information);
     return info.isEmpty() ? QString() : info.last();
 }
@@ -70,7 +80,7 @@ QStringList placements(StudentFixture &f, const QString &noinduk)
         "select k.skelas, p.isaktif from tperiode p join tsiswa s on s.kode = p.kodesiswa "
         "left join qrskelas k on k.kode = p.kodeskelas "
         "where s.kodesekolah = $1 and s.noinduk = $2 and p.kodethnpelajaran = $3 order by p.kode",
-        {f.session.idsekolah, noinduk, f.session.idthnpelajaran});
+        {f.context.session().school, noinduk, f.context.session().year});
     QStringList out;
     for (int i = 0; i < r.rowCount(); ++i)
         out << r.value(i, "skelas").toString() + ":" + (r.value(i, "isaktif").toBool() ? "aktif" : "-");
@@ -87,18 +97,23 @@ private slots:
     void readsTheFirstSheetFromRowThree()
     {
         StudentFixture f;
-        auto w = openImport();
+        auto w = openImport(f);
         openExcel(f, w.get(), kFixture);
-        QCOMPARE(w->FDMemTable1->recordCount(), 6);
-        QCOMPARE(w->DBGridEh1->cellText(0, "noinduk"), QString("IMP001"));
-        QCOMPARE(w->DBGridEh1->cellText(1, "noinduk"), QString("9002"));
-        QCOMPARE(w->DBGridEh1->cellText(1, "barcode"), QString("880002"));
-        QCOMPARE(w->DBGridEh1->cellText(1, "nohp"), QString("081211110002"));
-        QCOMPARE(w->DBGridEh1->cellText(5, "kelas"), kLongClass);
-        QCOMPARE(w->FDMemTable1->valueAt(1, "alamat").toString(), QString("Jl. Kenanga No. 12\nRT 03/RW 05\nBandung"));
+        QCOMPARE(w->sheetRows->recordCount(), 6);
+        const QList<Messages::Shown> dialogs = Messages::shown();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().kind, Messages::Kind::OpenFile);
+        QCOMPARE(dialogs.first().title, QString("Buka File Excel"));
+        QCOMPARE(w->openButton->text(), QString("Open Excel"));
+        QCOMPARE(w->grid->cellText(0, "noinduk"), QString("IMP001"));
+        QCOMPARE(w->grid->cellText(1, "noinduk"), QString("9002"));
+        QCOMPARE(w->grid->cellText(1, "barcode"), QString("880002"));
+        QCOMPARE(w->grid->cellText(1, "nohp"), QString("081211110002"));
+        QCOMPARE(w->grid->cellText(5, "kelas"), kLongClass);
+        QCOMPARE(w->sheetRows->valueAt(1, "alamat").toString(), QString("Jl. Kenanga No. 12\nRT 03/RW 05\nBandung"));
         // Each "Open Excel" appends.
         openExcel(f, w.get(), kFixture);
-        QCOMPARE(w->FDMemTable1->recordCount(), 12);
+        QCOMPARE(w->sheetRows->recordCount(), 12);
     }
 
     void importsTheGoodRowsAndListsTheOthers()
@@ -106,18 +121,32 @@ private slots:
         StudentFixture f;
         const qint64 longClass = addLongClass(f);
         QVERIFY(longClass > 0);
-        auto w = openImport();
+        auto w = openImport(f);
         openExcel(f, w.get(), kFixture);
-        const QString message = runImport(w.get());
+        Messages::clearShown();
+        w->importButton->click();
+        // The import runs on a worker with the window's buttons off.
+        QVERIFY(w->isBusy());
+        for (QPushButton *b : {w->openButton, w->importButton, w->closeButton})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(w->importLoad->wait());
+        QVERIFY(w->importButton->isEnabled() && w->openButton->isEnabled() && w->closeButton->isEnabled());
+        const QStringList info = f.shown(Messages::Kind::Information);
+        QCOMPARE(info.size(), 1);
+        const QString message = info.first();
 
-        QVERIFY2(message.contains("4 baris diimpor, 2 baris dilewati"), qPrintable(message));
+        QVERIFY2(message.contains("4 baris diimpor (3 siswa baru, 1 siswa yang sudah ada), 2 baris dilewati"),
+                 qPrintable(message));
+        // The row that moved a student the school already had is named.
+        QVERIFY2(message.contains("Baris 5: 2627001 - Ahmad Pratama"), qPrintable(message));
+        QVERIFY2(!message.contains("Baris 3:"), qPrintable(message));
         QVERIFY2(message.contains("Baris 6: kelas \"XIII IPA 9\" tidak ada"), qPrintable(message));
         QVERIFY2(message.contains("Baris 7: No. Induk kosong"), qPrintable(message));
-        QCOMPARE(w->FDMemTable1->recordCount(), 0);
+        QCOMPARE(w->sheetRows->recordCount(), 0);
 
         const RowSet s = Connection::instance().query(
             "select barcode, nama, alamat, wali, nohp_wali from tsiswa where kodesekolah = $1 and noinduk = $2",
-            {f.session.idsekolah, "IMP001"});
+            {f.context.session().school, "IMP001"});
         QCOMPARE(s.rowCount(), 1);
         QCOMPARE(s.value(0, "barcode").toString(), QString("880001"));
         QCOMPARE(s.value(0, "nama").toString(), QString("Rina Kurniasih"));
@@ -141,7 +170,7 @@ private slots:
     {
         StudentFixture f;
         addLongClass(f);
-        auto w = openImport();
+        auto w = openImport(f);
         openExcel(f, w.get(), kFixture);
         runImport(w.get());
         const qint64 students = f.count("select count(*) from tsiswa");
@@ -151,7 +180,10 @@ private slots:
 
         openExcel(f, w.get(), kFixture);
         const QString message = runImport(w.get());
-        QVERIFY2(message.contains("4 baris diimpor, 2 baris dilewati"), qPrintable(message));
+        QVERIFY2(message.contains("4 baris diimpor (0 siswa baru, 4 siswa yang sudah ada), 2 baris dilewati"),
+                 qPrintable(message));
+        for (const char *row : {"Baris 3: IMP001 - Rina Kurniasih", "Baris 4: 9002", "Baris 8: IMP006"})
+            QVERIFY2(message.contains(row), row);
         QCOMPARE(f.count("select count(*) from tsiswa"), students);
         QCOMPARE(f.count("select count(*) from tperiode"), periods);
         QCOMPARE(f.count("select count(*) from tperiode where isaktif and not ispilih "
@@ -164,11 +196,11 @@ private slots:
         auto &c = Connection::instance();
         const QVariant siswa = c.query("insert into tsiswa (kodesekolah, noinduk, nama) "
                                        "values ($1, 'IMP001', 'Rina Lama') returning kode",
-                                       {f.session.idsekolah}).scalar();
+                                       {f.context.session().school}).scalar();
         c.exec("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif, ispost) "
                "select $1, kode, $2, $3, true, true from tmthnpelajaran where thnpelajaran = '2025/2026'",
-               {f.session.idsekolah, siswa, f.kelas("XI IPA 2")});
-        auto w = openImport();
+               {f.context.session().school, siswa, f.kelas("XI IPA 2")});
+        auto w = openImport(f);
         openExcel(f, w.get(), kFixture);
         runImport(w.get());
         QCOMPARE(placements(f, "IMP001"), QStringList{"X IPA 1:aktif"});
@@ -197,7 +229,7 @@ private slots:
             file.write(content);
         }
         const qint64 students = f.count("select count(*) from tsiswa");
-        auto w = openImport();
+        auto w = openImport(f);
         openExcel(f, w.get(), kFixture);
         Messages::clearShown();
         openExcel(f, w.get(), path);
@@ -205,7 +237,7 @@ private slots:
         const QStringList warnings = f.shown(Messages::Kind::Warning);
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().contains("siswa-palsu.xls tidak dapat dibaca"), qPrintable(warnings.first()));
-        QCOMPARE(w->FDMemTable1->recordCount(), 6);
+        QCOMPARE(w->sheetRows->recordCount(), 6);
         QCOMPARE(f.count("select count(*) from tsiswa"), students);
     }
 
@@ -220,7 +252,7 @@ private slots:
                     "create trigger uji_tolak before insert on tsiswa for each row execute function uji_tolak();");
         const qint64 students = f.count("select count(*) from tsiswa");
         const qint64 periods = f.count("select count(*) from tperiode");
-        auto w = openImport();
+        auto w = openImport(f);
         openExcel(f, w.get(), kFixture);
         const QString message = runImport(w.get());
 
@@ -231,8 +263,40 @@ private slots:
         QCOMPARE(f.count("select count(*) from tsiswa"), students);
         QCOMPARE(f.count("select count(*) from tperiode"), periods);
         QCOMPARE(placements(f, "2627001"), QStringList{"X IPA 1:aktif"});
-        QCOMPARE(w->FDMemTable1->recordCount(), 6);
-        QVERIFY(w->btnedit->isEnabled());
+        QCOMPARE(w->sheetRows->recordCount(), 6);
+        QVERIFY(w->importButton->isEnabled());
+    }
+
+    void lengthsAreCountedInCharacters()
+    {
+        StudentFixture f;
+        auto w = openImport(f);
+        openExcel(f, w.get(), kLongNames);
+        QCOMPARE(w->sheetRows->recordCount(), 2);
+        const QString name = w->sheetRows->valueAt(0, "nama").toString();
+        QCOMPARE(name.toUcs4().size(), 75);
+        QCOMPARE(name.size(), 76);
+        const QString message = runImport(w.get());
+
+        QVERIFY2(message.contains("1 baris diimpor (1 siswa baru, 0 siswa yang sudah ada), 1 baris dilewati"),
+                 qPrintable(message));
+        QVERIFY2(message.contains("Baris 4: Nama lebih dari 75 huruf"), qPrintable(message));
+        QCOMPARE(f.scalar("select nama from tsiswa where noinduk = 'P001'").toString(), name);
+        QCOMPARE(placements(f, "P001"), QStringList{"X IPA 1:aktif"});
+        QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'P002'"), 0);
+    }
+
+    void importingNothingSaysSo()
+    {
+        StudentFixture f;
+        const qint64 students = f.count("select count(*) from tsiswa");
+        auto w = openImport(f);
+        Messages::clearShown();
+        w->importButton->click();
+        QVERIFY(!w->isBusy());
+        QCOMPARE(f.shown(Messages::Kind::Information),
+                 QStringList{"Belum ada data siswa untuk diimpor. Buka file Excel dahulu."});
+        QCOMPARE(f.count("select count(*) from tsiswa"), students);
     }
 };
 

@@ -1,13 +1,14 @@
-// Promotion and alumni: ticked students of a class move into the target year
-// once, alumni keep their class and are inactive, another school's
-// placements are never shown or changed, and the window's triggers are off
-// while "Pilih Semua" runs.
+// Promotion and alumni: ticked students of a class (ticked one by one or all
+// at once) move into a later year once, alumni keep their class and are
+// inactive, another school's placements are never shown or changed, and the
+// window's triggers are off while "Pilih Semua" or a run is under way.
 #include "studentfixture.h"
 
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
+#include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
+#include "kit/sharedlists.h"
 #include "records/unaikkelas.h"
 
 #include <QCheckBox>
@@ -26,6 +27,9 @@ struct Fixture : StudentFixture {
     qint64 target = 0;
     qint64 other = 0;
 
+    qint64 school() const { return context.context().session.school; }
+    qint64 year() const { return context.context().session.year; }
+
     Fixture()
     {
         auto &c = Connection::instance();
@@ -36,17 +40,17 @@ struct Fixture : StudentFixture {
                "  select $1, 'L' || i, 'Ahmad Lain ' || i from generate_series(1, 3) i returning kode) "
                "insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif, ispilih) "
                "select $1, $2, kode, 1, true, false from s",
-               {other, session.idthnpelajaran});
+               {other, year()});
         c.exec("with s as (insert into tsiswa (kodesekolah, noinduk, nama) "
                "  select $1, 'U' || i, 'Ahmad Umum ' || i from generate_series(1, 2) i returning kode) "
                "insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif) "
                "select $1, $2, kode, 1, true from s",
-               {session.idsekolah, session.idthnpelajaran});
+               {school(), year()});
     }
 
     std::unique_ptr<Tfnaikkelas> open()
     {
-        auto w = std::make_unique<Tfnaikkelas>();
+        auto w = std::make_unique<Tfnaikkelas>(context);
         w->show();
         return w;
     }
@@ -56,7 +60,7 @@ struct Fixture : StudentFixture {
     {
         return count("select count(*) from tperiode where kodesekolah = $1 and kodethnpelajaran = $2 "
                      "and kodeskelas = $3 and not ispost",
-                     {session.idsekolah, session.idthnpelajaran, kelas});
+                     {school(), year(), kelas});
     }
 
     // Ticks the first n unprocessed placements of the class.
@@ -66,7 +70,7 @@ struct Fixture : StudentFixture {
             "update tperiode set ispilih = true where kode in (select kode from tperiode "
             "where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $3 and not ispost "
             "order by kode limit $4)",
-            {session.idsekolah, session.idthnpelajaran, kelas, n});
+            {school(), year(), kelas, n});
     }
 
     QString otherSchoolState() const
@@ -81,16 +85,27 @@ struct Fixture : StudentFixture {
 
 void selectAll(Tfnaikkelas *w, bool tick)
 {
-    w->cxCheckBox1->setChecked(tick);
-    QVERIFY(w->loader->wait());
+    w->selectAllBox->setChecked(tick);
+    QVERIFY(w->load->wait());
 }
 
 void promote(Tfnaikkelas *w, const QVariant &year, const QVariant &kelas)
 {
-    w->RzBitBtn3->click();
-    w->cxLookupComboBox2->setKeyValue(year);
-    w->cxLookupComboBox3->setKeyValue(kelas);
-    w->RzBitBtn4->click();
+    w->promoteButton->click();
+    w->promotionYearBox->setKeyValue(year);
+    w->promotionClassBox->setKeyValue(kelas);
+    w->promoteOkButton->click();
+    QVERIFY(w->load->wait());
+}
+
+// A tick in the "Pilih" column of the selection, as a click on it gives.
+void tickRow(Tfnaikkelas *w, int row, bool tick)
+{
+    QAbstractItemModel *model = w->selectionGrid->model();
+    const QModelIndex cell = model->index(row, w->selectionGrid->columnOf("ispilih"));
+    QVERIFY(model->flags(cell) & Qt::ItemIsUserCheckable);
+    model->setData(cell, tick ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    QTRY_COMPARE(w->selection->valueAt(row, "ispilih").toBool(), tick);
 }
 
 } // namespace
@@ -112,54 +127,138 @@ private slots:
         const QVariant placed = f.scalar("select kodesiswa from tperiode where kodesekolah = $1 "
                                          "and kodethnpelajaran = $2 and kodeskelas = $3 and ispilih "
                                          "order by kode limit 1",
-                                         {f.session.idsekolah, f.session.idthnpelajaran, from});
+                                         {f.school(), f.year(), from});
         c.exec("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif) "
-               "values ($1, $2, $3, $4, true)", {f.session.idsekolah, f.target, placed, f.kelas("XI IPA 2")});
+               "values ($1, $2, $3, $4, true)", {f.school(), f.target, placed, f.kelas("XI IPA 2")});
 
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(from);
-        QCOMPARE(w->UniQuery1->recordCount(), classSize);
-        w->RzBitBtn3->click();
-        QCOMPARE(w->RzPageControl1->currentIndex(), 1);
-        QCOMPARE(w->UniQuery2->recordCount(), 3);
-        w->cxLookupComboBox2->setKeyValue(f.target);
-        w->cxLookupComboBox3->setKeyValue(to);
-        w->RzBitBtn4->click();
+        w->classBox->setKeyValue(from);
+        QCOMPARE(w->selection->recordCount(), classSize);
+        w->promoteButton->click();
+        QCOMPARE(w->pages->currentIndex(), 1);
+        QCOMPARE(w->promotionRows->recordCount(), 3);
+        w->promotionYearBox->setKeyValue(f.target);
+        w->promotionClassBox->setKeyValue(to);
+        w->promoteOkButton->click();
+        // The run goes on a worker with the window's triggers off.
+        QVERIFY(w->isBusy());
+        for (QWidget *trigger : std::initializer_list<QWidget *>{w->promoteOkButton, w->promotionBackButton,
+                                                                 w->promotionYearBox, w->promotionClassBox})
+            QVERIFY2(!trigger->isEnabled(), qPrintable(trigger->objectName()));
+        QVERIFY(w->load->wait());
 
         QCOMPARE(f.shown(Messages::Kind::Confirmation), QStringList{"Ingin Naik Kelas?"});
-        QCOMPARE(w->RzPageControl1->currentIndex(), 0);
-        QCOMPARE(w->UniQuery1->recordCount(), 0);
+        QCOMPARE(w->pages->currentIndex(), 0);
+        QCOMPARE(w->selection->recordCount(), 0);
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodeskelas = $2 "
                          "and kodesekolah = $3 and isaktif and not ispilih and not ispost and not isalumni",
-                         {f.target, to, f.session.idsekolah}), 2);
+                         {f.target, to, f.school()}), 2);
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodesiswa = $2",
                          {f.target, placed}), 1);
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodeskelas = $2 "
-                         "and ispilih and ispost", {f.session.idthnpelajaran, from}), 3);
+                         "and ispilih and ispost", {f.year(), from}), 3);
         QCOMPARE(int(f.open(from)), classSize - 3);
 
         // Processed placements are not offered again; a second run adds nothing.
         const qint64 before = f.count("select count(*) from tperiode");
-        w->cxLookupComboBox1->setKeyValue(to);
-        w->cxLookupComboBox1->setKeyValue(from);
-        QCOMPARE(w->UniQuery1->recordCount(), classSize - 3);
+        w->classBox->setKeyValue(to);
+        w->classBox->setKeyValue(from);
+        QCOMPARE(w->selection->recordCount(), classSize - 3);
         promote(w.get(), f.target, to);
-        QCOMPARE(w->UniQuery2->recordCount(), 0);
+        QCOMPARE(w->promotionRows->recordCount(), 0);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
     }
 
-    void targetIsTheSessionsOwnYear()
+    void targetYearMustComeAfterTheSessionsYear_data()
     {
+        QTest::addColumn<QString>("target");   // empty: the session's own year
+        QTest::newRow("the session's own year") << "";
+        QTest::newRow("an earlier year") << "2025/2026";
+        QTest::newRow("an earlier year entered later") << "2024/2025";
+    }
+
+    void targetYearMustComeAfterTheSessionsYear()
+    {
+        QFETCH(QString, target);
         Fixture f;
+        QVariant year = f.year();
+        if (!target.isEmpty()) {
+            year = f.scalar("select kode from tmthnpelajaran where thnpelajaran = $1", {target});
+            if (year.isNull())
+                year = f.scalar("insert into tmthnpelajaran (thnpelajaran) values ($1) returning kode", {target});
+        }
         const qint64 from = f.kelas("X IPA 2");
         f.tick(from, 2);
         const qint64 before = f.count("select count(*) from tperiode");
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(from);
-        promote(w.get(), f.session.idthnpelajaran, f.kelas("XI IPA 2"));
+        w->classBox->setKeyValue(from);
+        promote(w.get(), year, f.kelas("XI IPA 2"));
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{"Thn Pelajaran tujuan harus sesudah Thn Pelajaran 2026/2027."});
+        QVERIFY(f.shown(Messages::Kind::Confirmation).isEmpty());
+        QCOMPARE(w->pages->currentIndex(), 1);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
-        QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispost "
-                         "and kodethnpelajaran = $2", {from, f.session.idthnpelajaran}), 2);
+        QCOMPARE(f.count("select count(*) from tperiode where ispost and kodethnpelajaran = $1", {f.year()}), 0);
+    }
+
+    void studentsAreTickedOneByOne()
+    {
+        Fixture f;
+        const qint64 from = f.kelas("X IPA 1");
+        const qint64 to = f.kelas("XI IPA 1");
+        auto w = f.open();
+        w->classBox->setKeyValue(from);
+        const int classSize = w->selection->recordCount();
+        QVERIFY(classSize >= 3);
+        const QVariant promoted = w->selection->valueAt(0, "kodesiswa");
+        const QVariant heldBack = w->selection->valueAt(1, "kodesiswa");
+        tickRow(w.get(), 0, true);
+        tickRow(w.get(), 1, true);
+        tickRow(w.get(), 1, false);   // repeats the year
+        QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {from}), 1);
+        QVERIFY(f.scalar("select ispilih from tperiode where kodesiswa = $1 and kodethnpelajaran = $2",
+                         {promoted, f.year()}).toBool());
+
+        promote(w.get(), f.target, to);
+        QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 1);
+        QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodesiswa = $2",
+                         {f.target, promoted}), 1);
+        // The student held back stays in the selection of the year.
+        w->classBox->setKeyValue(to);
+        w->classBox->setKeyValue(from);
+        QCOMPARE(w->selection->recordCount(), classSize - 1);
+        QVERIFY(w->selection->locate("kodesiswa", heldBack));
+        QVERIFY(!w->selection->asBool("ispilih"));
+    }
+
+    void nothingTickedSaysSo_data()
+    {
+        QTest::addColumn<bool>("alumni");
+        QTest::newRow("Naik Kelas") << false;
+        QTest::newRow("Alumni") << true;
+    }
+
+    void nothingTickedSaysSo()
+    {
+        QFETCH(bool, alumni);
+        Fixture f;
+        const qint64 from = f.kelas("X IPA 1");
+        const qint64 before = f.count("select count(*) from tperiode");
+        auto w = f.open();
+        w->classBox->setKeyValue(from);
+        if (alumni) {
+            w->alumniButton->click();
+            w->alumniYearBox->setKeyValue(f.target);
+            w->alumniOkButton->click();
+        } else {
+            promote(w.get(), f.target, f.kelas("XI IPA 1"));
+        }
+        QCOMPARE(f.shown(Messages::Kind::Information),
+                 QStringList{"Belum ada siswa yang dipilih. Centang kolom \"Pilih\" pada daftar siswa dahulu."});
+        QVERIFY(f.shown(Messages::Kind::Confirmation).isEmpty());
+        QCOMPARE(f.count("select count(*) from tperiode"), before);
+        QCOMPARE(f.count("select count(*) from tperiode where ispost and kodeskelas = $1 "
+                         "and kodethnpelajaran = $2", {from, f.year()}), 0);
     }
 
     void nothingWrittenUntilConfirmed_data()
@@ -185,18 +284,18 @@ private slots:
         f.tick(from, 2);
         const qint64 before = f.count("select count(*) from tperiode");
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(from);
+        w->classBox->setKeyValue(from);
         promote(w.get(), year ? QVariant(f.target) : QVariant(), kelas ? QVariant(f.kelas("XI IPA 1")) : QVariant());
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown().first().text, message);
-        QCOMPARE(w->RzPageControl1->currentIndex(), 1);
+        QCOMPARE(w->pages->currentIndex(), 1);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
         QCOMPARE(f.count("select count(*) from tperiode where ispost and kodethnpelajaran = $1 "
-                         "and kodeskelas = $2", {f.session.idthnpelajaran, from}), 0);
+                         "and kodeskelas = $2", {f.year(), from}), 0);
 
         // "Keluar" goes back and keeps the ticks.
-        w->RzBitBtn2->click();
-        QCOMPARE(w->RzPageControl1->currentIndex(), 0);
+        w->promotionBackButton->click();
+        QCOMPARE(w->pages->currentIndex(), 0);
         QCOMPARE(f.count("select count(*) from tperiode where ispilih and kodeskelas = $1", {from}), 2);
     }
 
@@ -212,14 +311,14 @@ private slots:
             "raise exception 'penempatan ditolak'; end if; return new; end $$; "
             "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(from);
+        w->classBox->setKeyValue(from);
         promote(w.get(), f.target, f.kelas("XI IPA 1"));
         QCOMPARE(f.shown(Messages::Kind::Error).size(), 1);
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 0);
         QCOMPARE(f.count("select count(*) from tperiode where ispost and kodeskelas = $1 "
-                         "and kodethnpelajaran = $2", {from, f.session.idthnpelajaran}), 0);
-        QCOMPARE(w->RzPageControl1->currentIndex(), 1);
-        QVERIFY(w->RzBitBtn4->isEnabled() && !w->isBusy());
+                         "and kodethnpelajaran = $2", {from, f.year()}), 0);
+        QCOMPARE(w->pages->currentIndex(), 1);
+        QVERIFY(w->promoteOkButton->isEnabled() && !w->isBusy());
     }
 
     void alumniKeepTheirClassAndAreInactive()
@@ -228,13 +327,14 @@ private slots:
         const qint64 from = f.kelas("XII IPA 1");
         const qint64 size = f.open(from);
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(from);
+        w->classBox->setKeyValue(from);
         selectAll(w.get(), true);
-        w->RzBitBtn1->click();
-        QCOMPARE(w->RzPageControl1->currentIndex(), 2);
-        QCOMPARE(w->UniQuery3->recordCount(), int(size));
-        w->cxLookupComboBox4->setKeyValue(f.target);
-        w->RzBitBtn6->click();
+        w->alumniButton->click();
+        QCOMPARE(w->pages->currentIndex(), 2);
+        QCOMPARE(w->alumniRows->recordCount(), int(size));
+        w->alumniYearBox->setKeyValue(f.target);
+        w->alumniOkButton->click();
+        QVERIFY(w->load->wait());
 
         QCOMPARE(f.shown(Messages::Kind::Confirmation), QStringList{"Ingin Proses Alumni?"});
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodeskelas = $2 "
@@ -250,10 +350,10 @@ private slots:
     {
         Fixture f;
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(f.kelas("XII IPA 1"));
+        w->classBox->setKeyValue(f.kelas("XII IPA 1"));
         selectAll(w.get(), true);
-        w->RzBitBtn1->click();
-        w->RzBitBtn6->click();
+        w->alumniButton->click();
+        w->alumniOkButton->click();
         QCOMPARE(f.shown(Messages::Kind::Information), QStringList{"Pilih Thn Pelajaran"});
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 0);
     }
@@ -263,23 +363,23 @@ private slots:
         Fixture f;
         const qint64 from = f.kelas("X IPS 1");
         auto w = f.open();
-        w->cxLookupComboBox1->setKeyValue(from);
-        w->cxTextEdit1->setText("a");
-        QTest::keyClick(w->cxTextEdit1, Qt::Key_Return);
-        const int found = w->UniQuery1->recordCount();
+        w->classBox->setKeyValue(from);
+        w->nameEdit->setText("a");
+        QTest::keyClick(w->nameEdit, Qt::Key_Return);
+        const int found = w->selection->recordCount();
 
-        w->cxCheckBox1->setChecked(true);
+        w->selectAllBox->setChecked(true);
         QVERIFY(w->isBusy());
-        for (QWidget *trigger : std::initializer_list<QWidget *>{w->cxCheckBox1, w->cxLookupComboBox1,
-                                                                 w->cxTextEdit1, w->RzBitBtn3, w->RzBitBtn1,
-                                                                 w->btnkeluar})
+        for (QWidget *trigger : std::initializer_list<QWidget *>{w->selectAllBox, w->classBox, w->selectionGrid,
+                                                                 w->nameEdit, w->promoteButton, w->alumniButton,
+                                                                 w->closeButton})
             QVERIFY2(!trigger->isEnabled(), qPrintable(trigger->objectName()));
-        QVERIFY(w->loader->wait());
+        QVERIFY(w->load->wait());
         QVERIFY(!w->isBusy());
-        QVERIFY(w->cxCheckBox1->isEnabled() && w->RzBitBtn3->isEnabled());
+        QVERIFY(w->selectAllBox->isEnabled() && w->promoteButton->isEnabled());
 
-        QCOMPARE(w->UniQuery1->recordCount(), int(f.open(from)));
-        QVERIFY(w->UniQuery1->recordCount() >= found);
+        QCOMPARE(w->selection->recordCount(), int(f.open(from)));
+        QVERIFY(w->selection->recordCount() >= found);
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {from}), f.open(from));
         selectAll(w.get(), false);
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {from}), 0);
@@ -302,13 +402,13 @@ private slots:
         Fixture f;
         auto w = f.open();
         if (!kelas.isEmpty())
-            w->cxLookupComboBox1->setKeyValue(f.kelas(kelas));
-        w->cxTextEdit1->setText(name);
-        QTest::keyClick(w->cxTextEdit1, Qt::Key_Return);
+            w->classBox->setKeyValue(f.kelas(kelas));
+        w->nameEdit->setText(name);
+        QTest::keyClick(w->nameEdit, Qt::Key_Return);
 
         QString sql = "select count(*) from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                       "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and not p.ispost";
-        QVariantList params{f.session.idsekolah, f.session.idthnpelajaran};
+        QVariantList params{f.school(), f.year()};
         if (!name.trimmed().isEmpty()) {
             params << "%" + name + "%";
             sql += QString(" and s.nama ilike $%1").arg(params.size());
@@ -318,11 +418,11 @@ private slots:
             sql += QString(" and p.kodeskelas = $%1").arg(params.size());
         }
         const int expected = name.trimmed().isEmpty() && kelas.isEmpty() ? 0 : int(f.count(sql, params));
-        QCOMPARE(w->UniQuery1->recordCount(), expected);
+        QCOMPARE(w->selection->recordCount(), expected);
         if (!name.trimmed().isEmpty())
             QVERIFY(expected > 0);
-        for (int r = 0; r < w->UniQuery1->recordCount(); ++r)
-            QVERIFY(!w->UniQuery1->valueAt(r, "nama").toString().contains("Lain"));
+        for (int r = 0; r < w->selection->recordCount(); ++r)
+            QVERIFY(!w->selection->valueAt(r, "nama").toString().contains("Lain"));
     }
 
     void anotherSchoolIsNeverShownOrChanged()
@@ -331,26 +431,29 @@ private slots:
         const QString otherBefore = f.otherSchoolState();
         auto w = f.open();
         // The shared class row with key 1 holds placements of both schools.
-        QVERIFY(w->cxLookupComboBox1->findData(1) >= 0);
-        w->cxLookupComboBox1->setKeyValue(1);
-        QCOMPARE(w->UniQuery1->recordCount(), 2);
+        QVERIFY(w->classBox->findData(1) >= 0);
+        w->classBox->setKeyValue(1);
+        QCOMPARE(w->selection->recordCount(), 2);
         selectAll(w.get(), true);
-        QCOMPARE(w->UniQuery1->recordCount(), 2);
+        QCOMPARE(w->selection->recordCount(), 2);
         QCOMPARE(f.otherSchoolState(), otherBefore);
 
-        w->RzBitBtn3->click();
-        QCOMPARE(w->UniQuery2->recordCount(), 2);
-        w->cxLookupComboBox2->setKeyValue(f.target);
-        w->cxLookupComboBox3->setKeyValue(f.kelas("XI IPA 1"));
-        w->RzBitBtn4->click();
+        w->promoteButton->click();
+        QCOMPARE(w->promotionRows->recordCount(), 2);
+        w->promotionYearBox->setKeyValue(f.target);
+        w->promotionClassBox->setKeyValue(f.kelas("XI IPA 1"));
+        w->promoteOkButton->click();
+        QVERIFY(w->load->wait());
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 2);
         QCOMPARE(f.count("select count(*) from tperiode where kodesekolah = $1 and kodethnpelajaran = $2",
                          {f.other, f.target}), 0);
         QCOMPARE(f.otherSchoolState(), otherBefore);
 
-        // The target classes are the school's and the shared row only.
-        QCOMPARE(w->cxLookupComboBox3->count(),
-                 int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.session.idsekolah})));
+        // The classes are the school's and the shared row only, in lists of the window's own.
+        const int classes = int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.school()}));
+        QCOMPARE(w->promotionClassBox->count(), classes);
+        QCOMPARE(w->classBox->count(), classes);
+        QVERIFY(f.context.lists()->dataset(SharedList::Classes)->isEmpty());
     }
 };
 

@@ -1,0 +1,9 @@
+#include "records/schoolyearstore.h"
+
+#include "data/connection.h"
+
+RowSet SchoolYearStore::run(const QString &sql, const QVariantList &params)
+{
+    ++m_statements;
+    return m_db.query(sql, params);
+}
