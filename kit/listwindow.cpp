@@ -86,7 +86,10 @@ QLineEdit *ListWindow::addSearchBox(const QString &name, const QString &caption,
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
     box->setMaximumWidth(width);
-    connect(box, &QLineEdit::returnPressed, this, [this] { reload(); });
+    connect(box, &QLineEdit::returnPressed, this, [this] {
+        if (!isLoading())
+            searchEntered();
+    });
     addFilter(caption, box);
     return box;
 }

@@ -73,7 +73,10 @@ protected:
     // The statement of the list, from the filters as they are now.
     virtual ListQuery listQuery() const = 0;
 
-    // Filter bar: a caption and a search box; Enter reloads the list.
+    // Enter in a search box; reloads the list unless a member does more.
+    virtual void searchEntered() { reload(); }
+
+    // Filter bar: a caption and a search box; Enter runs searchEntered().
     QLineEdit *addSearchBox(const QString &name, const QString &caption, int width = 320);
     // Filter bar: "Tanggal" ... "S/D" ..., both today.
     DateRange *addDateRange();

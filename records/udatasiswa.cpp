@@ -18,12 +18,6 @@ Tfdatasiswa::Tfdatasiswa(const WindowContext &context, QWidget *parent)
     : ListWindow(context, QStringLiteral("Tfdatasiswa"), QStringLiteral("Data Siswa"), parent)
 {
     searchEdit = addSearchBox(QStringLiteral("cxTextEdit1"), QStringLiteral("No. Induk/Nama Siswa"));
-    // Enter gives the search list again, also after "Filter".
-    disconnect(searchEdit, &QLineEdit::returnPressed, this, nullptr);
-    connect(searchEdit, &QLineEdit::returnPressed, this, [this] {
-        if (!isLoading())
-            showSearch();
-    });
     grid->setColumns(studentColumns());
 
     addStudentButton = addButton(QStringLiteral("btntambah"), QStringLiteral("Tambah"), [this] { addStudent(); });

@@ -25,6 +25,8 @@ public:
 
 protected:
     ListQuery listQuery() const override;
+    // Enter gives the search list again, also after "Filter".
+    void searchEntered() override { showSearch(); }
 
 private:
     // The search list from the search box as it is now (Enter, "Hapus").
