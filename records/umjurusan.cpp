@@ -1,10 +1,10 @@
 #include "records/umjurusan.h"
 
-Tfmjurusan::Tfmjurusan(QWidget *parent)
+Tfmjurusan::Tfmjurusan(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmjurusan"), QStringLiteral("Jurusan/Prodi"), {422, 374},
                        QStringLiteral("tmjurusan"), 80},
                       QStringLiteral("jurusan"), QStringLiteral("Jurusan/Prodi"),
                       QStringLiteral("Isikan Jurusan"), QString()},
-                     parent)
+                     context, parent)
 {
 }

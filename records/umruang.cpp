@@ -1,10 +1,10 @@
 #include "records/umruang.h"
 
-Tfmruang::Tfmruang(QWidget *parent)
+Tfmruang::Tfmruang(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmruang"), QStringLiteral("Master Ruang"), {427, 316},
                        QStringLiteral("tmruang"), 80},
                       QStringLiteral("ruang"), QStringLiteral("Ruang"),
                       QStringLiteral("Isikan Ruang"), QString()},
-                     parent)
+                     context, parent)
 {
 }
