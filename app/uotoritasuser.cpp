@@ -111,17 +111,14 @@ QWidget *Tfotoritasuser::buildRightsPage()
             [this](int row, const QString &field, bool) { rightTicked(row, field); });
     column->addWidget(rightsGrid, 1);
 
+    // "Kembali" at the right edge of a bar like the pattern's.
+    backButton = newBarButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Kembali"));
+    connect(backButton, &QPushButton::clicked, this, [this] { backToAccounts(); });
     auto *bar = new QWidget;
     bar->setFixedHeight(57);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(6, 4, 6, 4);
-    barRow->addStretch(1);
-    backButton = new QPushButton(QStringLiteral("Kembali"));
-    backButton->setObjectName(QStringLiteral("RzBitBtn1"));
-    backButton->setFixedSize(89, 49);
-    backButton->setAutoDefault(false);
-    barRow->addWidget(backButton);
-    connect(backButton, &QPushButton::clicked, this, [this] { backToAccounts(); });
+    barRow->addWidget(backButton, 0, Qt::AlignRight);
     column->addWidget(bar);
     return page;
 }

@@ -2,9 +2,8 @@
 
 Tfmjurusan::Tfmjurusan(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmjurusan"), QStringLiteral("Jurusan/Prodi"), {422, 374},
-                       QStringLiteral("tmjurusan"), 80},
+                       QStringLiteral("tmjurusan")},
                       QStringLiteral("jurusan"), QStringLiteral("Jurusan/Prodi"),
-                      QStringLiteral("Isikan Jurusan"), QString()},
-                     context, parent)
+                      QStringLiteral("Isikan Jurusan"), {}}, context, parent)
 {
 }

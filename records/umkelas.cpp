@@ -2,9 +2,8 @@
 
 Tfmkelas::Tfmkelas(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmkelas"), QStringLiteral("Master Kelas"), {426, 396},
-                       QStringLiteral("tmkelas"), 80},
+                       QStringLiteral("tmkelas")},
                       QStringLiteral("kelas"), QStringLiteral("Kelas"),
-                      QStringLiteral("Isikan Kelas"), QString()},
-                     context, parent)
+                      QStringLiteral("Isikan Kelas"), {}}, context, parent)
 {
 }

@@ -2,9 +2,8 @@
 
 Tfmruang::Tfmruang(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmruang"), QStringLiteral("Master Ruang"), {427, 316},
-                       QStringLiteral("tmruang"), 80},
+                       QStringLiteral("tmruang")},
                       QStringLiteral("ruang"), QStringLiteral("Ruang"),
-                      QStringLiteral("Isikan Ruang"), QString()},
-                     context, parent)
+                      QStringLiteral("Isikan Ruang"), {}}, context, parent)
 {
 }

@@ -117,11 +117,12 @@ const QList<QPair<QString, QStringList>> kMenu = {
 // Another school on the server; gives its key.
 qint64 addOtherSchool()
 {
-    auto &c = Connection::instance();
-    const QVariant foundation =
-        c.query("insert into tmyayasan (yayasan) values ('Yayasan Lain') returning kode").scalar();
-    return c.query("insert into tmsekolah (kodeyayasan, sekolah, idproduct) "
-                   "values ($1, 'Lain', 'LAIN') returning kode", {foundation}).scalar().toLongLong();
+    return Connection::instance()
+        .query("with y as (insert into tmyayasan (yayasan) values ('Yayasan Lain') returning kode) "
+               "insert into tmsekolah (kodeyayasan, sekolah, idproduct) "
+               "select kode, 'Lain', 'LAIN' from y returning kode")
+        .scalar()
+        .toLongLong();
 }
 
 QStringList expectedRows()

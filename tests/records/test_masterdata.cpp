@@ -5,6 +5,7 @@
 #include "atonce.h"
 #include "testcontext.h"
 #include "testdb.h"
+#include "tests/records/studentfixture.h"
 
 #include "app/uotoritasuser.h"
 #include "data/connection.h"
@@ -96,16 +97,6 @@ void addMemberRows(const std::function<bool(const Member &)> &keep = {})
             QTest::newRow(qPrintable(members()[i].name)) << i;
 }
 
-// Another school on the server; gives its key.
-qint64 addSchool(const QString &idproduct)
-{
-    auto &c = Connection::instance();
-    const QVariant foundation =
-        c.query("insert into tmyayasan (yayasan) values ('Yayasan Lain') returning kode").scalar();
-    return c.query("insert into tmsekolah (kodeyayasan, sekolah, idproduct) values ($1, $2, $2) "
-                   "returning kode", {foundation, idproduct}).scalar().toLongLong();
-}
-
 // A database with the demo school, or with an empty school; the context on it.
 struct Fixture {
     TestDb db;
@@ -119,7 +110,7 @@ struct Fixture {
             context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
             return;
         }
-        addSchool(QStringLiteral("KOSONG"));
+        StudentFixture::addSchool(QStringLiteral("KOSONG"));
         context.useSchool(QStringLiteral("KOSONG"));
         Connection::instance().exec("delete from tuser where kodesekolah = $1", {school()});
     }
@@ -151,6 +142,17 @@ struct Fixture {
     {
         return Connection::instance().query(
             QStringLiteral("select * from %1 order by kode desc limit 1").arg(m.table));
+    }
+    // Adds a row through the window and makes it the list's current row; gives its kode.
+    QVariant addRow(Window *w, const QString &text)
+    {
+        w->add();
+        m.fill(w, text);
+        w->save();
+        const QVariant kode = newest().value(0, "kode");
+        if (!w->rows->locate(QStringLiteral("kode"), kode))
+            qFatal("the added row is not listed");
+        return kode;
     }
     // The whole stored row, as text.
     QString row(const QVariant &kode) const
@@ -407,14 +409,10 @@ private slots:
         QFETCH(QString, action);
         Fixture f(members()[member], true);
         auto w = f.open();
-        w->add();
-        f.m.fill(w.get(), QStringLiteral("Pindah"));
-        w->save();
-        const QVariant kode = f.newest().value(0, "kode");
-        QVERIFY(w->rows->locate(QStringLiteral("kode"), kode));
+        const QVariant kode = f.addRow(w.get(), QStringLiteral("Pindah"));
         Connection::instance().exec(QStringLiteral("update %1 set kodesekolah = $1 where kode = $2")
                                         .arg(f.m.table),
-                                    {addSchool(QStringLiteral("LAIN")), kode});
+                                    {StudentFixture::addSchool(QStringLiteral("LAIN")), kode});
         const QString before = f.row(kode);
         if (f.m.table == QLatin1String("tuser"))   // so "Hapus" does not stop at the last account
             Connection::instance().exec("insert into tuser (kodesekolah, usr) values ($1, 'kedua')",
@@ -558,11 +556,7 @@ private slots:
         QFETCH(QString, reply);
         Fixture f(members()[member], true);
         auto w = f.open();
-        w->add();
-        f.m.fill(w.get(), QStringLiteral("Sementara"));
-        w->save();
-        const QVariant added = f.newest().value(0, "kode");
-        QVERIFY(w->rows->locate(QStringLiteral("kode"), added));
+        f.addRow(w.get(), QStringLiteral("Sementara"));
         const qint64 before = f.stored();
         answer = reply;
         w->remove();
