@@ -9,7 +9,6 @@
 #include "app/ulogin.h"
 #include "app/umain.h"
 #include "app/uotoritasuser.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/masterdata.h"
 #include "kit/messages.h"
