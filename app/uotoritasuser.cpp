@@ -1,14 +1,13 @@
 #include "app/uotoritasuser.h"
 
+#include "app/accountstore.h"
+#include "app/loginrights.h"
 #include "app/menu.h"
 #include "data/connection.h"
 #include "data/dataset.h"
-#include "data/fmodul.h"
-#include "data/password.h"
 #include "kit/dbgrideh.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
-#include "kit/session.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,47 +19,59 @@
 namespace {
 
 const QString kIsVisible = QStringLiteral("isvisible");
-const QString kLvl = QStringLiteral("lvl");
+
+// Every group between "System" and "Info", each followed by its items, in
+// bar order.
+QList<MenuRight> menuRights()
+{
+    const QVector<MenuGroupDef> &menu = menuDefinition();
+    QList<MenuRight> rows;
+    for (int g = 1; g < menu.size() - 1; ++g) {
+        rows.append({menu[g].name, menu[g].caption, 0});
+        for (const MenuItemDef &item : menu[g].items)
+            rows.append({item.caption, QStringLiteral("    ") + item.caption, 1});
+    }
+    return rows;
+}
 
 } // namespace
 
-Tfotoritasuser::Tfotoritasuser(QWidget *parent)
+Tfotoritasuser::Tfotoritasuser(const WindowContext &context, QWidget *parent)
     : MasterDataWindow({QStringLiteral("Tfotoritasuser"), QStringLiteral("Otoritas User"),
                         {487, 424}, QStringLiteral("tuser"), 173},
-                       parent)
+                       context, parent)
 {
-    cxDBTextEdit1 = addTextEditor(QStringLiteral("cxDBTextEdit1"), QStringLiteral("User Name"),
-                                  QStringLiteral("usr"));
-    cxDBTextEdit2 = addTextEditor(QStringLiteral("cxDBTextEdit2"), QStringLiteral("Nama"),
-                                  QStringLiteral("nama"));
-    cxTextEdit1 = new QLineEdit;
-    cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    cxTextEdit1->setEchoMode(QLineEdit::Password);
-    cxTextEdit1->setMaxLength(50);
-    addEditor(QStringLiteral("Password"), cxTextEdit1);
-    require(cxDBTextEdit1, QStringLiteral("Isikan User Name"));
-    require(cxDBTextEdit2, QStringLiteral("Isikan Nama Petugas"));
+    userNameEdit = addTextEditor(QStringLiteral("cxDBTextEdit1"), QStringLiteral("User Name"),
+                                 QStringLiteral("usr"));
+    nameEdit = addTextEditor(QStringLiteral("cxDBTextEdit2"), QStringLiteral("Nama"),
+                             QStringLiteral("nama"));
+    passwordEdit = new QLineEdit;
+    passwordEdit->setObjectName(QStringLiteral("cxTextEdit1"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(50);
+    addEditor(QStringLiteral("Password"), passwordEdit);
+    require(userNameEdit, QStringLiteral("Isikan User Name"));
+    require(nameEdit, QStringLiteral("Isikan Nama Petugas"));
 
-    DBGridEh1->addColumn({QStringLiteral("usr"), QStringLiteral("User Name"), 139});
-    DBGridEh1->addColumn({QStringLiteral("nama"), QStringLiteral("Nama"), 274});
+    grid->addColumn({QStringLiteral("usr"), QStringLiteral("User Name"), 139});
+    grid->addColumn({QStringLiteral("nama"), QStringLiteral("Nama"), 274});
 
-    btnmenu = newBarButton(QStringLiteral("btnmenu"), QStringLiteral("Hak Akses"));
-    addRowButton(btnmenu, 280);
-    connect(btnmenu, &QPushButton::clicked, this, [this] { btnmenuClick(); });
+    rightsButton = newBarButton(QStringLiteral("btnmenu"), QStringLiteral("Hak Akses"));
+    addRowButton(rightsButton, 280);
+    connect(rightsButton, &QPushButton::clicked, this, [this] { openRights(); });
 
-    UniQuery2 = new Dataset(QStringLiteral("UniQuery2"), this);
-    UniQuery2->setTable(QStringLiteral("tmenu"));
-    UniDataSource2 = new DataSource(UniQuery2, QStringLiteral("UniDataSource2"), this);
+    rights = new Dataset(QStringLiteral("UniQuery2"), this);
+    rightsSource = new DataSource(rights, QStringLiteral("UniDataSource2"), this);
 
     // The pattern's list becomes page 0; the page tabs are never shown.
-    RzPageControl1 = new QStackedWidget;
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
+    pages = new QStackedWidget;
+    pages->setObjectName(QStringLiteral("RzPageControl1"));
     windowLayout()->removeWidget(body());
     body()->setObjectName(QStringLiteral("TabSheet1"));
-    RzPageControl1->addWidget(body());
-    RzPageControl1->addWidget(buildRightsPage());
-    RzPageControl1->setCurrentIndex(0);
-    windowLayout()->addWidget(RzPageControl1);
+    pages->addWidget(body());
+    pages->addWidget(buildRightsPage());
+    pages->setCurrentIndex(0);
+    windowLayout()->addWidget(pages);
 }
 
 QWidget *Tfotoritasuser::buildRightsPage()
@@ -76,10 +87,10 @@ QWidget *Tfotoritasuser::buildRightsPage()
     auto *whoRow = new QHBoxLayout(who);
     whoRow->setContentsMargins(10, 8, 10, 8);
     whoRow->addWidget(new QLabel(QStringLiteral("Nama")));
-    cxDBTextEdit3 = new QLineEdit;
-    cxDBTextEdit3->setObjectName(QStringLiteral("cxDBTextEdit3"));
-    cxDBTextEdit3->setReadOnly(true);
-    whoRow->addWidget(cxDBTextEdit3, 1);
+    rightsUserEdit = new QLineEdit;
+    rightsUserEdit->setObjectName(QStringLiteral("cxDBTextEdit3"));
+    rightsUserEdit->setReadOnly(true);
+    whoRow->addWidget(rightsUserEdit, 1);
     column->addWidget(who);
 
     auto *title = new QLabel(QStringLiteral("HAK AKSES"));
@@ -89,61 +100,64 @@ QWidget *Tfotoritasuser::buildRightsPage()
     title->setStyleSheet(QStringLiteral("font-weight: bold; background: #dfe8f0;"));
     column->addWidget(title);
 
-    cxGrid1 = new DBGridEh;
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->addColumn({QStringLiteral("caption_menu"), QStringLiteral("Menu"), 280});
-    cxGrid1->addColumn({kIsVisible, QStringLiteral("Hak Akses"), 80, GridFormat::Bool, false, true});
-    cxGrid1->setRowHeight(30);
-    cxGrid1->horizontalHeader()->setMinimumHeight(30);
-    cxGrid1->setDataSource(UniDataSource2);
-    connect(cxGrid1, &DBGridEh::tickToggled, this,
-            [this](int row, const QString &field, bool) { cxGrid1DBTableView1EditChanged(row, field); });
-    column->addWidget(cxGrid1, 1);
+    rightsGrid = new DBGridEh;
+    rightsGrid->setObjectName(QStringLiteral("cxGrid1"));
+    rightsGrid->addColumn({QStringLiteral("caption_menu"), QStringLiteral("Menu"), 280});
+    rightsGrid->addColumn({kIsVisible, QStringLiteral("Hak Akses"), 80, GridFormat::Bool, false, true});
+    rightsGrid->setRowHeight(30);
+    rightsGrid->horizontalHeader()->setMinimumHeight(30);
+    rightsGrid->setDataSource(rightsSource);
+    connect(rightsGrid, &DBGridEh::tickToggled, this,
+            [this](int row, const QString &field, bool) { rightTicked(row, field); });
+    column->addWidget(rightsGrid, 1);
 
+    // "Kembali" at the right edge of a bar like the pattern's.
+    backButton = newBarButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Kembali"));
+    connect(backButton, &QPushButton::clicked, this, [this] { backToAccounts(); });
     auto *bar = new QWidget;
     bar->setFixedHeight(57);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(6, 4, 6, 4);
-    barRow->addStretch(1);
-    RzBitBtn1 = new QPushButton(QStringLiteral("Kembali"));
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    RzBitBtn1->setFixedSize(89, 49);
-    RzBitBtn1->setAutoDefault(false);
-    barRow->addWidget(RzBitBtn1);
-    connect(RzBitBtn1, &QPushButton::clicked, this, [this] { RzBitBtn1Click(); });
+    barRow->addWidget(backButton, 0, Qt::AlignRight);
     column->addWidget(bar);
     return page;
 }
 
-QList<MasterDataWindow::ListQuery> Tfotoritasuser::listQueries() const
+MasterDataWindow::ListQuery Tfotoritasuser::listQuery() const
 {
-    return {{UniDataSource1,
-             QStringLiteral("select kode, kodesekolah, usr, nama from tuser where kodesekolah = $1 "
-                            "order by kode"),
-             {fmain->idsekolah}}};
+    return {QStringLiteral("select kode, kodesekolah, usr, nama from tuser where kodesekolah = $1 "
+                           "order by kode"),
+            {session().school}};
 }
 
 void Tfotoritasuser::editingStarted()
 {
-    cxTextEdit1->clear();
+    passwordEdit->clear();
 }
 
-void Tfotoritasuser::beforePost()
+bool Tfotoritasuser::writeRow(const QVariant &kode, const QVariantMap &)
 {
-    // An empty box keeps the stored password (a new row has none).
-    const QString typed = cxTextEdit1->text();
-    cxTextEdit1->clear();
-    if (!typed.trimmed().isEmpty())
-        UniQuery1->setValue(QStringLiteral("pwd"), Password::hash(typed));
+    const Account account{kode.toLongLong(), userNameEdit->text(), nameEdit->text(),
+                          passwordEdit->text()};
+    if (AccountStore(context().connection(), session().school).save(account) == 0)
+        return false;
+    passwordEdit->clear();
+    return true;
+}
+
+bool Tfotoritasuser::deleteRow(const QVariant &kode)
+{
+    return AccountStore(context().connection(), session().school).remove(kode.toLongLong());
 }
 
 // The school keeps at least one account, so that someone can still log in.
 bool Tfotoritasuser::confirmDelete()
 {
     const qint64 accounts =
-        Connection::instance()
+        context()
+            .connection()
             .query(QStringLiteral("select count(*) from tuser where kodesekolah = $1"),
-                   {fmain->idsekolah})
+                   {session().school})
             .scalar()
             .toLongLong();
     if (accounts == 1) {
@@ -155,110 +169,61 @@ bool Tfotoritasuser::confirmDelete()
 
 bool Tfotoritasuser::isDefaultAdministrator(qint64 user) const
 {
-    const RowSet row = Connection::instance().query(
-        QStringLiteral("select usr, pwd from tuser where kode = $1"), {user});
-    return !row.isEmpty() && row.value(0, QStringLiteral("usr")).toString() == QLatin1String("admin")
-           && Password::verify(fmodul->settings.adminPassword,
-                               row.value(0, QStringLiteral("pwd")).toString());
+    const RowSet row = context().connection().query(
+        QStringLiteral("select usr, pwd from tuser where kode = $1 and kodesekolah = $2"),
+        {user, session().school});
+    return !row.isEmpty()
+           && LoginRights::isDefaultAdministrator(row.value(0, QStringLiteral("usr")).toString(),
+                                                  row.value(0, QStringLiteral("pwd")).toString(),
+                                                  session().settings);
 }
 
-void Tfotoritasuser::btnmenuClick()
+void Tfotoritasuser::openRights()
 {
-    if (UniQuery1->currentRow() < 0)
+    if (rows->currentRow() < 0)
         return;
-    const qint64 user = UniQuery1->asInt(QStringLiteral("kode"));
+    const qint64 user = rows->asInt(QStringLiteral("kode"));
+    const QString name = rows->asString(QStringLiteral("nama"));
     guarded([&] {
         if (isDefaultAdministrator(user)) {
             Messages::information(QStringLiteral("User admin tidak bisa diupdate"));
             return;
         }
-        cxDBTextEdit3->setText(UniQuery1->asString(QStringLiteral("nama")));
-        RzPageControl1->setCurrentIndex(1);
-        loadRights(user);
-        if (UniQuery2->isEmpty()) {
-            generateRights(user);
-            loadRights(user);
+        m_rightsUser = user;
+        rightsUserEdit->setText(name);
+        pages->setCurrentIndex(1);
+        loadRights();
+        if (rights->isEmpty()) {
+            AccountStore(context().connection(), session().school).generateRights(user, menuRights());
+            loadRights();
         }
     });
 }
 
-void Tfotoritasuser::loadRights(qint64 user)
+void Tfotoritasuser::loadRights()
 {
-    OpenQuery(UniDataSource2,
+    OpenQuery(rightsSource,
               QStringLiteral("select kode, kodeusr, name_menu, caption_menu, isvisible, lvl "
                              "from tmenu where kodeusr = $1 order by kode"),
-              {user});
+              {m_rightsUser});
 }
 
-// Every group between "System" and "Info", each followed by its items, in
-// bar order; all of them or none.
-void Tfotoritasuser::generateRights(qint64 user)
+void Tfotoritasuser::rightTicked(int row, const QString &field)
 {
-    const QString insert = QStringLiteral(
-        "insert into tmenu (kodeusr, name_menu, caption_menu, lvl) values ($1, $2, $3, $4)");
-    const QVector<MenuGroupDef> &menu = menuDefinition();
-    Transaction transaction;
-    for (int g = 1; g < menu.size() - 1; ++g) {
-        ExecQuery(insert, {user, menu[g].name, menu[g].caption, 0});
-        for (const MenuItemDef &item : menu[g].items)
-            ExecQuery(insert, {user, item.caption, QStringLiteral("    ") + item.caption, 1});
-    }
-    transaction.commit();
-}
-
-void Tfotoritasuser::setRight(int row, bool visible)
-{
-    UniQuery2->setCurrentRow(row);
-    UniQuery2->edit();
-    UniQuery2->setValue(kIsVisible, visible);
-    UniQuery2->post();
-}
-
-// A group passes its tick to its items; an item's group is ticked while
-// any of its items is.
-void Tfotoritasuser::cxGrid1DBTableView1EditChanged(int row, const QString &field)
-{
-    if (field != kIsVisible || row < 0 || row >= UniQuery2->recordCount())
+    if (field != kIsVisible || row < 0 || row >= rights->recordCount())
         return;
-    const QVariant level = UniQuery2->valueAt(row, kLvl);
-    if (level.isNull() || (level.toLongLong() != 0 && level.toLongLong() != 1))
-        return;
-    auto isGroup = [this](int r) {
-        const QVariant l = UniQuery2->valueAt(r, kLvl);
-        return !l.isNull() && l.toLongLong() == 0;
-    };
-    const int rows = UniQuery2->recordCount();
-    const bool value = !UniQuery2->valueAt(row, kIsVisible).toBool();
-
-    cxGrid1->setUpdatesEnabled(false);
-    try {
-        setRight(row, value);
-        if (isGroup(row)) {
-            for (int r = row + 1; r < rows && !isGroup(r); ++r)
-                setRight(r, value);
-        } else {
-            int group = row - 1;
-            while (group >= 0 && !isGroup(group))
-                --group;
-            if (group >= 0) {
-                bool any = false;
-                for (int r = group + 1; r < rows && !isGroup(r); ++r) {
-                    const QVariant l = UniQuery2->valueAt(r, kLvl);
-                    if (!l.isNull() && l.toLongLong() == 1)
-                        any = any || UniQuery2->valueAt(r, kIsVisible).toBool();
-                }
-                setRight(group, any);
-            }
-        }
-    } catch (const DbError &e) {
-        UniQuery2->cancel();
-        Messages::generalError(e.message());
-    }
-    UniQuery2->setCurrentRow(row);
-    cxGrid1->setUpdatesEnabled(true);
+    const qint64 kode = rights->valueAt(row, QStringLiteral("kode")).toLongLong();
+    const bool visible = !rights->valueAt(row, kIsVisible).toBool();
+    rightsGrid->setUpdatesEnabled(false);
+    guarded([&] {
+        AccountStore(context().connection(), session().school).setRight(m_rightsUser, kode, visible);
+    });
+    guarded([this] { loadRights(); });
+    rights->setCurrentRow(row);
+    rightsGrid->setUpdatesEnabled(true);
 }
 
-void Tfotoritasuser::RzBitBtn1Click()
+void Tfotoritasuser::backToAccounts()
 {
-    RzPageControl1->setCurrentIndex(0);
+    pages->setCurrentIndex(0);
 }

@@ -4,6 +4,7 @@
 // (page 1, "Hak Akses"). Passwords are stored only as salted hashes and the
 // password box is never filled from the database. The rights rows are made
 // from the menu definition the first time an account's rights are opened.
+// Every write goes through AccountStore.
 #include "kit/masterdata.h"
 
 class QLineEdit;
@@ -12,34 +13,37 @@ class QStackedWidget;
 class Tfotoritasuser : public MasterDataWindow {
     Q_OBJECT
 public:
-    explicit Tfotoritasuser(QWidget *parent = nullptr);
+    explicit Tfotoritasuser(const WindowContext &context, QWidget *parent = nullptr);
 
-    void btnmenuClick();
+    // "Hak Akses": the rights page of the list's current account.
+    void openRights();
     // A "Hak Akses" box of the rights grid was ticked or unticked.
-    void cxGrid1DBTableView1EditChanged(int row, const QString &field);
-    void RzBitBtn1Click();
+    void rightTicked(int row, const QString &field);
+    // "Kembali": the account list again.
+    void backToAccounts();
 
-    QStackedWidget *RzPageControl1;
-    QLineEdit *cxDBTextEdit1;   // user name
-    QLineEdit *cxDBTextEdit2;   // name
-    QLineEdit *cxTextEdit1;     // password, masked
-    QPushButton *btnmenu;
-    QLineEdit *cxDBTextEdit3;   // the chosen user's name on the rights page
-    DBGridEh *cxGrid1;
-    QPushButton *RzBitBtn1;
-    Dataset *UniQuery2;
-    DataSource *UniDataSource2;
+    QStackedWidget *pages;        // RzPageControl1
+    QLineEdit *userNameEdit;      // cxDBTextEdit1
+    QLineEdit *nameEdit;          // cxDBTextEdit2
+    QLineEdit *passwordEdit;      // cxTextEdit1, masked
+    QPushButton *rightsButton;    // btnmenu
+    QLineEdit *rightsUserEdit;    // cxDBTextEdit3: the chosen account's name
+    DBGridEh *rightsGrid;         // cxGrid1
+    QPushButton *backButton;      // RzBitBtn1
+    Dataset *rights;              // UniQuery2
+    DataSource *rightsSource;     // UniDataSource2
 
 protected:
-    QList<ListQuery> listQueries() const override;
+    ListQuery listQuery() const override;
     bool confirmDelete() override;
-    void beforePost() override;
+    bool writeRow(const QVariant &kode, const QVariantMap &values) override;
+    bool deleteRow(const QVariant &kode) override;
     void editingStarted() override;
 
 private:
     QWidget *buildRightsPage();
     bool isDefaultAdministrator(qint64 user) const;
-    void loadRights(qint64 user);
-    void generateRights(qint64 user);
-    void setRight(int row, bool visible);
+    void loadRights();
+
+    qint64 m_rightsUser = 0;   // whose rights page 1 shows
 };

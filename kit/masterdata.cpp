@@ -1,13 +1,14 @@
 #include "kit/masterdata.h"
 
+#include "data/connection.h"
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/dbgrideh.h"
+#include "kit/lookupbox.h"
+#include "kit/masterdatastore.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
-#include "kit/session.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -23,14 +24,17 @@ constexpr int kButtonTop = 4;
 constexpr int kBarHeight = 57;
 constexpr int kBarMargin = 6;
 
+const QString kConnectionLost = QStringLiteral("Koneksi ke server Terputus!");
+
 } // namespace
 
-MasterDataWindow::MasterDataWindow(const MasterDataSpec &spec, QWidget *parent)
-    : FormDialog(parent, spec.className, spec.caption, spec.clientSize), m_spec(spec)
+MasterDataWindow::MasterDataWindow(const MasterDataSpec &spec, const WindowContext &context,
+                                   QWidget *parent)
+    : FormDialog(parent, spec.className, spec.caption, spec.clientSize), m_spec(spec),
+      m_context(context)
 {
-    UniQuery1 = new Dataset(QStringLiteral("UniQuery1"), this);
-    UniQuery1->setTable(spec.table);
-    UniDataSource1 = new DataSource(UniQuery1, QStringLiteral("UniDataSource1"), this);
+    rows = new Dataset(QStringLiteral("UniQuery1"), this);
+    rowsSource = new DataSource(rows, QStringLiteral("UniDataSource1"), this);
 
     m_windowLayout = new QVBoxLayout(this);
     m_windowLayout->setContentsMargins(0, 0, 0, 0);
@@ -40,58 +44,58 @@ MasterDataWindow::MasterDataWindow(const MasterDataSpec &spec, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Panel = new QWidget;
-    Panel->setObjectName(QStringLiteral("Panel"));
-    m_editLayout = new QVBoxLayout(Panel);
+    editPanel = new QWidget;
+    editPanel->setObjectName(QStringLiteral("Panel"));
+    m_editLayout = new QVBoxLayout(editPanel);
     m_editLayout->setContentsMargins(10, 6, 10, 6);
     m_editLayout->setSpacing(2);
     m_editLayout->addStretch(1);
-    Panel->setFixedHeight(0);
-    column->addWidget(Panel);
+    editPanel->setFixedHeight(0);
+    column->addWidget(editPanel);
 
-    DBGridEh1 = new DBGridEh;
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setDataSource(UniDataSource1);
-    column->addWidget(DBGridEh1, 1);
-    connect(DBGridEh1, &QAbstractItemView::doubleClicked, this, [this] { DBGridEh1DblClick(); });
+    grid = new DBGridEh;
+    grid->setObjectName(QStringLiteral("DBGridEh1"));
+    grid->setDataSource(rowsSource);
+    column->addWidget(grid, 1);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this] { editOnDoubleClick(); });
 
-    Panel2 = new QWidget;
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setFixedHeight(kBarHeight);
-    Panel2->installEventFilter(this);
-    column->addWidget(Panel2);
+    buttonBar = new QWidget;
+    buttonBar->setObjectName(QStringLiteral("Panel2"));
+    buttonBar->setFixedHeight(kBarHeight);
+    buttonBar->installEventFilter(this);
+    column->addWidget(buttonBar);
 
-    btntambah = newBarButton(QStringLiteral("btntambah"), QStringLiteral("Tambah"));
-    btnsimpan = newBarButton(QStringLiteral("btnsimpan"), QStringLiteral("Simpan"));
-    btnedit = newBarButton(QStringLiteral("btnedit"), QStringLiteral("Edit"));
-    btnbatal = newBarButton(QStringLiteral("btnbatal"), QStringLiteral("Batal"));
-    btnhapus = newBarButton(QStringLiteral("btnhapus"), QStringLiteral("Hapus"));
-    btnkeluar = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
+    addButton = newBarButton(QStringLiteral("btntambah"), QStringLiteral("Tambah"));
+    saveButton = newBarButton(QStringLiteral("btnsimpan"), QStringLiteral("Simpan"));
+    editButton = newBarButton(QStringLiteral("btnedit"), QStringLiteral("Edit"));
+    cancelButton = newBarButton(QStringLiteral("btnbatal"), QStringLiteral("Batal"));
+    deleteButton = newBarButton(QStringLiteral("btnhapus"), QStringLiteral("Hapus"));
+    closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
     // "Tambah"/"Simpan" and "Edit"/"Batal" share their places.
-    btntambah->move(6, kButtonTop);
-    btnsimpan->move(6, kButtonTop);
-    btnedit->move(97, kButtonTop);
-    btnbatal->move(97, kButtonTop);
-    btnhapus->move(189, kButtonTop);
-    btnsimpan->hide();
-    btnbatal->hide();
-    connect(btntambah, &QPushButton::clicked, this, [this] { btntambahClick(); });
-    connect(btnsimpan, &QPushButton::clicked, this, [this] { btnsimpanClick(); });
-    connect(btnedit, &QPushButton::clicked, this, [this] { BtneditClick(); });
-    connect(btnbatal, &QPushButton::clicked, this, [this] { btnbatalClick(); });
-    connect(btnhapus, &QPushButton::clicked, this, [this] { btnhapusClick(); });
-    connect(btnkeluar, &QPushButton::clicked, this, [this] { btnkeluarClick(); });
+    addButton->move(6, kButtonTop);
+    saveButton->move(6, kButtonTop);
+    editButton->move(97, kButtonTop);
+    cancelButton->move(97, kButtonTop);
+    deleteButton->move(189, kButtonTop);
+    saveButton->hide();
+    cancelButton->hide();
+    connect(addButton, &QPushButton::clicked, this, [this] { add(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(editButton, &QPushButton::clicked, this, [this] { edit(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelEdit(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { remove(); });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    ActivityIndicator1 = new BusyIndicator(this);
-    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
-    m_load = new BackgroundLoad(this, ActivityIndicator1);
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
+    loader = new BackgroundLoad(this, busyIndicator);
 }
 
 MasterDataWindow::~MasterDataWindow() = default;
 
 QPushButton *MasterDataWindow::newBarButton(const QString &name, const QString &caption)
 {
-    auto *b = new QPushButton(caption, Panel2);
+    auto *b = new QPushButton(caption, buttonBar);
     b->setObjectName(name);
     b->setFixedSize(kButtonWidth, kButtonHeight);
     b->setAutoDefault(false);
@@ -110,21 +114,29 @@ void MasterDataWindow::addEditor(const QString &label, QWidget *box)
 }
 
 QLineEdit *MasterDataWindow::addTextEditor(const QString &name, const QString &label,
-                                           const QString &field, int maxLength)
+                                           const QString &field)
 {
     auto *box = new QLineEdit;
     box->setObjectName(name);
-    box->setMaxLength(maxLength);
     addEditor(label, box);
-    bindField(field, [box] { return QVariant(box->text()); },
-              [box](const QVariant &v) { box->setText(v.toString()); });
+    m_binder.bind(field, box);
+    m_binder.limitToColumns(m_spec.table);
     return box;
 }
 
-void MasterDataWindow::bindField(const QString &field, std::function<QVariant()> read,
-                                 std::function<void(const QVariant &)> write)
+LookupBox *MasterDataWindow::addLookupEditor(const QString &name, const QString &label,
+                                             SharedList list, const QString &listField,
+                                             const QString &keyField)
 {
-    m_bindings.append({field, std::move(read), std::move(write)});
+    auto *box = new LookupBox;
+    box->setObjectName(name);
+    box->setDataSource(m_context.lists->source(list), listField);
+    addEditor(label, box);
+    m_binder.bind(keyField, box);
+    if (!m_sharedLists.contains(list))
+        m_sharedLists.append(list);
+    m_lookups.append({listField, keyField, list});
+    return box;
 }
 
 void MasterDataWindow::require(std::function<QString()> text, const QString &message)
@@ -139,94 +151,96 @@ void MasterDataWindow::require(QLineEdit *box, const QString &message)
 
 void MasterDataWindow::addRowButton(QPushButton *button, int left)
 {
-    button->setParent(Panel2);
+    button->setParent(buttonBar);
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setAutoDefault(false);
     button->move(left, kButtonTop);
     m_rowButtons.append(button);
 }
 
-void MasterDataWindow::addLookupField(const QString &field, const QString &keyField,
-                                      Dataset *list, const QString &listField)
-{
-    m_lookups.append({field, keyField, listField, list});
-}
-
 bool MasterDataWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Panel2 && event->type() == QEvent::Resize)
-        placeKeluar();
+    if (watched == buttonBar && event->type() == QEvent::Resize)
+        placeCloseButton();
     return QDialog::eventFilter(watched, event);
 }
 
-void MasterDataWindow::placeKeluar()
+void MasterDataWindow::placeCloseButton()
 {
-    btnkeluar->move(Panel2->width() - kButtonWidth - kBarMargin, kButtonTop);
+    closeButton->move(buttonBar->width() - kButtonWidth - kBarMargin, kButtonTop);
+}
+
+bool MasterDataWindow::connected() const
+{
+    return m_context.connection().ping();
 }
 
 void MasterDataWindow::FormShow()
 {
-    ActivityIndicator1->stop();
-    placeKeluar();
-    if (!fmodul->CheckConnection()) {
-        UniQuery1->clear();
+    busyIndicator->stop();
+    placeCloseButton();
+    if (!connected()) {
+        rows->clear();
         m_open = false;
-        UpdateView();
-        Messages::warning(QStringLiteral("Koneksi ke server Terputus!"));
+        updateView();
+        Messages::warning(kConnectionLost);
         return;
     }
-    UpdateView();
+    updateView();
     LoadPlan plan;
-    for (const ListQuery &q : listQueries())
-        plan.query(q.source, q.sql, q.params);
+    for (SharedList list : std::as_const(m_sharedLists))
+        m_context.lists->addTo(plan, list, session());
+    const ListQuery q = listQuery();
+    plan.query(rowsSource, q.sql, q.params);
     plan.finish([this](const LoadResult &result) {
         m_open = result.ok;
         if (result.ok)
             applyLookupFields();
-        UpdateView();
+        updateView();
     });
-    m_load->start(plan);
+    loader->start(plan);
 }
 
-void MasterDataWindow::ViewData()
+void MasterDataWindow::reload()
 {
     m_open = false;
-    for (const ListQuery &q : listQueries())
-        OpenQuery(q.source, q.sql, q.params);
+    for (SharedList list : std::as_const(m_sharedLists))
+        m_context.lists->load(list, session());
+    const ListQuery q = listQuery();
+    OpenQuery(rowsSource, q.sql, q.params);
     m_open = true;
     applyLookupFields();
 }
 
-void MasterDataWindow::UpdateView()
+void MasterDataWindow::updateView()
 {
-    const bool connected = fmodul->CheckConnection();
-    if (!connected || !m_open)
+    if (!m_open || !connected())
         m_state = ViewState::Unavailable;
     else
-        m_state = UniQuery1->state() == Dataset::Browse ? ViewState::Browsing : ViewState::Editing;
+        m_state = m_editing ? ViewState::Editing : ViewState::Browsing;
     const bool editing = m_state == ViewState::Editing;
     const bool available = m_state != ViewState::Unavailable;
-    const bool hasRows = m_open && UniQuery1->recordCount() > 0;
+    const bool hasRows = m_open && rows->recordCount() > 0;
 
-    Panel->setFixedHeight(editing ? m_spec.editHeight : 0);
-    Panel->setEnabled(editing);
-    btntambah->setVisible(!editing);
-    btntambah->setEnabled(available);
-    btnsimpan->setVisible(editing);
-    btnbatal->setVisible(editing);
-    btnkeluar->setVisible(!editing);
-    QList<QPushButton *> followEdit{btnedit, btnhapus};
+    editPanel->setFixedHeight(editing ? m_spec.editHeight : 0);
+    editPanel->setEnabled(editing);
+    addButton->setVisible(!editing);
+    addButton->setEnabled(available);
+    saveButton->setVisible(editing);
+    cancelButton->setVisible(editing);
+    closeButton->setVisible(!editing);
+    QList<QPushButton *> followEdit{editButton, deleteButton};
     followEdit += m_rowButtons;
     for (QPushButton *b : std::as_const(followEdit)) {
         b->setVisible(!editing);
         b->setEnabled(available && hasRows);
     }
-    DBGridEh1->setEnabled(m_state == ViewState::Browsing);
+    grid->setEnabled(m_state == ViewState::Browsing);
 }
 
 bool MasterDataWindow::checkConnection()
 {
-    if (fmodul->CheckConnection())
+    if (connected())
         return true;
     connectionLost();
     return false;
@@ -234,57 +248,62 @@ bool MasterDataWindow::checkConnection()
 
 void MasterDataWindow::connectionLost()
 {
-    UniQuery1->cancel();
-    UniQuery1->clear();
+    m_editing = false;
+    rows->clear();
     m_open = false;
-    UpdateView();
-    Messages::warning(QStringLiteral("Koneksi ke server Terputus!"));
+    updateView();
+    Messages::warning(kConnectionLost);
 }
 
 void MasterDataWindow::startEditing(bool inserting)
 {
-    for (const Binding &b : std::as_const(m_bindings))
-        b.write(inserting ? QVariant() : UniQuery1->value(b.field));
+    m_inserting = inserting;
+    m_editing = true;
+    m_editedKey = inserting ? QVariant() : rows->value(QStringLiteral("kode"));
+    QVariantMap row;
+    if (!inserting)
+        for (const RowSetColumn &c : rows->rows().columns)
+            row.insert(c.name, rows->value(c.name));
+    m_binder.fill(row);
     editingStarted();
-    UpdateView();
+    updateView();
     if (m_focusEditor)
         m_focusEditor->setFocus();
 }
 
-void MasterDataWindow::btntambahClick()
+void MasterDataWindow::endEditing()
+{
+    m_editing = false;
+    m_editedKey = QVariant();
+}
+
+void MasterDataWindow::add()
+{
+    if (checkConnection())
+        startEditing(true);
+}
+
+void MasterDataWindow::edit()
+{
+    if (rows->currentRow() >= 0 && checkConnection())
+        startEditing(false);
+}
+
+void MasterDataWindow::editOnDoubleClick()
+{
+    if (m_state == ViewState::Browsing && rows->recordCount() > 0)
+        edit();
+}
+
+void MasterDataWindow::cancelEdit()
 {
     if (!checkConnection())
         return;
-    isinsert = true;
-    UniQuery1->append();
-    startEditing(true);
+    endEditing();
+    updateView();
 }
 
-void MasterDataWindow::BtneditClick()
-{
-    if (!checkConnection())
-        return;
-    isinsert = false;
-    UniQuery1->edit();
-    startEditing(false);
-}
-
-void MasterDataWindow::DBGridEh1DblClick()
-{
-    if (m_state != ViewState::Browsing || UniQuery1->recordCount() == 0)
-        return;
-    BtneditClick();
-}
-
-void MasterDataWindow::btnbatalClick()
-{
-    if (!checkConnection())
-        return;
-    UniQuery1->cancel();
-    UpdateView();
-}
-
-void MasterDataWindow::btnsimpanClick()
+void MasterDataWindow::save()
 {
     for (const Required &r : std::as_const(m_required)) {
         if (r.text().trimmed().isEmpty()) {
@@ -294,16 +313,34 @@ void MasterDataWindow::btnsimpanClick()
     }
     if (!checkConnection())
         return;
-    guarded([this] {
-        for (const Binding &b : std::as_const(m_bindings))
-            UniQuery1->setValue(b.field, b.read());
-        if (isinsert && m_spec.perSchool)
-            UniQuery1->setValue(QStringLiteral("kodesekolah"), fmain->idsekolah);
-        beforePost();
-        UniQuery1->post();
-        ViewData();
-    });
-    UpdateView();
+    // A refused row (a duplicate name) stays in the boxes to be corrected.
+    bool written = false;
+    const QVariantMap values = m_inserting ? m_binder.values() : m_binder.changes();
+    if (!guarded([&] { written = writeRow(m_editedKey, values); }))
+        return;
+    if (!written)
+        Messages::warning(QStringLiteral("Data sudah tidak ada"));
+    endEditing();
+    guarded([this] { reload(); });
+    updateView();
+}
+
+bool MasterDataWindow::writeRow(const QVariant &kode, const QVariantMap &values)
+{
+    MasterDataStore store(m_context.connection(), m_spec.table,
+                          m_spec.perSchool ? session().school : 0);
+    if (kode.isNull()) {
+        store.insert(values);
+        return true;
+    }
+    return store.update(kode.toLongLong(), values);
+}
+
+bool MasterDataWindow::deleteRow(const QVariant &kode)
+{
+    return MasterDataStore(m_context.connection(), m_spec.table,
+                           m_spec.perSchool ? session().school : 0)
+        .remove(kode.toLongLong());
 }
 
 bool MasterDataWindow::confirmDelete()
@@ -311,70 +348,69 @@ bool MasterDataWindow::confirmDelete()
     return Messages::confirm(QStringLiteral("Anda Ingin Hapus Data?"));
 }
 
-void MasterDataWindow::btnhapusClick()
+void MasterDataWindow::remove()
 {
-    guarded([this] {
+    if (rows->currentRow() < 0)
+        return;
+    const QVariant kode = rows->value(QStringLiteral("kode"));
+    guarded([&] {
         if (!confirmDelete())
             return;
-        UniQuery1->deleteCurrent();
-        ViewData();
+        if (!deleteRow(kode))
+            Messages::warning(QStringLiteral("Data sudah tidak ada"));
+        reload();
     });
-    UpdateView();
-}
-
-void MasterDataWindow::btnkeluarClick()
-{
-    close();
+    updateView();
 }
 
 void MasterDataWindow::applyLookupFields()
 {
     if (m_lookups.isEmpty())
         return;
-    RowSet rows = UniQuery1->rows();
+    RowSet shown = rows->rows();
     for (const LookupField &l : std::as_const(m_lookups)) {
-        int col = rows.indexOf(l.field);
+        const Dataset *list = m_context.lists->dataset(l.list);
+        int col = shown.indexOf(l.field);
         if (col < 0) {
-            rows.columns.append({l.field, QMetaType::QString});
-            for (auto &row : rows.rows)
+            shown.columns.append({l.field, QMetaType::QString});
+            for (auto &row : shown.rows)
                 row.append(QVariant());
-            col = rows.columnCount() - 1;
+            col = shown.columnCount() - 1;
         }
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            const QVariant key = rows.value(r, l.keyField);
+        for (int r = 0; r < shown.rowCount(); ++r) {
+            const QVariant key = shown.value(r, l.keyField);
             QVariant name;
-            for (int i = 0; !key.isNull() && i < l.list->recordCount(); ++i) {
-                if (l.list->valueAt(i, QStringLiteral("kode")) == key) {
-                    name = l.list->valueAt(i, l.listField);
+            for (int i = 0; !key.isNull() && i < list->recordCount(); ++i) {
+                if (list->valueAt(i, QStringLiteral("kode")) == key) {
+                    name = list->valueAt(i, l.field);
                     break;
                 }
             }
-            rows.rows[r][col] = name;
+            shown.rows[r][col] = name;
         }
     }
-    UniQuery1->setRows(rows);
+    rows->setRows(shown);
 }
 
-NameListWindow::NameListWindow(const NameListSpec &spec, QWidget *parent)
-    : MasterDataWindow(spec.window, parent), m_names(spec)
+NameListWindow::NameListWindow(const NameListSpec &spec, const WindowContext &context,
+                               QWidget *parent)
+    : MasterDataWindow(spec.window, context, parent), m_names(spec)
 {
-    cxDBTextEdit1 = addTextEditor(QStringLiteral("cxDBTextEdit1"), spec.label, spec.nameField);
-    require(cxDBTextEdit1, spec.emptyMessage);
-    DBGridEh1->addColumn({spec.nameField, spec.label, spec.window.clientSize.width() - 70});
+    nameEdit = addTextEditor(QStringLiteral("cxDBTextEdit1"), spec.label, spec.nameField);
+    require(nameEdit, spec.emptyMessage);
+    grid->addColumn({spec.nameField, spec.label, spec.window.clientSize.width() - 70});
 }
 
-QList<MasterDataWindow::ListQuery> NameListWindow::listQueries() const
+MasterDataWindow::ListQuery NameListWindow::listQuery() const
 {
     const MasterDataSpec &w = m_names.window;
     if (w.perSchool)
-        return {{UniDataSource1,
-                 QStringLiteral("select kode, kodesekolah, %1 from %2 where kodesekolah = $1 "
-                                "order by kode").arg(m_names.nameField, w.table),
-                 {fmain->idsekolah}}};
+        return {QStringLiteral("select kode, kodesekolah, %1 from %2 where kodesekolah = $1 "
+                               "order by kode").arg(m_names.nameField, w.table),
+                {session().school}};
     const QString where = m_names.filter.isEmpty() ? QString()
                                                     : QStringLiteral(" where ") + m_names.filter;
-    return {{UniDataSource1,
-             QStringLiteral("select kode, %1 from %2%3 order by kode")
-                 .arg(m_names.nameField, w.table, where),
-             {}}};
+    return {QStringLiteral("select kode, %1 from %2%3 order by kode")
+                .arg(m_names.nameField, w.table, where),
+            {}};
 }

@@ -6,54 +6,64 @@
 // above it while one row is added or changed, and a bar `Panel2` with
 // "Tambah"/"Simpan", "Edit"/"Batal" (each pair in one place), "Hapus" and
 // "Keluar". The base does everything the members share:
-//   - UpdateView: the three states (unavailable, browsing, editing) and what
-//     each shows; unavailable while the connection check fails or the list
-//     is closed (not loaded, or closed after a lost connection);
-//   - the connection check (fmodul->CheckConnection) at opening and before
-//     "Tambah", "Edit" (and double-click), "Batal" and "Simpan"; a failed
-//     check closes the list (a pending row is lost) and shows
+//   - updateView(): the three states (unavailable, browsing, editing) and
+//     what each shows; unavailable while the connection check fails or the
+//     list is closed (not loaded, or closed after a lost connection);
+//   - the connection check (the context's connection().ping()) at opening
+//     and before "Tambah", "Edit" (and double-click), "Batal" and "Simpan";
+//     a failed check closes the list (a pending row is lost) and shows
 //     "Koneksi ke server Terputus!"; "Hapus" and "Keluar" run without it;
+//   - the edit state: the boxes are bound through a FormBinder and filled
+//     from the row the user chose (or emptied for a new one); the list is
+//     not touched until the row is written;
 //   - the required-text checks before "Simpan", with the member's messages;
 //     the text is trimmed only for the test, the row stores it as typed;
-//   - the school stamp `kodesekolah` on a new row (unless the rows are shared);
-//   - "Hapus" after "Anda Ingin Hapus Data?" (confirm unless No); a refusal
-//     of the server (a row still in use) shows in the general error box;
+//   - the writes through MasterDataStore: a new row stamped with the
+//     session's school (unless the rows are shared), a change or delete
+//     scoped by it; a refusal of the server (a duplicate name, a row still
+//     in use) shows its Indonesian message and leaves the edit open with
+//     what was typed; a row that is no longer the school's is not written;
+//   - "Hapus" after "Anda Ingin Hapus Data?" (confirm unless No);
 //   - the list load behind the busy indicator when the window is shown
 //     (a failed load leaves the list closed: unavailable); a window closed
-//     while it loads drops the result; shared lists that a setting window
-//     reloads go first in listQueries() and their sources stay detached
-//     while it loads;
-//   - lookup fields: names looked up by key in other lists after each load.
+//     while it loads drops the result; the shared lists its lookup boxes
+//     use are reloaded first, with their one defining statement;
+//   - lookup fields: names looked up by key in the shared lists after each load.
 //
 // A member gives only its differences:
 //
 //   class Tfmkelas : public MasterDataWindow {
 //   public:
-//       explicit Tfmkelas(QWidget *parent = nullptr)
-//           : MasterDataWindow({"Tfmkelas", "Master Kelas", {426, 396}, "tmkelas", 80}, parent)
+//       Tfmkelas(const WindowContext &c, QWidget *parent = nullptr)
+//           : MasterDataWindow({"Tfmkelas", "Master Kelas", {426, 396}, "tmkelas", 80}, c, parent)
 //       {
 //           auto *box = addTextEditor("cxDBTextEdit1", "Kelas", "kelas");
 //           require(box, "Isikan Kelas");
-//           DBGridEh1->addColumn({"kelas", "Kelas", 340});
+//           grid->addColumn({"kelas", "Kelas", 340});
 //       }
 //   protected:
-//       QList<ListQuery> listQueries() const override {
-//           return {{UniDataSource1, "select kode, kodesekolah, kelas from tmkelas"
-//                                    " where kodesekolah = $1 order by kode", {fmain->idsekolah}}};
+//       ListQuery listQuery() const override {
+//           return {"select kode, kodesekolah, kelas from tmkelas where kodesekolah = $1 "
+//                   "order by kode", {session().school}};
 //       }
 //   };
 //
 // Single-name lists (a table with `kode`, `kodesekolah` and one name column)
 // need not even that: derive from NameListWindow below with a NameListSpec.
-// Other hooks: confirmDelete() (a different question, or none), beforePost()
-// (columns that are not a box's text), editingStarted(), addRowButton() (an
-// extra button that follows "Edit"), addLookupField(), bindField() for boxes
-// other than plain text. Menus open a member with ShowModalForm<T>().
+// Other hooks: confirmDelete() (a different question, or none), writeRow()
+// and deleteRow() (writes through a store of the member's own),
+// editingStarted(), addRowButton() (an extra button that follows "Edit"),
+// addLookupEditor() (a box over a shared list), binder() for other boxes.
+#include "kit/formbinder.h"
 #include "kit/formdialog.h"
+#include "kit/sharedlists.h"
+#include "kit/windowcontext.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 
 class BackgroundLoad;
@@ -61,7 +71,7 @@ class BusyIndicator;
 class DataSource;
 class Dataset;
 class DBGridEh;
-class QLabel;
+class LookupBox;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -70,9 +80,10 @@ struct MasterDataSpec {
     QString className;      // objectName, e.g. "Tfmkelas"
     QString caption;        // window title
     QSize clientSize;       // the fixed client area
-    QString table;          // the table UniQuery1 edits
+    QString table;          // the table the window edits
     int editHeight = 80;    // height of `Panel` while editing
-    // Rows belong to a school: a new row gets kodesekolah = fmain->idsekolah.
+    // Rows belong to a school: a new row gets the session's school, and
+    // changes and deletes touch only the school's rows.
     bool perSchool = true;
 };
 
@@ -81,62 +92,69 @@ class MasterDataWindow : public FormDialog {
 public:
     enum class ViewState { Unavailable, Browsing, Editing };
 
-    // One statement of ViewData: refills the source's dataset.
+    MasterDataWindow(const MasterDataSpec &spec, const WindowContext &context,
+                     QWidget *parent = nullptr);
+    ~MasterDataWindow() override;
+
+    // Reloads the shared lists and the list on the calling (GUI) thread,
+    // without the indicator.
+    void reload();
+    // Sets the edit area, the buttons and the list from the connection and
+    // the edit state.
+    void updateView();
+    ViewState viewState() const { return m_state; }
+    bool isListOpen() const { return m_open; }
+    // True while the row being edited was added with "Tambah".
+    bool isInserting() const { return m_inserting; }
+
+    void FormShow() override;
+    void add();
+    void edit();
+    // A double-click on the list: "Edit" while the list shows rows.
+    void editOnDoubleClick();
+    void cancelEdit();
+    void save();
+    void remove();
+
+    const WindowContext &context() const { return m_context; }
+    const Session &session() const { return m_context.session; }
+
+    Dataset *rows;                 // UniQuery1
+    DataSource *rowsSource;        // UniDataSource1
+    QWidget *editPanel;            // Panel
+    DBGridEh *grid;                // DBGridEh1
+    QWidget *buttonBar;            // Panel2
+    QPushButton *addButton, *saveButton, *editButton, *cancelButton, *deleteButton, *closeButton;
+    BusyIndicator *busyIndicator;  // ActivityIndicator1
+    BackgroundLoad *loader;        // the load started when the window is shown
+
+protected:
     struct ListQuery {
-        DataSource *source;
         QString sql;
         QVariantList params;
     };
-
-    explicit MasterDataWindow(const MasterDataSpec &spec, QWidget *parent = nullptr);
-    ~MasterDataWindow() override;
-
-    // Reloads every list on the calling (GUI) thread, without the indicator.
-    void ViewData();
-    // Sets the edit area, the buttons and the list from the connection and
-    // the state of UniQuery1.
-    void UpdateView();
-    ViewState viewState() const { return m_state; }
-    bool isListOpen() const { return m_open; }
-    // The load started by FormShow, for tests that wait for it.
-    BackgroundLoad *backgroundLoad() const { return m_load; }
-
-    void FormShow() override;
-    void btntambahClick();
-    void BtneditClick();
-    void DBGridEh1DblClick();
-    void btnbatalClick();
-    void btnsimpanClick();
-    void btnhapusClick();
-    void btnkeluarClick();
-
-    Dataset *UniQuery1;
-    DataSource *UniDataSource1;
-    QWidget *Panel;             // edit area
-    DBGridEh *DBGridEh1;
-    QWidget *Panel2;            // button bar
-    QPushButton *btntambah, *btnsimpan, *btnedit, *btnbatal, *btnhapus, *btnkeluar;
-    BusyIndicator *ActivityIndicator1;
-    bool isinsert = false;
-
-protected:
-    // The statements of ViewData in load order (shared lookups first).
-    virtual QList<ListQuery> listQueries() const = 0;
+    // The statement of the window's own list.
+    virtual ListQuery listQuery() const = 0;
     // The delete question; false deletes nothing.
     virtual bool confirmDelete();
-    // Last step before posting (the row is in insert or edit state).
-    virtual void beforePost() {}
+    // Writes the edited row: a new one when kode is null (values: every
+    // bound column), else a change (values: the columns the user changed).
+    // False when the row is no longer the school's. Throws DbError.
+    virtual bool writeRow(const QVariant &kode, const QVariantMap &values);
+    // False when the row is no longer the school's. Throws DbError.
+    virtual bool deleteRow(const QVariant &kode);
     // After "Tambah" or "Edit" has filled the bound boxes.
     virtual void editingStarted() {}
 
     // A label and a box under it in the edit area, top to bottom.
     void addEditor(const QString &label, QWidget *box);
-    // A text box bound to a column (filled from the row, stored on "Simpan").
-    QLineEdit *addTextEditor(const QString &name, const QString &label, const QString &field,
-                             int maxLength = 50);
-    // Any other bound box: write fills it from the row, read gives the value to store.
-    void bindField(const QString &field, std::function<QVariant()> read,
-                   std::function<void(const QVariant &)> write);
+    // A text box bound to a column, limited to the column's width.
+    QLineEdit *addTextEditor(const QString &name, const QString &label, const QString &field);
+    // A box over a shared list bound to keyField; the list is reloaded with
+    // the window's, and the list column listField shows the entry's name.
+    LookupBox *addLookupEditor(const QString &name, const QString &label, SharedList list,
+                               const QString &listField, const QString &keyField);
+    FormBinder &binder() { return m_binder; }
     // "Simpan" refuses with message while text() is blank; checks run in order.
     void require(std::function<QString()> text, const QString &message);
     void require(QLineEdit *box, const QString &message);
@@ -145,10 +163,6 @@ protected:
     // A button in the bar at this left edge that is shown like "Edit":
     // disabled when unavailable, enabled with rows while browsing, hidden while editing.
     void addRowButton(QPushButton *button, int left);
-    // Client-side column `field` of UniQuery1: listField of the row of list
-    // whose kode equals keyField; empty when there is none.
-    void addLookupField(const QString &field, const QString &keyField, Dataset *list,
-                        const QString &listField);
     // The widget that holds edit area, list and bar, for members that put
     // it on a page of their own.
     QWidget *body() const { return m_body; }
@@ -158,39 +172,40 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Binding {
-        QString field;
-        std::function<QVariant()> read;
-        std::function<void(const QVariant &)> write;
-    };
     struct Required {
         std::function<QString()> text;
         QString message;
     };
     struct LookupField {
-        QString field, keyField, listField;
-        Dataset *list;
+        QString field, keyField;
+        SharedList list;
     };
 
     // The connection check of an action; false after closing the list.
     bool checkConnection();
+    bool connected() const;
     void connectionLost();
     void startEditing(bool inserting);
+    void endEditing();
     void applyLookupFields();
-    void placeKeluar();
+    void placeCloseButton();
 
     MasterDataSpec m_spec;
+    WindowContext m_context;
+    FormBinder m_binder;
     QWidget *m_body;
     QVBoxLayout *m_windowLayout;
     QVBoxLayout *m_editLayout;
-    BackgroundLoad *m_load;
-    QList<Binding> m_bindings;
     QList<Required> m_required;
+    QList<SharedList> m_sharedLists;
     QList<LookupField> m_lookups;
     QList<QPushButton *> m_rowButtons;
     QWidget *m_focusEditor = nullptr;
     ViewState m_state = ViewState::Unavailable;
     bool m_open = false;
+    bool m_editing = false;
+    bool m_inserting = false;
+    QVariant m_editedKey;   // kode of the row being changed, taken when "Edit" was chosen
 };
 
 // A list of one name column per row, ordered by kode: `kode`, `kodesekolah`
@@ -207,12 +222,13 @@ struct NameListSpec {
 class NameListWindow : public MasterDataWindow {
     Q_OBJECT
 public:
-    explicit NameListWindow(const NameListSpec &spec, QWidget *parent = nullptr);
+    NameListWindow(const NameListSpec &spec, const WindowContext &context,
+                   QWidget *parent = nullptr);
 
-    QLineEdit *cxDBTextEdit1;   // the name box
+    QLineEdit *nameEdit;   // cxDBTextEdit1
 
 protected:
-    QList<ListQuery> listQueries() const override;
+    ListQuery listQuery() const override;
 
 private:
     NameListSpec m_names;

@@ -1,10 +1,9 @@
 #include "records/umjurusan.h"
 
-Tfmjurusan::Tfmjurusan(QWidget *parent)
+Tfmjurusan::Tfmjurusan(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmjurusan"), QStringLiteral("Jurusan/Prodi"), {422, 374},
-                       QStringLiteral("tmjurusan"), 80},
+                       QStringLiteral("tmjurusan")},
                       QStringLiteral("jurusan"), QStringLiteral("Jurusan/Prodi"),
-                      QStringLiteral("Isikan Jurusan"), QString()},
-                     parent)
+                      QStringLiteral("Isikan Jurusan"), {}}, context, parent)
 {
 }

@@ -5,5 +5,5 @@
 class Tfmjurusan : public NameListWindow {
     Q_OBJECT
 public:
-    explicit Tfmjurusan(QWidget *parent = nullptr);
+    explicit Tfmjurusan(const WindowContext &context, QWidget *parent = nullptr);
 };

@@ -1,10 +1,9 @@
 #include "records/umkelas.h"
 
-Tfmkelas::Tfmkelas(QWidget *parent)
+Tfmkelas::Tfmkelas(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmkelas"), QStringLiteral("Master Kelas"), {426, 396},
-                       QStringLiteral("tmkelas"), 80},
+                       QStringLiteral("tmkelas")},
                       QStringLiteral("kelas"), QStringLiteral("Kelas"),
-                      QStringLiteral("Isikan Kelas"), QString()},
-                     parent)
+                      QStringLiteral("Isikan Kelas"), {}}, context, parent)
 {
 }

@@ -5,5 +5,5 @@
 class Tfmkelas : public NameListWindow {
     Q_OBJECT
 public:
-    explicit Tfmkelas(QWidget *parent = nullptr);
+    explicit Tfmkelas(const WindowContext &context, QWidget *parent = nullptr);
 };

@@ -1,10 +1,9 @@
 #include "records/umruang.h"
 
-Tfmruang::Tfmruang(QWidget *parent)
+Tfmruang::Tfmruang(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmruang"), QStringLiteral("Master Ruang"), {427, 316},
-                       QStringLiteral("tmruang"), 80},
+                       QStringLiteral("tmruang")},
                       QStringLiteral("ruang"), QStringLiteral("Ruang"),
-                      QStringLiteral("Isikan Ruang"), QString()},
-                     parent)
+                      QStringLiteral("Isikan Ruang"), {}}, context, parent)
 {
 }

@@ -5,5 +5,5 @@
 class Tfmruang : public NameListWindow {
     Q_OBJECT
 public:
-    explicit Tfmruang(QWidget *parent = nullptr);
+    explicit Tfmruang(const WindowContext &context, QWidget *parent = nullptr);
 };

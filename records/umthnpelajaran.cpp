@@ -2,12 +2,12 @@
 
 #include "kit/messages.h"
 
-Tfmthnpelajaran::Tfmthnpelajaran(QWidget *parent)
+Tfmthnpelajaran::Tfmthnpelajaran(const WindowContext &context, QWidget *parent)
     : NameListWindow({{QStringLiteral("Tfmthnpelajaran"), QStringLiteral("Master Thn Pelajaran"),
                        {423, 395}, QStringLiteral("tmthnpelajaran"), 80, false},
                       QStringLiteral("thnpelajaran"), QStringLiteral("Thn Pelajaran"),
                       QStringLiteral("Isikan Thn Pelajaran"), QStringLiteral("kode <> 0")},
-                     parent)
+                     context, parent)
 {
 }
 

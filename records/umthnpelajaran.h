@@ -6,7 +6,7 @@
 class Tfmthnpelajaran : public NameListWindow {
     Q_OBJECT
 public:
-    explicit Tfmthnpelajaran(QWidget *parent = nullptr);
+    explicit Tfmthnpelajaran(const WindowContext &context, QWidget *parent = nullptr);
 
 protected:
     bool confirmDelete() override;

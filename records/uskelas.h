@@ -1,6 +1,6 @@
 #pragma once
 // "Setting Kelas": the classes of the session school, each a level, a major
-// and a room chosen from the shared lists (which it reloads with this
+// and a room chosen from the shared lists (which it reloads, with this
 // school's rows and the shared key-0 rows). Only the level is required.
 #include "kit/masterdata.h"
 
@@ -9,16 +9,12 @@ class LookupBox;
 class Tfskelas : public MasterDataWindow {
     Q_OBJECT
 public:
-    explicit Tfskelas(QWidget *parent = nullptr);
+    explicit Tfskelas(const WindowContext &context, QWidget *parent = nullptr);
 
-    LookupBox *cxDBLookupComboBox1;   // level
-    LookupBox *cxDBLookupComboBox2;   // major
-    LookupBox *cxDBLookupComboBox3;   // room
+    LookupBox *levelBox;   // cxDBLookupComboBox1
+    LookupBox *majorBox;   // cxDBLookupComboBox2
+    LookupBox *roomBox;    // cxDBLookupComboBox3
 
 protected:
-    QList<ListQuery> listQueries() const override;
-
-private:
-    LookupBox *addLookupEditor(const QString &name, const QString &label, DataSource *list,
-                               const QString &listField, const QString &keyField);
+    ListQuery listQuery() const override;
 };

@@ -1,13 +1,15 @@
 // User accounts and their menu rights: the generated rights rows, the tick
 // rules of the rights grid, the default administrator's refusal, the
-// one-account rule of "Hapus" and passwords kept as salted hashes.
+// one-account rule of "Hapus", passwords kept as salted hashes, and a user
+// name taken twice at once.
+#include "atonce.h"
+#include "testcontext.h"
 #include "testdb.h"
-#include "testsession.h"
 
+#include "app/accountstore.h"
 #include "app/uotoritasuser.h"
 #include "data/connection.h"
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "data/password.h"
 #include "kit/backgroundload.h"
 #include "kit/dbgrideh.h"
@@ -24,37 +26,38 @@ QString answer;
 
 struct Rights {
     TestDb db;
-    TestSession session;
+    TestContext context;
     std::unique_ptr<Tfotoritasuser> w;
 
     Rights()
     {
         db.loadDemo();
-        session.useSchool(QStringLiteral("DEMO"));
-        fmodul->settings.adminPassword = QStringLiteral("tekun");
+        context.useSchool(QStringLiteral("DEMO"));
+        context.session().settings.adminPassword = QStringLiteral("tekun");
     }
+    qint64 school() { return context.session().school; }
     qint64 addUser(const QString &usr, const QString &password)
     {
         return Connection::instance()
             .query("insert into tuser (kodesekolah, usr, nama, pwd) values ($1, $2, $3, $4) "
                    "returning kode",
-                   {session.idsekolah, usr, QStringLiteral("Nama ") + usr,
+                   {school(), usr, QStringLiteral("Nama ") + usr,
                     password.isNull() ? QVariant() : Password::hash(password)})
             .scalar()
             .toLongLong();
     }
     void open()
     {
-        w = std::make_unique<Tfotoritasuser>();
+        w = std::make_unique<Tfotoritasuser>(context);
         w->show();
-        if (!w->backgroundLoad()->wait())
+        if (!w->loader->wait())
             qFatal("account list did not load");
     }
     // "Hak Akses" on the account with this key.
     void openRights(qint64 user)
     {
-        QVERIFY(w->UniQuery1->locate("kode", user));
-        w->btnmenuClick();
+        QVERIFY(w->rows->locate("kode", user));
+        w->openRights();
     }
     RowSet stored(qint64 user) const
     {
@@ -62,10 +65,10 @@ struct Rights {
             "select name_menu, caption_menu, lvl, isvisible from tmenu where kodeusr = $1 order by kode",
             {user});
     }
-    qint64 accounts() const
+    qint64 accounts()
     {
         return Connection::instance()
-            .query("select count(*) from tuser where kodesekolah = $1", {session.idsekolah})
+            .query("select count(*) from tuser where kodesekolah = $1", {school()})
             .scalar()
             .toLongLong();
     }
@@ -76,15 +79,15 @@ struct Rights {
     // Ticks or unticks the "Hak Akses" box of a row as a user does.
     void click(int row)
     {
-        QAbstractItemModel *model = w->cxGrid1->model();
-        const QModelIndex box = model->index(row, w->cxGrid1->columnOf("isvisible"));
+        QAbstractItemModel *model = w->rightsGrid->model();
+        const QModelIndex box = model->index(row, w->rightsGrid->columnOf("isvisible"));
         const bool ticked = model->data(box, Qt::CheckStateRole).toInt() == Qt::Checked;
         model->setData(box, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
     int rowOf(const QString &name) const
     {
-        for (int r = 0; r < w->UniQuery2->recordCount(); ++r)
-            if (w->UniQuery2->valueAt(r, "name_menu").toString() == name)
+        for (int r = 0; r < w->rights->recordCount(); ++r)
+            if (w->rights->valueAt(r, "name_menu").toString() == name)
                 return r;
         return -1;
     }
@@ -110,6 +113,17 @@ const QList<QPair<QString, QStringList>> kMenu = {
     {"RzGroup7|Tabungan", {"Tabungan Siswa", "Laporan Tabungan", "Rekap Tabungan", "Rekap Saldo"}},
     {"RzGroup9|Admin", {"Otoritas User", "Profile", "Naik Kelas"}},
 };
+
+// Another school on the server; gives its key.
+qint64 addOtherSchool()
+{
+    return Connection::instance()
+        .query("with y as (insert into tmyayasan (yayasan) values ('Yayasan Lain') returning kode) "
+               "insert into tmsekolah (kodeyayasan, sekolah, idproduct) "
+               "select kode, 'Lain', 'LAIN' from y returning kode")
+        .scalar()
+        .toLongLong();
+}
 
 QStringList expectedRows()
 {
@@ -156,19 +170,19 @@ private slots:
         const qint64 budi = r.addUser("budi", "rahasia");
         r.open();
         r.openRights(budi);
-        QCOMPARE(r.w->RzPageControl1->currentIndex(), 1);
-        QCOMPARE(r.w->cxDBTextEdit3->text(), QStringLiteral("Nama budi"));
+        QCOMPARE(r.w->pages->currentIndex(), 1);
+        QCOMPARE(r.w->rightsUserEdit->text(), QStringLiteral("Nama budi"));
         const RowSet rows = r.stored(budi);
         QCOMPARE(rows.rowCount(), 45);
         QCOMPARE(rowsOf(rows), expectedRows());
         for (int i = 0; i < rows.rowCount(); ++i)
             QVERIFY(!rows.value(i, "isvisible").toBool());
-        QCOMPARE(r.w->UniQuery2->recordCount(), 45);
-        QCOMPARE(r.w->cxGrid1->cellText(1, "caption_menu"), QStringLiteral("    Thn Pelajaran"));
+        QCOMPARE(r.w->rights->recordCount(), 45);
+        QCOMPARE(r.w->rightsGrid->cellText(1, "caption_menu"), QStringLiteral("    Thn Pelajaran"));
 
         // Back and again: the rows are there, nothing more is made.
-        r.w->RzBitBtn1Click();
-        QCOMPARE(r.w->RzPageControl1->currentIndex(), 0);
+        r.w->backToAccounts();
+        QCOMPARE(r.w->pages->currentIndex(), 0);
         r.openRights(budi);
         QCOMPARE(r.stored(budi).rowCount(), 45);
         QVERIFY(Messages::shown().isEmpty());
@@ -185,7 +199,7 @@ private slots:
         r.open();
         r.openRights(budi);
         QCOMPARE(r.stored(budi).rowCount(), 1);
-        QCOMPARE(r.w->UniQuery2->recordCount(), 1);
+        QCOMPARE(r.w->rights->recordCount(), 1);
     }
 
     // A failure while generating leaves no half set of rights.
@@ -201,8 +215,8 @@ private slots:
         r.open();
         r.openRights(budi);
         QCOMPARE(r.stored(budi).rowCount(), 0);
-        const QStringList errors = Messages::shownTexts(Messages::Kind::Error);
-        QCOMPARE(errors.size(), 1);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error),
+                 QStringList{"Terjadi kesalahan pada database"});
         QVERIFY(Messages::shownDetails(Messages::Kind::Error)[0].contains(QStringLiteral("menu ditolak")));
     }
 
@@ -239,12 +253,12 @@ private slots:
         Connection::instance().exec(
             "update tmenu set isvisible = (name_menu = any($2::text[])) where kodeusr = $1",
             {budi, QStringLiteral("{\"%1\"}").arg(ticked.join("\",\""))});
-        r.w->RzBitBtn1Click();
+        r.w->backToAccounts();
         r.openRights(budi);
 
         const int row = r.rowOf(clicked);
         r.click(row);
-        QCOMPARE(r.w->UniQuery2->currentRow(), row);
+        QCOMPARE(r.w->rights->currentRow(), row);
 
         QStringList visible;
         const RowSet rows = r.stored(budi);
@@ -256,7 +270,7 @@ private slots:
         QCOMPARE(visible, expected);
         // The grid shows what is stored.
         for (int i = 0; i < rows.rowCount(); ++i)
-            QCOMPARE(r.w->UniQuery2->valueAt(i, "isvisible").toBool(),
+            QCOMPARE(r.w->rights->valueAt(i, "isvisible").toBool(),
                      rows.value(i, "isvisible").toBool());
     }
 
@@ -280,7 +294,7 @@ private slots:
         r.openRights(admin);
         QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
                  refused ? QStringList{"User admin tidak bisa diupdate"} : QStringList{});
-        QCOMPARE(r.w->RzPageControl1->currentIndex(), refused ? 0 : 1);
+        QCOMPARE(r.w->pages->currentIndex(), refused ? 0 : 1);
         QCOMPARE(r.stored(admin).rowCount(), refused ? 0 : 45);
     }
 
@@ -290,10 +304,10 @@ private slots:
         Rights r;
         const qint64 admin = r.addUser("admin", "tekun");
         r.open();
-        QVERIFY(r.w->UniQuery1->locate("kode", admin));
-        r.w->BtneditClick();
-        r.w->cxTextEdit1->setText(QStringLiteral("baru123"));
-        r.w->btnsimpanClick();
+        QVERIFY(r.w->rows->locate("kode", admin));
+        r.w->edit();
+        r.w->passwordEdit->setText(QStringLiteral("baru123"));
+        r.w->save();
         QVERIFY(Password::verify("baru123", r.pwd(admin)));
         r.openRights(admin);
         QVERIFY(Messages::shownTexts(Messages::Kind::Information).isEmpty());
@@ -313,26 +327,26 @@ private slots:
         const qint64 budi = r.addUser("budi", "rahasia");
         r.open();
         r.openRights(budi);
-        r.w->RzBitBtn1Click();
+        r.w->backToAccounts();
         QCOMPARE(r.accounts(), 2);
 
         answer = reply;
-        QVERIFY(r.w->UniQuery1->locate("kode", budi));
-        r.w->btnhapusClick();
+        QVERIFY(r.w->rows->locate("kode", budi));
+        r.w->remove();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
         const bool deleted = reply != QLatin1String("No");
         QCOMPARE(r.accounts(), deleted ? 1 : 2);
-        QCOMPARE(r.w->UniQuery1->recordCount(), r.accounts());
+        QCOMPARE(r.w->rows->recordCount(), r.accounts());
         QCOMPARE(r.stored(budi).rowCount(), 45);   // rights outlive the account
         if (!deleted)
             return;
 
         Messages::clearShown();
         answer = QStringLiteral("Yes");
-        r.w->btnhapusClick();
+        r.w->remove();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Silahkan Buat User Dahulu?"});
         QCOMPARE(r.accounts(), 1);
-        QCOMPARE(r.w->UniQuery1->recordCount(), 1);
+        QCOMPARE(r.w->rows->recordCount(), 1);
     }
 
     void passwords_data()
@@ -354,20 +368,20 @@ private slots:
         const QString oldHash = r.pwd(budi);
         r.open();
         if (newAccount) {
-            r.w->btntambahClick();
-            r.w->cxDBTextEdit1->setText(QStringLiteral("citra"));
-            r.w->cxDBTextEdit2->setText(QStringLiteral("Citra"));
+            r.w->add();
+            r.w->userNameEdit->setText(QStringLiteral("citra"));
+            r.w->nameEdit->setText(QStringLiteral("Citra"));
         } else {
-            QVERIFY(r.w->UniQuery1->locate("kode", budi));
-            r.w->BtneditClick();
-            QVERIFY(r.w->cxTextEdit1->text().isEmpty());   // never filled from the row
-            QCOMPARE(r.w->cxTextEdit1->echoMode(), QLineEdit::Password);
-            r.w->cxDBTextEdit2->setText(QStringLiteral("Budi Baru"));
+            QVERIFY(r.w->rows->locate("kode", budi));
+            r.w->edit();
+            QVERIFY(r.w->passwordEdit->text().isEmpty());   // never filled from the row
+            QCOMPARE(r.w->passwordEdit->echoMode(), QLineEdit::Password);
+            r.w->nameEdit->setText(QStringLiteral("Budi Baru"));
         }
-        r.w->cxTextEdit1->setText(typed);
-        r.w->btnsimpanClick();
+        r.w->passwordEdit->setText(typed);
+        r.w->save();
         QCOMPARE(r.w->viewState(), MasterDataWindow::ViewState::Browsing);
-        QVERIFY(r.w->cxTextEdit1->text().isEmpty());
+        QVERIFY(r.w->passwordEdit->text().isEmpty());
 
         const qint64 user = newAccount
             ? Connection::instance().query("select max(kode) from tuser").scalar().toLongLong()
@@ -382,7 +396,86 @@ private slots:
             QVERIFY(Password::verify(password, stored));
         }
         // The list never reads the password column.
-        QVERIFY(!r.w->UniQuery1->hasField("pwd"));
+        QVERIFY(!r.w->rows->hasField("pwd"));
+    }
+
+    // A refused name keeps what was typed, the password too.
+    void takenNameKeepsPassword()
+    {
+        Rights r;
+        r.addUser("kasir1", "lama");
+        r.open();
+        r.w->add();
+        r.w->userNameEdit->setText(QStringLiteral(" KASIR1"));
+        r.w->nameEdit->setText(QStringLiteral("Kasir Dua"));
+        r.w->passwordEdit->setText(QStringLiteral("baru"));
+        r.w->save();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{"Nama user sudah dipakai"});
+        QCOMPARE(r.w->viewState(), MasterDataWindow::ViewState::Editing);
+        QCOMPARE(r.w->passwordEdit->text(), QStringLiteral("baru"));
+    }
+
+    // Two clerks at once: the same user name twice, and the first rights of
+    // one account generated twice.
+    void twoClerksAtOnce()
+    {
+        Rights r;
+        const qint64 budi = r.addUser("budi", "rahasia");
+        Connection first(r.db.params()), second(r.db.params());
+        QVERIFY(first.ping() && second.ping());
+        AccountStore one(first, r.school()), two(second, r.school());
+
+        const QList<QString> refused = runAtOnce({
+            [&] { one.save({0, QStringLiteral("kasir1"), QStringLiteral("Kasir Satu"), QString()}); },
+            [&] { two.save({0, QStringLiteral(" KASIR1 "), QStringLiteral("Kasir Dua"), QString()}); },
+        });
+        QCOMPARE(refused.count(QString()), 1);
+        QVERIFY(refused.contains(QStringLiteral("Nama user sudah dipakai")));
+        QCOMPARE(Connection::instance()
+                     .query("select count(*) from tuser where kodesekolah = $1 "
+                            "and lower(btrim(usr)) = 'kasir1'", {r.school()})
+                     .scalar()
+                     .toLongLong(),
+                 1);
+
+        const QList<MenuRight> rows = {{"RzGroup2", "Master", 0},
+                                       {"Thn Pelajaran", "    Thn Pelajaran", 1}};
+        int written[2] = {0, 0};
+        QCOMPARE(runAtOnce({[&] { written[0] = one.generateRights(budi, rows); },
+                            [&] { written[1] = two.generateRights(budi, rows); }}),
+                 (QList<QString>{QString(), QString()}));
+        QCOMPARE(written[0] + written[1], 2);
+        QCOMPARE(r.stored(budi).rowCount(), 2);
+    }
+
+    // An account of another school is out of this school's reach.
+    void otherSchoolsAccountUntouched()
+    {
+        Rights r;
+        const qint64 school = addOtherSchool();
+        const qint64 other = Connection::instance()
+            .query("insert into tuser (kodesekolah, usr, nama) values ($1, 'lain', 'Lain') "
+                   "returning kode", {school})
+            .scalar()
+            .toLongLong();
+        AccountStore store(Connection::instance(), r.school());
+        QCOMPARE(store.generateRights(other, {{"RzGroup2", "Master", 0}}), 0);
+        QCOMPARE(r.stored(other).rowCount(), 0);
+
+        Connection::instance().exec("insert into tmenu (kodeusr, name_menu, caption_menu, lvl) "
+                                    "values ($1, 'RzGroup2', 'Master', 0)", {other});
+        const qint64 right = Connection::instance()
+            .query("select kode from tmenu where kodeusr = $1", {other}).scalar().toLongLong();
+        QVERIFY(!store.setRight(other, right, true));
+        QVERIFY(!r.stored(other).value(0, "isvisible").toBool());
+
+        QCOMPARE(store.save({other, QStringLiteral("diambil"), QStringLiteral("Diambil"),
+                             QStringLiteral("x")}), 0);
+        QVERIFY(!store.remove(other));
+        const RowSet kept = Connection::instance().query(
+            "select usr, pwd from tuser where kode = $1", {other});
+        QCOMPARE(kept.value(0, "usr").toString(), QStringLiteral("lain"));
+        QVERIFY(kept.value(0, "pwd").isNull());
     }
 };
 

@@ -9,7 +9,6 @@
 #include "app/ulogin.h"
 #include "app/umain.h"
 #include "app/uotoritasuser.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/masterdata.h"
 #include "kit/messages.h"
@@ -89,7 +88,7 @@ private slots:
             seen.size = d->size();
             if (auto *m = qobject_cast<MasterDataWindow *>(d)) {
                 seen.browsing = m->viewState() == MasterDataWindow::ViewState::Browsing;
-                seen.rows = m->UniQuery1->recordCount();
+                seen.rows = m->rows->recordCount();
             }
             d->close();
             return int(QDialog::Rejected);
@@ -118,23 +117,23 @@ private slots:
         Tfmain &main = app.window;
         QVERIFY(!main.loginItem->isHidden());
 
-        Tfotoritasuser w(&main);
+        Tfotoritasuser w(main.windowContext(), &main);
         w.show();
-        QVERIFY(w.backgroundLoad()->wait());
-        w.btntambahClick();
-        w.cxDBTextEdit1->setText(QStringLiteral("rina"));
-        w.cxDBTextEdit2->setText(QStringLiteral("Rina Kasir"));
-        w.cxTextEdit1->setText(QStringLiteral("kasir123"));
-        w.btnsimpanClick();
-        QVERIFY(w.UniQuery1->locate(QStringLiteral("usr"), QStringLiteral("rina")));
-        w.btnmenuClick();
-        QCOMPARE(w.RzPageControl1->currentIndex(), 1);
+        QVERIFY(w.loader->wait());
+        w.add();
+        w.userNameEdit->setText(QStringLiteral("rina"));
+        w.nameEdit->setText(QStringLiteral("Rina Kasir"));
+        w.passwordEdit->setText(QStringLiteral("kasir123"));
+        w.save();
+        QVERIFY(w.rows->locate(QStringLiteral("usr"), QStringLiteral("rina")));
+        w.openRights();
+        QCOMPARE(w.pages->currentIndex(), 1);
         int row = -1;
-        for (int r = 0; r < w.UniQuery2->recordCount(); ++r)
-            if (w.UniQuery2->valueAt(r, QStringLiteral("name_menu")) == QStringLiteral("Transaksi Pembayaran"))
+        for (int r = 0; r < w.rights->recordCount(); ++r)
+            if (w.rights->valueAt(r, QStringLiteral("name_menu")) == QStringLiteral("Transaksi Pembayaran"))
                 row = r;
         QVERIFY(row > 0);
-        w.cxGrid1DBTableView1EditChanged(row, QStringLiteral("isvisible"));
+        w.rightTicked(row, QStringLiteral("isvisible"));
 
         QVERIFY(app.login(QStringLiteral("rina"), QStringLiteral("kasir123")));
         QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->isHidden());

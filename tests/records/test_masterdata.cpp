@@ -1,17 +1,20 @@
 // The master-data pattern over every member built on it here: what each
 // state shows, the connection check, the required names, how rows are
-// stored, deleting (also of rows still in use) and closing while loading.
+// stored, deleting (also of rows still in use), names that are already
+// taken, rows that are no longer the school's, and closing while loading.
+#include "atonce.h"
+#include "testcontext.h"
 #include "testdb.h"
-#include "testsession.h"
+#include "tests/records/studentfixture.h"
 
 #include "app/uotoritasuser.h"
 #include "data/connection.h"
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
+#include "kit/masterdatastore.h"
 #include "kit/messages.h"
 #include "records/umjurusan.h"
 #include "records/umkelas.h"
@@ -32,7 +35,7 @@ using Window = MasterDataWindow;
 // What a test needs to know of one member.
 struct Member {
     QString name;
-    std::function<Window *()> make;
+    std::function<Window *(const WindowContext &)> make;
     QString table;
     QString nameField;      // the column a typed name lands in; empty: none
     QString emptyMessage;   // "Simpan" with nothing required filled in
@@ -53,31 +56,35 @@ void typeUser(Window *w, const QString &text)
     w->findChild<QLineEdit *>(QStringLiteral("cxDBTextEdit2"))->setText(text);
 }
 
-// A level is what a class needs; blank text means none chosen.
+// A level is what a class needs; blank text means none chosen. Any other
+// text chooses another level than the box shows (the last one when none).
 void chooseLevel(Window *w, const QString &text)
 {
-    auto *level = static_cast<Tfskelas *>(w)->cxDBLookupComboBox1;
+    auto *level = static_cast<Tfskelas *>(w)->levelBox;
     if (text.trimmed().isEmpty())
         level->clearChoice();
     else
-        level->setCurrentIndex(level->count() - 1);
+        level->setCurrentIndex(level->currentIndex() < 0 ? level->count() - 1
+                                                         : (level->currentIndex() + 1) % level->count());
+}
+
+template <typename T> std::function<Window *(const WindowContext &)> maker()
+{
+    return [](const WindowContext &c) { return new T(c); };
 }
 
 const QList<Member> &members()
 {
     static const QList<Member> list = {
-        {"Tfmthnpelajaran", [] { return new Tfmthnpelajaran; }, "tmthnpelajaran", "thnpelajaran",
+        {"Tfmthnpelajaran", maker<Tfmthnpelajaran>(), "tmthnpelajaran", "thnpelajaran",
          "Isikan Thn Pelajaran", false, 80, typeName},
-        {"Tfmkelas", [] { return new Tfmkelas; }, "tmkelas", "kelas", "Isikan Kelas", true, 80,
+        {"Tfmkelas", maker<Tfmkelas>(), "tmkelas", "kelas", "Isikan Kelas", true, 80, typeName},
+        {"Tfmjurusan", maker<Tfmjurusan>(), "tmjurusan", "jurusan", "Isikan Jurusan", true, 80,
          typeName},
-        {"Tfmjurusan", [] { return new Tfmjurusan; }, "tmjurusan", "jurusan", "Isikan Jurusan", true,
-         80, typeName},
-        {"Tfmruang", [] { return new Tfmruang; }, "tmruang", "ruang", "Isikan Ruang", true, 80,
-         typeName},
-        {"Tfskelas", [] { return new Tfskelas; }, "tskelas", QString(), "Pilih Kelas", true, 169,
-         chooseLevel},
-        {"Tfotoritasuser", [] { return new Tfotoritasuser; }, "tuser", "usr", "Isikan User Name",
-         true, 173, typeUser},
+        {"Tfmruang", maker<Tfmruang>(), "tmruang", "ruang", "Isikan Ruang", true, 80, typeName},
+        {"Tfskelas", maker<Tfskelas>(), "tskelas", QString(), "Pilih Kelas", true, 169, chooseLevel},
+        {"Tfotoritasuser", maker<Tfotoritasuser>(), "tuser", "usr", "Isikan User Name", true, 173,
+         typeUser},
     };
     return list;
 }
@@ -90,43 +97,40 @@ void addMemberRows(const std::function<bool(const Member &)> &keep = {})
             QTest::newRow(qPrintable(members()[i].name)) << i;
 }
 
-// A database with the demo school, or with an empty school; the session on it.
+// A database with the demo school, or with an empty school; the context on it.
 struct Fixture {
     TestDb db;
-    TestSession session;
+    TestContext context;
     const Member &m;
 
     Fixture(const Member &member, bool withRows) : m(member)
     {
         if (withRows) {
             db.loadDemo();
-            session.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
+            context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
             return;
         }
-        auto &c = Connection::instance();
-        const QVariant foundation =
-            c.query("insert into tmyayasan (yayasan) values ('Yayasan Kosong') returning kode").scalar();
-        c.exec("insert into tmsekolah (kodeyayasan, sekolah, idproduct) values ($1, 'Kosong', 'KOSONG')",
-               {foundation});
-        session.useSchool(QStringLiteral("KOSONG"));
-        c.exec("delete from tuser where kodesekolah = $1", {session.idsekolah});
+        StudentFixture::addSchool(QStringLiteral("KOSONG"));
+        context.useSchool(QStringLiteral("KOSONG"));
+        Connection::instance().exec("delete from tuser where kodesekolah = $1", {school()});
     }
     ~Fixture() { Connection::instance().setParams(db.params()); }
 
+    qint64 school() { return context.session().school; }
     std::unique_ptr<Window> open()
     {
-        std::unique_ptr<Window> w(m.make());
+        std::unique_ptr<Window> w(m.make(context));
         w->show();
-        if (!w->backgroundLoad()->wait())
+        if (!w->loader->wait())
             qFatal("list load did not end");
         return w;
     }
-    QString scope() const
+    QString scope()
     {
-        return m.perSchool ? QStringLiteral(" where kodesekolah = %1").arg(session.idsekolah)
+        return m.perSchool ? QStringLiteral(" where kodesekolah = %1").arg(school())
                            : QStringLiteral(" where kode <> 0");
     }
-    qint64 stored() const
+    qint64 stored()
     {
         return Connection::instance()
             .query(QStringLiteral("select count(*) from %1%2").arg(m.table, scope()))
@@ -138,6 +142,25 @@ struct Fixture {
     {
         return Connection::instance().query(
             QStringLiteral("select * from %1 order by kode desc limit 1").arg(m.table));
+    }
+    // Adds a row through the window and makes it the list's current row; gives its kode.
+    QVariant addRow(Window *w, const QString &text)
+    {
+        w->add();
+        m.fill(w, text);
+        w->save();
+        const QVariant kode = newest().value(0, "kode");
+        if (!w->rows->locate(QStringLiteral("kode"), kode))
+            qFatal("the added row is not listed");
+        return kode;
+    }
+    // The whole stored row, as text.
+    QString row(const QVariant &kode) const
+    {
+        return Connection::instance()
+            .query(QStringLiteral("select t::text from %1 t where kode = $1").arg(m.table), {kode})
+            .scalar()
+            .toString();
     }
 };
 
@@ -159,14 +182,14 @@ QString view(Window *w)
 {
     QCoreApplication::processEvents();
     if (auto *menu = w->findChild<QPushButton *>(QStringLiteral("btnmenu")))
-        if (look(menu) != look(w->btnedit))
+        if (look(menu) != look(w->editButton))
             return QStringLiteral("\"Hak Akses\" differs from \"Edit\"");
     return QStringLiteral("Tambah %1, Simpan %2, Edit %3, Batal %4, Hapus %5, Keluar %6, list %7, "
                           "edit area %8")
-        .arg(look(w->btntambah), look(w->btnsimpan), look(w->btnedit), look(w->btnbatal),
-             look(w->btnhapus), look(w->btnkeluar),
-             w->DBGridEh1->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
-        .arg(w->Panel->height());
+        .arg(look(w->addButton), look(w->saveButton), look(w->editButton), look(w->cancelButton),
+             look(w->deleteButton), look(w->closeButton),
+             w->grid->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+        .arg(w->editPanel->height());
 }
 
 const QString kUnavailable = QStringLiteral(
@@ -182,6 +205,11 @@ QString editingView(int height)
 }
 
 QString answer = QStringLiteral("Yes");
+
+qint64 count(const QString &sql, const QVariantList &params = {})
+{
+    return Connection::instance().query(sql, params).scalar().toLongLong();
+}
 
 } // namespace
 
@@ -207,11 +235,11 @@ private slots:
         QFETCH(int, member);
         Fixture f(members()[member], false);
         auto w = f.open();
-        QCOMPARE(w->UniQuery1->recordCount(), 0);
+        QCOMPARE(w->rows->recordCount(), 0);
         QCOMPARE(view(w.get()), kBrowsingEmpty);
-        w->DBGridEh1DblClick();
+        w->editOnDoubleClick();
         QCOMPARE(w->viewState(), Window::ViewState::Browsing);
-        QVERIFY(w->ActivityIndicator1->isHidden());
+        QVERIFY(w->busyIndicator->isHidden());
     }
 
     void rowsListed_data() { addMemberRows(); }
@@ -221,14 +249,14 @@ private slots:
         Fixture f(members()[member], true);
         auto w = f.open();
         QVERIFY(f.stored() > 0);
-        QCOMPARE(w->UniQuery1->recordCount(), f.stored());
-        QCOMPARE(w->DBGridEh1->model()->rowCount(), f.stored());
+        QCOMPARE(w->rows->recordCount(), f.stored());
+        QCOMPARE(w->grid->model()->rowCount(), f.stored());
         QCOMPARE(view(w.get()), kBrowsingRows);
         if (!f.m.nameField.isEmpty()) {
             const RowSet first = Connection::instance().query(
                 QStringLiteral("select %1 from %2%3 order by kode limit 1")
                     .arg(f.m.nameField, f.m.table, f.scope()));
-            QCOMPARE(w->DBGridEh1->cellText(0, f.m.nameField), first.scalar().toString());
+            QCOMPARE(w->grid->cellText(0, f.m.nameField), first.scalar().toString());
         }
     }
 
@@ -238,18 +266,18 @@ private slots:
         QFETCH(int, member);
         Fixture f(members()[member], true);
         auto w = f.open();
-        const int before = w->UniQuery1->recordCount();
-        w->btntambahClick();
+        const int before = w->rows->recordCount();
+        w->add();
         QCOMPARE(view(w.get()), editingView(f.m.editHeight));
         f.m.fill(w.get(), QStringLiteral("Batal Saja"));
-        w->btnbatalClick();
+        w->cancelEdit();
         QCOMPARE(view(w.get()), kBrowsingRows);
-        QCOMPARE(w->UniQuery1->recordCount(), before);
+        QCOMPARE(w->rows->recordCount(), before);
         QCOMPARE(f.stored(), qint64(before));
 
-        w->DBGridEh1DblClick();   // the same as "Edit"
+        w->editOnDoubleClick();   // the same as "Edit"
         QCOMPARE(view(w.get()), editingView(f.m.editHeight));
-        QVERIFY(!w->isinsert);
+        QVERIFY(!w->isInserting());
     }
 
     void connectionCheckFails_data()
@@ -269,34 +297,33 @@ private slots:
         std::unique_ptr<Window> w;
         if (when == QLatin1String("opening")) {
             cutConnection();
-            w.reset(f.m.make());
+            w.reset(f.m.make(f.context));
             w->show();
-            QVERIFY(!w->backgroundLoad()->isRunning());
+            QVERIFY(!w->loader->isRunning());
         } else {
             w = f.open();
             if (when != QLatin1String("Tambah") && when != QLatin1String("Edit")) {
-                w->btntambahClick();
+                w->add();
                 f.m.fill(w.get(), QStringLiteral("Hilang"));
             }
             cutConnection();
             if (when == QLatin1String("Tambah"))
-                w->btntambahClick();
+                w->add();
             else if (when == QLatin1String("Edit"))
-                w->BtneditClick();
+                w->edit();
             else if (when == QLatin1String("Batal"))
-                w->btnbatalClick();
+                w->cancelEdit();
             else
-                w->btnsimpanClick();
+                w->save();
         }
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Koneksi ke server Terputus!"});
         QCOMPARE(view(w.get()), kUnavailable);
-        QCOMPARE(w->UniQuery1->recordCount(), 0);
-        QCOMPARE(w->UniQuery1->state(), Dataset::Browse);
-        QVERIFY(w->btnkeluar->isEnabled());
+        QCOMPARE(w->rows->recordCount(), 0);
+        QVERIFY(w->closeButton->isEnabled());
 
         // Unavailable for good, also once the server is back.
         Connection::instance().setParams(f.db.params());
-        w->UpdateView();
+        w->updateView();
         QCOMPARE(view(w.get()), kUnavailable);
         QCOMPARE(f.stored(), before);
     }
@@ -308,9 +335,9 @@ private slots:
         Fixture f(members()[member], true);
         auto w = f.open();
         const qint64 before = f.stored();
-        w->btntambahClick();
+        w->add();
         f.m.fill(w.get(), QStringLiteral("   "));
-        w->btnsimpanClick();
+        w->save();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{f.m.emptyMessage});
         QCOMPARE(view(w.get()), editingView(f.m.editHeight));
         QCOMPARE(f.stored(), before);
@@ -325,13 +352,13 @@ private slots:
         QFETCH(int, member);
         Fixture f(members()[member], true);
         auto w = f.open();
-        w->btntambahClick();
+        w->add();
         f.m.fill(w.get(), QStringLiteral("  Baru  "));
-        w->btnsimpanClick();
+        w->save();
         QCOMPARE(view(w.get()), kBrowsingRows);
         QCOMPARE(f.newest().value(0, f.m.nameField).toString(), QStringLiteral("  Baru  "));
-        QCOMPARE(w->UniQuery1->currentRow(), 0);   // the reloaded list's first row
-        QCOMPARE(w->UniQuery1->recordCount(), f.stored());
+        QCOMPARE(w->rows->currentRow(), 0);   // the reloaded list's first row
+        QCOMPARE(w->rows->recordCount(), f.stored());
     }
 
     void newRowStampedChangedRowKeepsSchool_data()
@@ -343,24 +370,176 @@ private slots:
         QFETCH(int, member);
         Fixture f(members()[member], true);
         auto w = f.open();
-        w->btntambahClick();
-        QVERIFY(w->isinsert);
+        w->add();
+        QVERIFY(w->isInserting());
         f.m.fill(w.get(), QStringLiteral("Baru"));
-        w->btnsimpanClick();
+        w->save();
         const RowSet added = f.newest();
-        QCOMPARE(added.value(0, "kodesekolah").toLongLong(), f.session.idsekolah);
-        QVERIFY(w->UniQuery1->locate(QStringLiteral("kode"), added.value(0, "kode")));
+        QCOMPARE(added.value(0, "kodesekolah").toLongLong(), f.school());
+        QVERIFY(w->rows->locate(QStringLiteral("kode"), added.value(0, "kode")));
 
-        // A row of the school changed while another school is the session's.
-        w->BtneditClick();
+        // A changed row keeps its school.
+        w->edit();
+        QVERIFY(!w->isInserting());
         f.m.fill(w.get(), QStringLiteral("Ubah"));
-        const qint64 school = f.session.idsekolah;
-        f.session.idsekolah = school + 1000;
-        w->btnsimpanClick();
-        f.session.idsekolah = school;
-        QCOMPARE(f.newest().value(0, "kodesekolah").toLongLong(), school);
+        w->save();
+        QCOMPARE(view(w.get()), kBrowsingRows);
+        QCOMPARE(f.newest().value(0, "kode"), added.value(0, "kode"));
+        QCOMPARE(f.newest().value(0, "kodesekolah").toLongLong(), f.school());
         if (!f.m.nameField.isEmpty())
             QCOMPARE(f.newest().value(0, f.m.nameField).toString(), QStringLiteral("Ubah"));
+        else
+            QVERIFY(f.newest().value(0, "kodekelas") != added.value(0, "kodekelas"));
+    }
+
+    // The list still shows a row that has since gone to another school (a
+    // stale key): neither "Simpan" nor "Hapus" touches it.
+    void rowOfAnotherSchoolUntouched_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::addColumn<QString>("action");
+        for (int i = 0; i < members().size(); ++i)
+            if (members()[i].perSchool)
+                for (const char *action : {"Simpan", "Hapus"})
+                    QTest::addRow("%s %s", qPrintable(members()[i].name), action) << i << action;
+    }
+    void rowOfAnotherSchoolUntouched()
+    {
+        QFETCH(int, member);
+        QFETCH(QString, action);
+        Fixture f(members()[member], true);
+        auto w = f.open();
+        const QVariant kode = f.addRow(w.get(), QStringLiteral("Pindah"));
+        Connection::instance().exec(QStringLiteral("update %1 set kodesekolah = $1 where kode = $2")
+                                        .arg(f.m.table),
+                                    {StudentFixture::addSchool(QStringLiteral("LAIN")), kode});
+        const QString before = f.row(kode);
+        if (f.m.table == QLatin1String("tuser"))   // so "Hapus" does not stop at the last account
+            Connection::instance().exec("insert into tuser (kodesekolah, usr) values ($1, 'kedua')",
+                                        {f.school()});
+
+        if (action == QLatin1String("Simpan")) {
+            w->edit();
+            f.m.fill(w.get(), QStringLiteral("Ubah"));
+            w->save();
+        } else {
+            w->remove();
+        }
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Data sudah tidak ada"});
+        QCOMPARE(f.row(kode), before);
+        QCOMPARE(view(w.get()), kBrowsingRows);
+        QVERIFY(!w->rows->locate(QStringLiteral("kode"), kode));   // the list is reloaded
+    }
+
+    // A name already stored, in another letter case and with blanks around
+    // it, is refused by the server; the edit stays open with what was typed,
+    // to be corrected.
+    void takenNameRefused_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::addColumn<QString>("taken");      // added first unless the demo has it
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("adding");
+        const struct {
+            int member;
+            const char *taken, *typed, *message;
+        } cases[] = {
+            {0, "2026/2027", " 2026/2027 ", "Thn Pelajaran sudah ada"},
+            {1, "X", " x ", "Kelas sudah ada"},
+            {2, "IPA", "ipa ", "Jurusan sudah ada"},
+            {3, "1", " 1", "Ruang sudah ada"},
+            {5, "kasir1", "KASIR1 ", "Nama user sudah dipakai"},
+        };
+        for (const auto &c : cases)
+            for (bool adding : {true, false})
+                QTest::addRow("%s %s", qPrintable(members()[c.member].name), adding ? "Tambah" : "Edit")
+                    << c.member << c.taken << c.typed << c.message << adding;
+    }
+    void takenNameRefused()
+    {
+        QFETCH(int, member);
+        QFETCH(QString, taken);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(bool, adding);
+        Fixture f(members()[member], true);
+        auto w = f.open();
+        const QString sameName = QStringLiteral("select count(*) from %1%2 and lower(btrim(%3)) = $1")
+                                     .arg(f.m.table, f.scope(), f.m.nameField);
+        if (count(sameName, {taken.toLower()}) == 0) {
+            w->add();
+            f.m.fill(w.get(), taken);
+            w->save();
+            QCOMPARE(view(w.get()), kBrowsingRows);
+        }
+        QCOMPARE(count(sameName, {taken.toLower()}), 1);
+        const qint64 before = f.stored();
+        if (adding) {
+            w->add();
+        } else {
+            // Another row than the one with the name.
+            int other = 0;
+            while (w->rows->valueAt(other, f.m.nameField).toString().trimmed().toLower() == taken.toLower())
+                ++other;
+            w->rows->setCurrentRow(other);
+            w->edit();
+        }
+        const QString shownBefore = f.row(w->rows->value(QStringLiteral("kode")));
+        f.m.fill(w.get(), typed);
+        w->save();
+
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{message});
+        QVERIFY(Messages::shownDetails(Messages::Kind::Error)[0].contains(QStringLiteral("duplicate key")));
+        QCOMPARE(view(w.get()), editingView(f.m.editHeight));
+        QCOMPARE(w->isInserting(), adding);
+        QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("cxDBTextEdit1"))->text(), typed);
+        QCOMPARE(f.stored(), before);
+        QCOMPARE(count(sameName, {taken.toLower()}), 1);
+        if (!adding)
+            QCOMPARE(f.row(w->rows->value(QStringLiteral("kode"))), shownBefore);
+
+        // Corrected, it is stored.
+        f.m.fill(w.get(), QStringLiteral("Koreksi"));
+        w->save();
+        QCOMPARE(view(w.get()), kBrowsingRows);
+        QCOMPARE(f.stored(), before + (adding ? 1 : 0));
+        QCOMPARE(count(sameName, {QStringLiteral("koreksi")}), 1);
+    }
+
+    // Two clerks store the same name at the same instant: one row, one refusal.
+    void sameNameAtOnce_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("perSchool");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("majors") << "tmjurusan" << "jurusan" << true << "Jurusan sudah ada";
+        QTest::newRow("academic years") << "tmthnpelajaran" << "thnpelajaran" << false
+                                        << "Thn Pelajaran sudah ada";
+    }
+    void sameNameAtOnce()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, field);
+        QFETCH(bool, perSchool);
+        QFETCH(QString, message);
+        TestDb db;
+        db.loadDemo();
+        TestContext context;
+        context.useSchool(QStringLiteral("DEMO"));
+        const qint64 school = perSchool ? context.session().school : 0;
+        Connection first(db.params()), second(db.params());
+        QVERIFY(first.ping() && second.ping());
+        const QList<QString> refused = runAtOnce({
+            [&] { MasterDataStore(first, table, school).insert({{field, QStringLiteral("Baru 1")}}); },
+            [&] { MasterDataStore(second, table, school).insert({{field, QStringLiteral(" BARU 1")}}); },
+        });
+        QCOMPARE(refused.count(QString()), 1);
+        QVERIFY(refused.contains(message));
+        QCOMPARE(count(QStringLiteral("select count(*) from %1 where lower(btrim(%2)) = 'baru 1'")
+                                   .arg(table, field)),
+                 1);
     }
 
     void deleteAsked_data()
@@ -377,18 +556,14 @@ private slots:
         QFETCH(QString, reply);
         Fixture f(members()[member], true);
         auto w = f.open();
-        w->btntambahClick();
-        f.m.fill(w.get(), QStringLiteral("Sementara"));
-        w->btnsimpanClick();
-        const QVariant added = f.newest().value(0, "kode");
-        QVERIFY(w->UniQuery1->locate(QStringLiteral("kode"), added));
+        f.addRow(w.get(), QStringLiteral("Sementara"));
         const qint64 before = f.stored();
         answer = reply;
-        w->btnhapusClick();
+        w->remove();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
         const bool deleted = reply != QLatin1String("No");
         QCOMPARE(f.stored(), before - (deleted ? 1 : 0));
-        QCOMPARE(w->UniQuery1->recordCount(), f.stored());
+        QCOMPARE(w->rows->recordCount(), f.stored());
         QCOMPARE(view(w.get()), kBrowsingRows);
     }
 
@@ -401,11 +576,11 @@ private slots:
         QFETCH(int, member);
         Fixture f(members()[member], false);
         auto w = f.open();
-        w->btntambahClick();
+        w->add();
         f.m.fill(w.get(), QStringLiteral("Satu-satunya"));
-        w->btnsimpanClick();
+        w->save();
         QCOMPARE(view(w.get()), kBrowsingRows);
-        w->btnhapusClick();
+        w->remove();
         QCOMPARE(f.stored(), 0);
         QCOMPARE(view(w.get()), kBrowsingEmpty);
     }
@@ -422,14 +597,14 @@ private slots:
         Fixture f(members()[member], true);
         auto w = f.open();
         const qint64 before = f.stored();
-        w->btnhapusClick();
+        w->remove();
         const QStringList errors = Messages::shownTexts(Messages::Kind::Error);
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].startsWith(QStringLiteral("Data tidak bisa dihapus: masih dipakai di ")),
                  qPrintable(errors[0]));
         QVERIFY(Messages::shownDetails(Messages::Kind::Error)[0].contains(QStringLiteral("foreign key")));
         QCOMPARE(f.stored(), before);
-        QCOMPARE(w->UniQuery1->recordCount(), before);
+        QCOMPARE(w->rows->recordCount(), before);
         QCOMPARE(view(w.get()), kBrowsingRows);
     }
 
@@ -444,17 +619,17 @@ private slots:
         QFETCH(QString, reply);
         Fixture f(members()[0], true);
         auto w = f.open();
-        QVERIFY(!w->UniQuery1->locate(QStringLiteral("kode"), 0LL));   // year 0 is not listed
-        w->btntambahClick();
+        QVERIFY(!w->rows->locate(QStringLiteral("kode"), 0LL));   // year 0 is not listed
+        w->add();
         typeName(w.get(), QStringLiteral("2030/2031"));
-        w->btnsimpanClick();
+        w->save();
         const qint64 before = f.stored();
         answer = reply;
-        w->btnhapusClick();
+        w->remove();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation),
                  QStringList{"Anda Tidak Bisa Menghapus Data Thn pelajaran?"});
         QCOMPARE(f.stored(), before);
-        QCOMPARE(w->UniQuery1->recordCount(), before);
+        QCOMPARE(w->rows->recordCount(), before);
     }
 
     void closedWhileLoading_data() { addMemberRows(); }
@@ -463,22 +638,21 @@ private slots:
         QFETCH(int, member);
         Fixture f(members()[member], true);
         Connection::instance().exec("select 1");
-        std::unique_ptr<Window> w(f.m.make());
-        QPointer<BackgroundLoad> load = w->backgroundLoad();
+        std::unique_ptr<Window> w(f.m.make(f.context));
+        QPointer<BackgroundLoad> load = w->loader;
         {
             // Hold the connection so the load is still running when the window goes.
             std::lock_guard hold(Connection::instance().mutex());
             w->show();
             QVERIFY(load->isRunning());
-            QVERIFY(!fmodul->dskelas->isEnabled() || member != 4);
+            QVERIFY(!f.context.lists()->source(SharedList::Levels)->isEnabled() || member != 4);
             w.reset();
         }
         QThreadPool::globalInstance()->waitForDone(5000);
         QCoreApplication::processEvents();
         QVERIFY(!load);
-        QVERIFY(fmodul->dskelas->isEnabled());
-        QVERIFY(fmodul->dsjurusan->isEnabled());
-        QVERIFY(fmodul->dsruang->isEnabled());
+        for (SharedList list : {SharedList::Levels, SharedList::Majors, SharedList::Rooms})
+            QVERIFY(f.context.lists()->source(list)->isEnabled());
         QVERIFY(Messages::shown().isEmpty());
     }
 };

@@ -1,11 +1,10 @@
 // The class setting: a level is required, major and room are not; the
 // shared key-0 rows are offered to every school, other schools' rows never.
+#include "testcontext.h"
 #include "testdb.h"
-#include "testsession.h"
 
 #include "data/connection.h"
 #include "data/dataset.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
@@ -53,11 +52,11 @@ QList<qint64> keys(const LookupBox *box)
     return out;
 }
 
-std::unique_ptr<Tfskelas> openWindow()
+std::unique_ptr<Tfskelas> openWindow(const TestContext &context)
 {
-    auto w = std::make_unique<Tfskelas>();
+    auto w = std::make_unique<Tfskelas>(context);
     w->show();
-    if (!w->backgroundLoad()->wait())
+    if (!w->loader->wait())
         qFatal("class list did not load");
     return w;
 }
@@ -103,16 +102,16 @@ private slots:
         QFETCH(bool, saved);
         TestDb db;
         db.loadDemo();
-        TestSession session;
-        session.useSchool(QStringLiteral("DEMO"));
-        auto w = openWindow();
+        TestContext context;
+        context.useSchool(QStringLiteral("DEMO"));
+        auto w = openWindow(context);
         const qint64 before = scalar("select count(*) from tskelas");
-        w->btntambahClick();
-        QCOMPARE(QApplication::focusWidget(), w->cxDBLookupComboBox1);
-        choose(w->cxDBLookupComboBox1, level);
-        choose(w->cxDBLookupComboBox2, major);
-        choose(w->cxDBLookupComboBox3, room);
-        w->btnsimpanClick();
+        w->add();
+        QCOMPARE(QApplication::focusWidget(), w->levelBox);
+        choose(w->levelBox, level);
+        choose(w->majorBox, major);
+        choose(w->roomBox, room);
+        w->save();
         QCOMPARE(scalar("select count(*) from tskelas"), before + (saved ? 1 : 0));
         if (!saved) {
             QCOMPARE(Messages::shown().size(), 1);
@@ -126,7 +125,7 @@ private slots:
             "from tskelas c left join tmkelas l on l.kode = c.kodekelas "
             "left join tmjurusan j on j.kode = c.kodejurusan "
             "left join tmruang r on r.kode = c.koderuang order by c.kode desc limit 1");
-        QCOMPARE(row.value(0, "kodesekolah").toLongLong(), session.idsekolah);
+        QCOMPARE(row.value(0, "kodesekolah").toLongLong(), context.session().school);
         QCOMPARE(row.value(0, "kelas").toString(), level);
         QCOMPARE(row.value(0, "kodejurusan").isNull(), major.isEmpty());
         QCOMPARE(row.value(0, "koderuang").isNull(), room.isEmpty());
@@ -134,11 +133,11 @@ private slots:
         QCOMPARE(row.value(0, "ruang").toString(), room);
 
         // The list shows the names looked up in the shared lists.
-        QVERIFY(w->UniQuery1->locate("kode", scalar("select max(kode) from tskelas")));
-        const int at = w->UniQuery1->currentRow();
-        QCOMPARE(w->DBGridEh1->cellText(at, "kelas"), level);
-        QCOMPARE(w->DBGridEh1->cellText(at, "jurusan"), major);
-        QCOMPARE(w->DBGridEh1->cellText(at, "ruang"), room);
+        QVERIFY(w->rows->locate("kode", scalar("select max(kode) from tskelas")));
+        const int at = w->rows->currentRow();
+        QCOMPARE(w->grid->cellText(at, "kelas"), level);
+        QCOMPARE(w->grid->cellText(at, "jurusan"), major);
+        QCOMPARE(w->grid->cellText(at, "ruang"), room);
     }
 
     // The same level, major and room twice in one school is one class.
@@ -146,19 +145,29 @@ private slots:
     {
         TestDb db;
         db.loadDemo();
-        TestSession session;
-        session.useSchool(QStringLiteral("DEMO"));
-        auto w = openWindow();
+        TestContext context;
+        context.useSchool(QStringLiteral("DEMO"));
+        auto w = openWindow(context);
         const qint64 before = scalar("select count(*) from tskelas");
         for (int i = 0; i < 2; ++i) {
-            w->btntambahClick();
-            choose(w->cxDBLookupComboBox1, "X");
-            choose(w->cxDBLookupComboBox2, "IPA");
-            choose(w->cxDBLookupComboBox3, "-");   // the demo has every room but none
-            w->btnsimpanClick();
+            w->add();
+            choose(w->levelBox, "X");
+            choose(w->majorBox, "IPA");
+            choose(w->roomBox, "-");   // the demo has every room but none
+            w->save();
         }
         QCOMPARE(scalar("select count(*) from tskelas"), before + 1);
         QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{"Setting kelas sudah ada"});
+        QVERIFY(Messages::shownDetails(Messages::Kind::Error)[0].contains("tskelas_kelas_key"));
+        // Still open with the choices made, to be corrected.
+        QCOMPARE(w->viewState(), MasterDataWindow::ViewState::Editing);
+        QCOMPARE(w->levelBox->currentText(), QStringLiteral("X"));
+        QCOMPARE(w->majorBox->currentText(), QStringLiteral("IPA"));
+        QCOMPARE(w->roomBox->currentText(), QStringLiteral("-"));
+        choose(w->roomBox, "");
+        w->save();
+        QCOMPARE(w->viewState(), MasterDataWindow::ViewState::Browsing);
+        QCOMPARE(scalar("select count(*) from tskelas"), before + 2);
     }
 
     void sharedRowsOfferedToEverySchool_data()
@@ -173,22 +182,22 @@ private slots:
         TestDb db;
         db.loadDemo();
         addOtherSchool();
-        TestSession session;
-        session.useSchool(demo ? QStringLiteral("DEMO") : QStringLiteral("LAIN"));
-        auto w = openWindow();
+        TestContext context;
+        context.useSchool(demo ? QStringLiteral("DEMO") : QStringLiteral("LAIN"));
+        auto w = openWindow(context);
         const struct {
             LookupBox *box;
             const char *table;
             const char *name;
             const char *othersRow;
-        } lists[] = {{w->cxDBLookupComboBox1, "tmkelas", "kelas", "Lain-K"},
-                     {w->cxDBLookupComboBox2, "tmjurusan", "jurusan", "Lain-J"},
-                     {w->cxDBLookupComboBox3, "tmruang", "ruang", "Lain-R"}};
+        } lists[] = {{w->levelBox, "tmkelas", "kelas", "Lain-K"},
+                     {w->majorBox, "tmjurusan", "jurusan", "Lain-J"},
+                     {w->roomBox, "tmruang", "ruang", "Lain-R"}};
         for (const auto &l : lists) {
             const RowSet expected = Connection::instance().query(
                 QStringLiteral("select kode, %1 from %2 where kode = 0 or kodesekolah = $1 "
                                "order by kode").arg(l.name, l.table),
-                {session.idsekolah});
+                {context.session().school});
             QList<qint64> want;
             for (int r = 0; r < expected.rowCount(); ++r)
                 want << expected.value(r, "kode").toLongLong();
@@ -204,15 +213,15 @@ private slots:
         TestDb db;
         db.loadDemo();
         const qint64 other = addOtherSchool();
-        TestSession session;
-        session.useSchool(QStringLiteral("DEMO"));
+        TestContext context;
+        context.useSchool(QStringLiteral("DEMO"));
         Connection::instance().exec(
             "insert into tskelas (kodesekolah, kodekelas) values ($1, "
             "(select kode from tmkelas where kodesekolah = $2))",
-            {session.idsekolah, other});
-        auto w = openWindow();
-        QVERIFY(w->UniQuery1->locate("kode", scalar("select max(kode) from tskelas")));
-        QCOMPARE(w->DBGridEh1->cellText(w->UniQuery1->currentRow(), "kelas"), QString());
+            {context.session().school, other});
+        auto w = openWindow(context);
+        QVERIFY(w->rows->locate("kode", scalar("select max(kode) from tskelas")));
+        QCOMPARE(w->grid->cellText(w->rows->currentRow(), "kelas"), QString());
     }
 
     // Other windows bound to the shared lists see this school's rows afterwards.
@@ -220,15 +229,14 @@ private slots:
     {
         TestDb db;
         db.loadDemo();
-        TestSession session;
-        session.useSchool(QStringLiteral("DEMO"));
-        openWindow().reset();
-        QCOMPARE(fmodul->adokelas->recordCount(),
+        TestContext context;
+        context.useSchool(QStringLiteral("DEMO"));
+        openWindow(context).reset();
+        QCOMPARE(context.lists()->dataset(SharedList::Levels)->recordCount(),
                  scalar("select count(*) from tmkelas where kode = 0 or kodesekolah = $1",
-                        {session.idsekolah}));
-        QVERIFY(fmodul->dskelas->isEnabled());
-        QVERIFY(fmodul->dsjurusan->isEnabled());
-        QVERIFY(fmodul->dsruang->isEnabled());
+                        {context.session().school}));
+        for (SharedList list : {SharedList::Levels, SharedList::Majors, SharedList::Rooms})
+            QVERIFY(context.lists()->source(list)->isEnabled());
     }
 };
 
