@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
     useIndonesian(app);
     showBusyWhileWaiting();
     Tfmodul modul;
-    Tfmain window;
+    Tfmain window(modul);
     // Without a window manager "maximised" means nothing; fill the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         window.setGeometry(screen->availableGeometry());

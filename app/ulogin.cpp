@@ -3,7 +3,6 @@
 #include "app/loginrights.h"
 #include "app/umain.h"
 #include "data/connection.h"
-#include "data/fmodul.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/lookupbox.h"
@@ -24,110 +23,105 @@ Tflogin::Tflogin(Tfmain *main)
 
     auto *layout = new QVBoxLayout(this);
     auto *form = new QVBoxLayout;
-    cxLookupComboBox1 = new LookupBox(this);
-    cxLookupComboBox1->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    cxLookupComboBox1->setDataSource(main->sharedLists()->source(SharedList::Years),
+    yearBox = new LookupBox(this);
+    yearBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
+    yearBox->setDataSource(main->sharedLists()->source(SharedList::Years),
                                      QStringLiteral("thnpelajaran"));
-    cxTextEdit1 = new QLineEdit(this);
-    cxTextEdit1->setObjectName(QStringLiteral("cxTextEdit1"));
-    cxTextEdit2 = new QLineEdit(this);
-    cxTextEdit2->setObjectName(QStringLiteral("cxTextEdit2"));
-    cxTextEdit2->setEchoMode(QLineEdit::Password);
-    cxTextEdit2->setMaxLength(50);
+    userEdit = new QLineEdit(this);
+    userEdit->setObjectName(QStringLiteral("cxTextEdit1"));
+    passwordEdit = new QLineEdit(this);
+    passwordEdit->setObjectName(QStringLiteral("cxTextEdit2"));
+    passwordEdit->setEchoMode(QLineEdit::Password);
+    passwordEdit->setMaxLength(50);
     form->addWidget(new QLabel(QStringLiteral("Thn Pelajaran :")));
-    form->addWidget(cxLookupComboBox1);
+    form->addWidget(yearBox);
     form->addWidget(new QLabel(QStringLiteral("User Name :")));
-    form->addWidget(cxTextEdit1);
+    form->addWidget(userEdit);
     form->addWidget(new QLabel(QStringLiteral("Password :")));
-    form->addWidget(cxTextEdit2);
+    form->addWidget(passwordEdit);
     layout->addLayout(form);
     layout->addStretch(1);
 
     auto *bar = new QHBoxLayout;
-    RzBitBtn1 = new QPushButton(QStringLiteral("Login"), this);
-    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    btnsimpan = new QPushButton(QStringLiteral("Batal"), this);
-    btnsimpan->setObjectName(QStringLiteral("btnsimpan"));
+    loginButton = new QPushButton(QStringLiteral("Login"), this);
+    loginButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
+    cancelButton->setObjectName(QStringLiteral("btnsimpan"));
     bar->addStretch(1);
-    bar->addWidget(RzBitBtn1);
-    bar->addWidget(btnsimpan);
+    bar->addWidget(loginButton);
+    bar->addWidget(cancelButton);
     layout->addLayout(bar);
-    RzBitBtn1->setAutoDefault(false);
-    btnsimpan->setAutoDefault(false);
+    loginButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
 
-    ActivityIndicator1 = new BusyIndicator(this);
-    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
-    load = new BackgroundLoad(this, ActivityIndicator1);
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
+    load = new BackgroundLoad(this, busyIndicator);
 
-    connect(cxTextEdit1, &QLineEdit::returnPressed, cxTextEdit2, qOverload<>(&QWidget::setFocus));
-    connect(cxTextEdit2, &QLineEdit::returnPressed, this, &Tflogin::RzBitBtn1Click);
-    connect(RzBitBtn1, &QPushButton::clicked, this, &Tflogin::RzBitBtn1Click);
-    connect(btnsimpan, &QPushButton::clicked, this, &QDialog::reject);
+    connect(userEdit, &QLineEdit::returnPressed, passwordEdit, qOverload<>(&QWidget::setFocus));
+    connect(passwordEdit, &QLineEdit::returnPressed, this, &Tflogin::logIn);
+    connect(loginButton, &QPushButton::clicked, this, &Tflogin::logIn);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void Tflogin::FormShow()
 {
-    cxTextEdit1->clear();
-    cxTextEdit2->clear();
-    cxTextEdit1->setFocus();
-    vdata();
+    userEdit->clear();
+    passwordEdit->clear();
+    userEdit->setFocus();
+    loadYears();
 }
 
-void Tflogin::vdata()
+void Tflogin::loadYears()
 {
     LoadPlan plan;
     m_main->sharedLists()->addTo(plan, SharedList::Years, Session());
     load->start(plan);
 }
 
-void Tflogin::RzBitBtn1Click()
+void Tflogin::logIn()
 {
-    if (cxTextEdit1->text().trimmed().isEmpty()) {
-        cxTextEdit1->setFocus();
+    if (userEdit->text().trimmed().isEmpty()) {
+        userEdit->setFocus();
         return;
     }
-    if (cxTextEdit2->text().trimmed().isEmpty()) {
-        cxTextEdit2->setFocus();
+    if (passwordEdit->text().trimmed().isEmpty()) {
+        passwordEdit->setFocus();
         return;
     }
 
     // The year and caption change before the credentials are checked.
     // The chosen year; nothing chosen: the list's first row.
     const Dataset *years = m_main->sharedLists()->dataset(SharedList::Years);
-    QVariant year = cxLookupComboBox1->keyValue();
-    QString yearName = cxLookupComboBox1->currentText();
+    QVariant year = yearBox->keyValue();
+    QString yearName = yearBox->currentText();
     if (year.isNull() && !years->isEmpty()) {
         year = years->valueAt(0, QStringLiteral("kode"));
         yearName = years->valueAt(0, QStringLiteral("thnpelajaran")).toString();
     }
-    m_main->idthnpelajaran = year.toLongLong();
-    m_main->setWindowTitle(QStringLiteral("Sistem Informasi Sekolah ")
-                           + m_main->adoidentitas->asString(QStringLiteral("sekolah"))
-                           + QStringLiteral(" Thn Pelajaran ") + yearName);
+    m_main->chooseYear(year.toLongLong(), yearName);
 
     try {
         QString usr, pwd;
-        const qint64 user = LoginRights::findUser(m_main->idsekolah, cxTextEdit1->text(),
-                                                  cxTextEdit2->text(), &usr, &pwd);
+        const qint64 user = LoginRights::findUser(m_main->session().school, userEdit->text(),
+                                                  passwordEdit->text(), &usr, &pwd);
         if (user < 0) {
             // Never which of the two was wrong.
             Messages::warning(QStringLiteral("User atau Password salah"));
-            cxTextEdit2->clear();
-            cxTextEdit2->setFocus();
+            passwordEdit->clear();
+            passwordEdit->setFocus();
             return;
         }
-        m_main->adousr->open(
-            QStringLiteral("select kode, kodesekolah, usr, nama from tuser where kode = $1"), {user});
-        m_main->idusr = user;
-        m_main->loggedIn();
+        m_main->loggedIn(Connection::instance().query(
+            QStringLiteral("select kode, kodesekolah, usr, nama from tuser where kode = $1"), {user}));
         // Least privilege: start from nothing, then grant.
-        m_main->resetScurity();
-        if (LoginRights::isDefaultAdministrator(usr, pwd, fmodul->settings)) {
-            m_main->UpdateScurity();
+        m_main->resetSecurity();
+        if (LoginRights::isDefaultAdministrator(usr, pwd, m_main->session().settings)) {
+            m_main->showEveryGroup();
         } else {
             const RowSet rows = Connection::instance().query(
                 QStringLiteral("select * from tmenu where kodeusr = $1 order by kode"), {user});
-            LoginRights::applyMenuRows(m_main->RzGroupBar1, rows);
+            LoginRights::applyMenuRows(m_main->navigation, rows);
         }
         accept();
     } catch (const DbError &e) {

@@ -14,20 +14,20 @@ class Tflogin : public FormDialog {
 public:
     explicit Tflogin(Tfmain *main);
 
-    LookupBox *cxLookupComboBox1;
-    QLineEdit *cxTextEdit1;
-    QLineEdit *cxTextEdit2;
-    QPushButton *RzBitBtn1;
-    QPushButton *btnsimpan;
-    BusyIndicator *ActivityIndicator1;
+    LookupBox *yearBox;
+    QLineEdit *userEdit;
+    QLineEdit *passwordEdit;
+    QPushButton *loginButton;
+    QPushButton *cancelButton;
+    BusyIndicator *busyIndicator;
     BackgroundLoad *load;
 
-    void RzBitBtn1Click();
+    void logIn();
 
 protected:
     void FormShow() override;
 
 private:
-    void vdata();
+    void loadYears();
     Tfmain *m_main;
 };

@@ -57,15 +57,12 @@ void onGui(QObject *obj, F f)
 
 } // namespace
 
-Tfmain::Tfmain(QWidget *parent) : SessionWindow(parent)
+Tfmain::Tfmain(Tfmodul &modul, QWidget *parent) : QMainWindow(parent), m_modul(modul)
 {
     setObjectName(QStringLiteral("Tfmain"));
     setWindowTitle(QStringLiteral("Sistem Informasi Sekolah"));
     QFont f(QStringLiteral("Tahoma"));
     setFont(f);
-    if (!fmain)
-        fmain = this;
-
     adoidentitas = new Dataset(QStringLiteral("adoidentitas"), this);
     adousr = new Dataset(QStringLiteral("adousr"), this);
     m_lists = new SharedLists(this);
@@ -81,36 +78,36 @@ Tfmain::Tfmain(QWidget *parent) : SessionWindow(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    RzGroupBar1 = new NavGroupBar;
+    navigation = new NavGroupBar;
     auto *scroll = new QScrollArea;
-    scroll->setWidget(RzGroupBar1);
+    scroll->setWidget(navigation);
     scroll->setWidgetResizable(true);
     scroll->setFixedWidth(257);
     row->addWidget(scroll);
 
-    RzPageControl1 = new QStackedWidget;
-    RzPageControl1->setObjectName(QStringLiteral("RzPageControl1"));
-    TabSheet1 = new QWidget;
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    auto *startLayout = new QHBoxLayout(TabSheet1);
-    AdvOfficeImage1 = new QLabel(QStringLiteral("Sistem Informasi Sekolah"));
-    AdvOfficeImage1->setObjectName(QStringLiteral("AdvOfficeImage1"));
-    AdvOfficeImage1->setAlignment(Qt::AlignCenter);
-    AdvOfficeImage1->setStyleSheet(QStringLiteral(
+    pages = new QStackedWidget;
+    pages->setObjectName(QStringLiteral("pages"));
+    startPage = new QWidget;
+    startPage->setObjectName(QStringLiteral("TabSheet1"));
+    auto *startLayout = new QHBoxLayout(startPage);
+    titlePicture = new QLabel(QStringLiteral("Sistem Informasi Sekolah"));
+    titlePicture->setObjectName(QStringLiteral("titlePicture"));
+    titlePicture->setAlignment(Qt::AlignCenter);
+    titlePicture->setStyleSheet(QStringLiteral(
         "QLabel { font-size: 40px; font-weight: bold; color: #2e6b3f;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #aef0ba); }"));
     startLayout->setContentsMargins(0, 0, 0, 0);
-    startLayout->addWidget(AdvOfficeImage1);
-    TabSheet2 = new QWidget;
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    auto *workLayout = new QHBoxLayout(TabSheet2);
+    startLayout->addWidget(titlePicture);
+    workPage = new QWidget;
+    workPage->setObjectName(QStringLiteral("TabSheet2"));
+    auto *workLayout = new QHBoxLayout(workPage);
     workLayout->setContentsMargins(0, 0, 0, 0);
-    RzPageControl2 = new QTabWidget;
-    RzPageControl2->setObjectName(QStringLiteral("RzPageControl2"));
-    workLayout->addWidget(RzPageControl2);
-    RzPageControl1->addWidget(TabSheet1);
-    RzPageControl1->addWidget(TabSheet2);
-    row->addWidget(RzPageControl1, 1);
+    m_workArea = new QTabWidget;
+    m_workArea->setObjectName(QStringLiteral("RzPageControl2"));
+    workLayout->addWidget(m_workArea);
+    pages->addWidget(startPage);
+    pages->addWidget(workPage);
+    row->addWidget(pages, 1);
     setCentralWidget(central);
 
     statusCaption = new QLabel(QStringLiteral("Sistem Informasi Sekolah"));
@@ -120,17 +117,18 @@ Tfmain::Tfmain(QWidget *parent) : SessionWindow(parent)
     statusBar()->addWidget(statusCaption);
     statusBar()->addWidget(statusText, 1);
 
-    ActivityIndicator1 = new BusyIndicator(central);
-    ActivityIndicator1->setObjectName(QStringLiteral("ActivityIndicator1"));
+    busyIndicator = new BusyIndicator(central);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
 
     buildNavigation();
 
     // FormCreate
-    RzPageControl1->setCurrentIndex(0);
-    Path = sharedDataFolder();
-    fmodul->settings = ProgramSettings::load(Path);
+    pages->setCurrentIndex(0);
+    m_session.dataFolder = sharedDataFolder();
+    m_modul.settings = ProgramSettings::load(m_session.dataFolder);
+    m_session.settings = m_modul.settings;
     loginItem->setVisible(false);
-    resetScurity();
+    resetSecurity();
     startUp();
 }
 
@@ -140,14 +138,12 @@ Tfmain::~Tfmain()
     // serving those hand-overs until it is done.
     while (m_startup.isRunning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (fmain == this)
-        fmain = nullptr;
 }
 
 void Tfmain::buildNavigation()
 {
     for (const MenuGroupDef &g : menuDefinition()) {
-        NavGroup *group = RzGroupBar1->addGroup(g.name, g.caption);
+        NavGroup *group = navigation->addGroup(g.name, g.caption);
         for (const MenuItemDef &item : g.items) {
             QPushButton *b = group->addItem(item.caption, item.handler);
             if (item.handler == QLatin1String("LoginClick")) {
@@ -171,23 +167,17 @@ void Tfmain::openMenuItem(const QString &windowClass)
 WindowContext Tfmain::windowContext() const
 {
     WindowContext c;
-    c.session.school = idsekolah;
-    c.session.year = idthnpelajaran;
-    c.session.user = idusr;
+    c.session = m_session;
     c.session.userName = adousr->asString(QStringLiteral("usr"));
-    c.session.productId = idproduct;
-    c.session.gatewayToken = tokenwa;
     c.session.gatewaySession = adoidentitas->asString(QStringLiteral("sesion"));
-    c.session.dataFolder = Path;
-    c.session.settings = fmodul->settings;
     c.db = &Connection::instance();
-    c.workArea = RzPageControl2;
+    c.workArea = m_workArea;
     c.letterhead = adoidentitas;
     c.operatorRow = adousr;
     c.lists = m_lists;
     c.dialogParent = const_cast<Tfmain *>(this);
     QPointer<Tfmain> self(const_cast<Tfmain *>(this));
-    const QString token = tokenwa, sesion = c.session.gatewaySession;
+    const QString token = m_session.gatewayToken, sesion = c.session.gatewaySession;
     c.sendWhatsApp = [self, token, sesion](const QString &phone, const QString &message,
                                            QString *error) {
         return self && self->KirimWA(token, sesion, phone, message, error);
@@ -195,9 +185,9 @@ WindowContext Tfmain::windowContext() const
     return c;
 }
 
-void Tfmain::resetScurity()
+void Tfmain::resetSecurity()
 {
-    const auto &groups = RzGroupBar1->groups();
+    const auto &groups = navigation->groups();
     for (int i = 1; i <= groups.size() - 2; ++i) {
         groups[i]->setVisible(false);
         for (QPushButton *item : groups[i]->items())
@@ -205,9 +195,9 @@ void Tfmain::resetScurity()
     }
 }
 
-void Tfmain::UpdateScurity()
+void Tfmain::showEveryGroup()
 {
-    const auto &groups = RzGroupBar1->groups();
+    const auto &groups = navigation->groups();
     for (int i = 1; i < groups.size(); ++i) {
         groups[i]->setVisible(true);
         for (QPushButton *item : groups[i]->items())
@@ -223,19 +213,22 @@ void Tfmain::showStatus(const QString &text)
 void Tfmain::startUp()
 {
     m_starting = true;
-    ActivityIndicator1->start();
-    const ProgramSettings s = fmodul->settings;
+    busyIndicator->start();
+    const ProgramSettings s = m_modul.settings;
+    Tfmodul *modul = &m_modul;
     QPointer<Tfmain> self(this);
-    m_startup = QtConcurrent::run([self, s] {
+    // The window waits for this worker when it goes, so the data module (which
+    // outlives the window) is safe to use here.
+    m_startup = QtConcurrent::run([self, s, modul] {
         QThread::msleep(200);
         bool connected = false;
         QString error;
         if (self)
-            connected = fmodul->DBConnect(s.dbHost, s.dbPort, s.dbName, s.dbPassword, &error);
+            connected = modul->DBConnect(s.dbHost, s.dbPort, s.dbName, s.dbPassword, &error);
         if (!connected && !error.isEmpty())
             Messages::error(error);
         if (self && connected)
-            self->CheckConnectionFirst();
+            self->findSchool();
         else if (self)
             onGui(self, [self] { self->showStatus(QStringLiteral("Pengaturan koneksi database tidak valid")); });
         QThread::msleep(200);
@@ -243,18 +236,18 @@ void Tfmain::startUp()
             QMetaObject::invokeMethod(self, [self] {
                 if (!self)
                     return;
-                self->ActivityIndicator1->stop();
+                self->busyIndicator->stop();
                 self->m_starting = false;
                 emit self->startupFinished();
             });
     });
 }
 
-void Tfmain::CheckConnectionFirst()
+void Tfmain::findSchool()
 {
     QPointer<Tfmain> self(this);
     QString product;
-    fmodul->ReadIniFile(Path, product);
+    m_modul.ReadIniFile(m_session.dataFolder, product);
     if (product.trimmed().isEmpty()) {
         onGui(this, [self] {
             self->loginItem->setVisible(false);
@@ -262,15 +255,15 @@ void Tfmain::CheckConnectionFirst()
         });
         return;
     }
-    onGui(this, [self, product] { self->idproduct = product; });
+    onGui(this, [self, product] { self->m_session.productId = product; });
 
     // Without a key only WhatsApp is lost; the office can still work.
     QString tokenError;
-    const QString token = GetToken(fmodul->settings, &tokenError);
+    const QString token = GetToken(m_modul.settings, &tokenError);
     const QString tokenWarning = tokenError.isEmpty()
         ? QString()
         : QStringLiteral("Kunci WhatsApp tidak didapat (%1); pesan WhatsApp tidak terkirim").arg(tokenError);
-    onGui(this, [self, token] { self->tokenwa = token; });
+    onGui(this, [self, token] { self->m_session.gatewayToken = token; });
 
     RowSet school;
     try {
@@ -296,7 +289,7 @@ void Tfmain::CheckConnectionFirst()
     const qint64 schoolKey = school.value(0, QStringLiteral("kode")).toLongLong();
     onGui(this, [self, school, schoolKey, tokenWarning] {
         self->adoidentitas->setRows(school);
-        self->idsekolah = schoolKey;
+        self->m_session.school = schoolKey;
         self->loginItem->setVisible(true);
         self->showStatus(tokenWarning);
     });
@@ -308,7 +301,7 @@ void Tfmain::CheckConnectionFirst()
         if (users.isEmpty()) {
             // One account even when several machines start at once.
             ensureDefaultAdministrator(Connection::instance(), schoolKey,
-                                       Password::hash(fmodul->settings.adminPassword));
+                                       Password::hash(m_modul.settings.adminPassword));
             users = Connection::instance().query(userSql, {schoolKey});
         }
         onGui(this, [self, users] { self->adousr->setRows(users); });
@@ -328,16 +321,27 @@ void Tfmain::loginItemClick()
     }
     if (!Messages::confirm(QStringLiteral("Ingin Logout?")))
         return;
-    CloseAllRzTab(RzPageControl2);
-    resetScurity();
-    RzPageControl1->setCurrentIndex(0);
+    CloseAllRzTab(m_workArea);
+    resetSecurity();
+    pages->setCurrentIndex(0);
     loginItem->setText(QStringLiteral("Login"));
 }
 
-void Tfmain::loggedIn()
+void Tfmain::chooseYear(qint64 year, const QString &yearName)
 {
+    m_session.year = year;
+    setWindowTitle(QStringLiteral("Sistem Informasi Sekolah ")
+                   + adoidentitas->asString(QStringLiteral("sekolah"))
+                   + QStringLiteral(" Thn Pelajaran ") + yearName);
+}
+
+void Tfmain::loggedIn(const RowSet &user)
+{
+    adousr->setRows(user);
+    m_session.user = adousr->asInt(QStringLiteral("kode"));
+    m_session.userName = adousr->asString(QStringLiteral("usr"));
     loginItem->setText(QStringLiteral("Logout"));
-    RzPageControl1->setCurrentIndex(1);
+    pages->setCurrentIndex(1);
 }
 
 void Tfmain::closeEvent(QCloseEvent *event)
@@ -353,7 +357,7 @@ bool Tfmain::KirimWA(const QString &token, const QString &sesion, const QString 
                      const QString &message, QString *error)
 {
     QString reason;
-    const bool sent = sendWhatsApp(fmodul->settings, token, sesion, phone, message, &reason);
+    const bool sent = sendWhatsApp(m_modul.settings, token, sesion, phone, message, &reason);
     // A wrong number is told here; a caller sending many goes on.
     if (reason == wrongNumberText()) {
         Messages::warning(reason);

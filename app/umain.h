@@ -1,11 +1,12 @@
 #pragma once
-// The main window: session, navigation bar, start page and tab work area,
-// start-up (school, gateway key, default administrator), login and logout.
-#include "kit/session.h"
+// The main window: navigation bar, start page and tab work area, start-up
+// (school, gateway key, default administrator), login and logout. It holds
+// the session and hands each window it opens a context with it.
 #include "kit/windowcontext.h"
 #include "kit/windowregistry.h"
 
 #include <QFuture>
+#include <QMainWindow>
 #include <QPointer>
 
 class BusyIndicator;
@@ -14,38 +15,46 @@ class QLabel;
 class QStackedWidget;
 class QTabWidget;
 class QPushButton;
+class Tfmodul;
 
-class Tfmain : public SessionWindow {
+class Tfmain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tfmain(QWidget *parent = nullptr);
+    explicit Tfmain(Tfmodul &modul, QWidget *parent = nullptr);
     ~Tfmain() override;
 
-    QTabWidget *workArea() const override { return RzPageControl2; }
+    const Session &session() const { return m_session; }
+    QTabWidget *workArea() const { return m_workArea; }
+    // Sends one text to one guardian; a wrong number is told here ("No. HP
+    // Salah") and gives false with no error, so a caller sending many goes on.
     bool KirimWA(const QString &token, const QString &sesion, const QString &phone,
-                 const QString &message, QString *error = nullptr) override;
+                 const QString &message, QString *error = nullptr);
 
     // Hides every group but "System" and "Info", and every item in them.
-    void resetScurity();
+    void resetSecurity();
     // Shows every group and every item.
-    void UpdateScurity();
+    void showEveryGroup();
     // The "Login"/"Logout" item; its caption tells which it does.
     void loginItemClick();
-    // After a successful login: caption, work page, "Logout".
-    void loggedIn();
+    // The year chosen at login, with the caption that names it.
+    void chooseYear(qint64 year, const QString &yearName);
+    // After a successful login: the user's row, work page, "Logout".
+    void loggedIn(const RowSet &user);
     bool isStarting() const { return m_starting; }
     // What a window opened now gets: the session and the program's services.
     WindowContext windowContext() const;
     const WindowRegistry &windows() const { return m_windows; }
     SharedLists *sharedLists() const { return m_lists; }
+    Tfmodul &modul() const { return m_modul; }
 
-    QStackedWidget *RzPageControl1 = nullptr;   // start page / work page
-    QWidget *TabSheet1 = nullptr;
-    QWidget *TabSheet2 = nullptr;
-    QTabWidget *RzPageControl2 = nullptr;
-    NavGroupBar *RzGroupBar1 = nullptr;
-    BusyIndicator *ActivityIndicator1 = nullptr;
-    QLabel *AdvOfficeImage1 = nullptr;
+    Dataset *adoidentitas = nullptr;   // the school's row (letterheads)
+    Dataset *adousr = nullptr;         // the logged-in user's row
+    QStackedWidget *pages = nullptr;   // start page / work page
+    QWidget *startPage = nullptr;
+    QWidget *workPage = nullptr;
+    NavGroupBar *navigation = nullptr;
+    BusyIndicator *busyIndicator = nullptr;
+    QLabel *titlePicture = nullptr;
     QLabel *statusCaption = nullptr;
     QLabel *statusText = nullptr;
     QPushButton *loginItem = nullptr;
@@ -60,12 +69,15 @@ private:
     void buildNavigation();
     void startUp();
     // Runs on the start-up worker; hands every widget change to the GUI thread.
-    void CheckConnectionFirst();
+    void findSchool();
     void showStatus(const QString &text);
     void openMenuItem(const QString &windowClass);
 
+    Tfmodul &m_modul;
+    Session m_session;
+    QTabWidget *m_workArea = nullptr;
     bool m_starting = false;
+    QFuture<void> m_startup;
     WindowRegistry m_windows;
     SharedLists *m_lists = nullptr;
-    QFuture<void> m_startup;
 };

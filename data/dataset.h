@@ -1,7 +1,7 @@
 #pragma once
 // A dataset holds a snapshot of rows with a current row. Loads fetch a fresh
-// snapshot (on any thread) and swap it in on the GUI thread. Datasets over one
-// table can also append, edit, post and delete rows by their key `kode`.
+// snapshot (on any thread) and swap it in on the GUI thread. Datasets only
+// read: every write goes through its subsystem's store.
 #include "data/rowset.h"
 
 #include <QHash>
@@ -12,8 +12,6 @@
 class Dataset : public QObject {
     Q_OBJECT
 public:
-    enum State { Browse, Insert, Edit };
-
     explicit Dataset(const QString &name = QString(), QObject *parent = nullptr);
 
     // The statement a load runs; values are bound parameters.
@@ -41,7 +39,7 @@ public:
     // Makes the first row whose field equals value current; false when none.
     bool locate(const QString &field, const QVariant &value);
 
-    // Values of the current row (or of the edit buffer while editing).
+    // Values of the current row.
     QVariant value(const QString &field) const;
     QVariant valueAt(int row, const QString &field) const { return m_rows.value(row, field); }
     qint64 asInt(const QString &field) const { return value(field).toLongLong(); }
@@ -53,34 +51,16 @@ public:
     // Sum of a numeric column over all rows.
     double sum(const QString &field) const;
 
-    // Editing: only for datasets that name their table.
-    void setTable(const QString &table) { m_table = table; }
-    QString table() const { return m_table; }
-    State state() const { return m_state; }
-    void append();
-    void edit();
-    void setValue(const QString &field, const QVariant &value);
-    // INSERT ... RETURNING * or UPDATE ... WHERE kode = $n RETURNING *; the
-    // written row (with server-filled values) replaces the current row.
-    void post();
-    void cancel();
-    // DELETE FROM table WHERE kode = current kode; removes the row here too.
-    void deleteCurrent();
-
 signals:
     void reset();                 // rows replaced
     void currentChanged(int row);
     void rowChanged(int row);
-    void stateChanged(Dataset::State state);
 
 private:
     QString m_sql;
     QVariantList m_params;
     RowSet m_rows;
     int m_current = -1;
-    QString m_table;
-    State m_state = Browse;
-    QHash<QString, QVariant> m_buffer;
 };
 
 // Binds views to a dataset; detached while a load refills the dataset so that

@@ -4,43 +4,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
-Tfmodul *fmodul = nullptr;
-
 Tfmodul::Tfmodul(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("fmodul"));
-    adothnpelajaran = shared(QStringLiteral("thnpelajaran"), dsthnpelajaran);
-    adokelas = shared(QStringLiteral("kelas"), dskelas);
-    adojurusan = shared(QStringLiteral("jurusan"), dsjurusan);
-    adoruang = shared(QStringLiteral("ruang"), dsruang);
-    adojenispembayaran = shared(QStringLiteral("jenispembayaran"), dsjenispembayaran);
-    adouraianpembayaran = shared(QStringLiteral("uraianpembayaran"), dsuraianpembayaran);
-    adojeniskel = shared(QStringLiteral("jeniskel"), dsjeniskel);
-    adoskelas = shared(QStringLiteral("skelas"), dsskelas);
-    adobulan = shared(QStringLiteral("bulan"), dsbulan);
-    adomelalui = shared(QStringLiteral("melalui"), dsmelalui);
-    adosiswa = shared(QStringLiteral("siswa"), dssiswa);
-    adoperiode = shared(QStringLiteral("periode"), dsperiode);
-    adokeuangandari = shared(QStringLiteral("keuangandari"), dskeuangandari);
-    adokeuanganke = shared(QStringLiteral("keuanganke"), dskeuanganke);
-    adosiswalookup = shared(QStringLiteral("siswalookup"), dssiswalookup);
-    adoviewpembayaran = shared(QStringLiteral("viewpembayaran"), dsviewpembayaran);
-    adototaltransaksi = shared(QStringLiteral("totaltransaksi"), dstotaltransaksi);
-    if (!fmodul)
-        fmodul = this;
-}
-
-Tfmodul::~Tfmodul()
-{
-    if (fmodul == this)
-        fmodul = nullptr;
-}
-
-Dataset *Tfmodul::shared(const QString &word, DataSource *&source)
-{
-    auto *set = new Dataset(QStringLiteral("ado") + word, this);
-    source = new DataSource(set, QStringLiteral("ds") + word, this);
-    return set;
 }
 
 bool Tfmodul::DBConnect(const QString &Host, const QString &Port, const QString &dbfile,

@@ -1,8 +1,7 @@
 #pragma once
-// The data module: the shared connection, config.ini, the program settings
-// and the lookup datasets that several windows bind to and reload.
+// The data module: the shared connection, config.ini and the program
+// settings. The shared lookup lists are the kit's (kit/sharedlists.h).
 #include "data/connection.h"
-#include "data/dataset.h"
 #include "data/settings.h"
 
 #include <QObject>
@@ -11,7 +10,6 @@ class Tfmodul : public QObject {
     Q_OBJECT
 public:
     explicit Tfmodul(QObject *parent = nullptr);
-    ~Tfmodul() override;
 
     ::Connection &Connection = ::Connection::instance();
     ProgramSettings settings;
@@ -25,19 +23,4 @@ public:
     bool ReadIniFile(const QString &Path, QString &idproduct);
     // Whether the server answers on the shared connection.
     bool CheckConnection();
-
-    // Shared lookup datasets and their data sources.
-    Dataset *adothnpelajaran, *adokelas, *adojurusan, *adoruang, *adojenispembayaran,
-        *adouraianpembayaran, *adojeniskel, *adoskelas, *adobulan, *adomelalui, *adosiswa,
-        *adoperiode, *adokeuangandari, *adokeuanganke, *adosiswalookup, *adoviewpembayaran,
-        *adototaltransaksi;
-    DataSource *dsthnpelajaran, *dskelas, *dsjurusan, *dsruang, *dsjenispembayaran,
-        *dsuraianpembayaran, *dsjeniskel, *dsskelas, *dsbulan, *dsmelalui, *dssiswa,
-        *dsperiode, *dskeuangandari, *dskeuanganke, *dssiswalookup, *dsviewpembayaran,
-        *dstotaltransaksi;
-
-private:
-    Dataset *shared(const QString &word, DataSource *&source);
 };
-
-extern Tfmodul *fmodul;

@@ -23,10 +23,10 @@
 //   m_load = new BackgroundLoad(this, ActivityIndicator1);
 //   ...
 //   m_load->start(LoadPlan()
-//       .query(fmodul->dsjenispembayaran,
-//              "select ... where kode = 0 or kodesekolah = $1 order by kode", {fmain->idsekolah})
+//       .query(typesSource,
+//              "select ... where kode = 0 or kodesekolah = $1 order by kode", {session().school})
 //       .query(UniDataSource1, "select ... where kodesekolah = $1 and tgl between $2 and $3",
-//              {fmain->idsekolah, tanggal->tgl1(), tanggal->tgl2()})
+//              {session().school, tanggal->tgl1(), tanggal->tgl2()})
 //       .finish([this](const LoadResult &) { UpdateView(); }));
 #include <QList>
 #include <QObject>

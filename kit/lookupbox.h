@@ -8,7 +8,7 @@
 //
 //   cxLookupComboBox1 = new LookupBox(this);
 //   cxLookupComboBox1->setObjectName("cxLookupComboBox1");
-//   cxLookupComboBox1->setDataSource(fmodul->dsskelas, "skelas");
+//   cxLookupComboBox1->setDataSource(context.lists->source(SharedList::Classes), "skelas");
 //   connect(cxLookupComboBox1, &LookupBox::keyChanged, this, [this] { ... });
 //   ... cxLookupComboBox1->keyValue()   // null when nothing is chosen
 #include <QComboBox>

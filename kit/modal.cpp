@@ -1,16 +1,9 @@
 #include "kit/modal.h"
 
-#include "kit/session.h"
-
 #include <QPointer>
 
 namespace {
 ModalRunner g_runner;
-}
-
-QWidget *modalParent()
-{
-    return fmain;
 }
 
 int runModal(QDialog *dialog, bool destroy)

@@ -1,10 +1,9 @@
 #pragma once
 // The "modal" way of opening a dialog window: created, shown modally,
-// destroyed when it closes. Menu handlers and windows that open a dialog and
-// only need its outcome use it:
+// destroyed when it closes. The window registry opens menu dialogs so, and
+// windows that open a dialog and only need its outcome use it:
 //
-//   ShowModalForm<Tfmkelas>();                    // from a menu handler
-//   if (ShowModalForm<Tfcarisiswa>(this) == QDialog::Accepted) ...
+//   if (runModal(new Tfcarisiswa(context(), this)) == QDialog::Accepted) ...
 //
 // A dialog whose fields the caller reads afterwards is kept alive with
 // runModal(dialog, false) and deleted by the caller (or lives on the stack).
@@ -14,15 +13,6 @@
 // Shows the dialog modally and gives its result; destroys it afterwards when
 // destroy is true.
 int runModal(QDialog *dialog, bool destroy = true);
-
-// The parent that dialogs opened from menus get (the main window).
-QWidget *modalParent();
-
-template <typename T>
-int ShowModalForm(QWidget *parent = modalParent())
-{
-    return runModal(new T(parent));
-}
 
 // Tests: while set, runModal hands the dialog to the runner instead of
 // exec() and takes its answer as the result; the runner show()s the dialog

@@ -14,7 +14,7 @@
 //
 //   OpenQueryTgl(UniDataSource1,
 //       "select * from qrpembukuan where kodesekolah = $1 and tgl >= $2 and tgl <= $3",
-//       {fmain->idsekolah}, cxDateEdit1, cxDateEdit2);
+//       {session().school}, cxDateEdit1, cxDateEdit2);
 #include <QString>
 #include <QVariantList>
 #include <functional>

@@ -1,12 +1,12 @@
 #pragma once
 // The tab workspace: work windows open as tab pages of the work area
-// (fmain->workArea(), RzPageControl2), at most one per window class. A page is
+// (the context's workArea, RzPageControl2), at most one per window class. A page is
 // named "RzTabSheet" + the window's class name (the objectName every window
 // sets to its class name, e.g. "Tfkasmasuk") and carries the window's caption,
 // which must not change while it is open.
 //
-//   ShowFormMax<Tfkasmasuk>(fmain->workArea());   // menu handler
-//   CloseAllRzTab(fmain->workArea());             // logout
+//   ShowFormMax<Tfkasmasuk>(context.workArea);   // (the window registry does this)
+//   CloseAllRzTab(workArea);                     // logout
 //
 // A window class used with ShowFormMax takes its parent in its constructor.
 // Work windows derive from TabWindow (kit/tabwindow.h), whose close removes

@@ -37,13 +37,7 @@ private:
     template <typename T> void add(Opening opening)
     {
         add(QString::fromLatin1(T::staticMetaObject.className()), opening,
-            [](const WindowContext &c, QWidget *parent) -> QWidget * {
-                // TRANSITION: windows not yet built on their context
-                if constexpr (std::is_constructible_v<T, const WindowContext &, QWidget *>)
-                    return new T(c, parent);
-                else
-                    return new T(parent);
-            });
+            [](const WindowContext &c, QWidget *parent) -> QWidget * { return new T(c, parent); });
     }
     struct Entry {
         Opening opening;

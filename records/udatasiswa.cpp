@@ -28,10 +28,6 @@ Tfdatasiswa::Tfdatasiswa(const WindowContext &context, QWidget *parent)
                                  QStringLiteral(":/reports/records/daftarsiswa.json"));
 }
 
-QString Tfdatasiswa::searchPattern(const QString &typed)
-{
-    return ::searchPattern(typed);
-}
 
 ListWindow::ListQuery Tfdatasiswa::listQuery() const
 {

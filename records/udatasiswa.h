@@ -11,9 +11,6 @@ class Tfdatasiswa : public ListWindow {
 public:
     explicit Tfdatasiswa(const WindowContext &context, QWidget *parent = nullptr);
 
-    // TRANSITION: kept for the promotion window; kit/searchpattern.h has it.
-    static QString searchPattern(const QString &typed);
-
     void filterByClass();   // "Filter"
     void addStudent();      // "Tambah"
     void editStudent();     // "Edit"

@@ -7,7 +7,6 @@
 #include "kit/report/reportlayout.h"
 #include "kit/report/reportpreview.h"
 #include "kit/windowcontext.h"
-#include "kit/session.h"
 
 #include <QDebug>
 
@@ -48,12 +47,6 @@ Dataset *Report::dataset(const QString &name) const
 QHash<QString, const Dataset *> Report::boundDatasets() const
 {
     QHash<QString, const Dataset *> out;
-    if (fmain) {   // TRANSITION: goes once every window passes its context
-        if (fmain->adoidentitas)
-            out.insert(QStringLiteral("frxidentitas"), fmain->adoidentitas);
-        if (fmain->adousr)
-            out.insert(QStringLiteral("frxusr"), fmain->adousr);
-    }
     for (auto it = m_datasets.begin(); it != m_datasets.end(); ++it)
         if (it.value())
             out.insert(it.key(), it.value().data());

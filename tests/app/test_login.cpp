@@ -64,10 +64,10 @@ struct App {
         return started->login(user, password, year);
     }
 
-    bool groupShown(const QString &name) { return !window->RzGroupBar1->group(name)->isHidden(); }
+    bool groupShown(const QString &name) { return !window->navigation->group(name)->isHidden(); }
     bool itemShown(const QString &group, const QString &caption)
     {
-        return !window->RzGroupBar1->group(group)->item(caption)->isHidden();
+        return !window->navigation->group(group)->item(caption)->isHidden();
     }
 };
 
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
                  warning.isEmpty() ? QStringList() : QStringList{warning});
         QCOMPARE(app.window->loginItem->text(), accepted ? QStringLiteral("Logout") : QStringLiteral("Login"));
-        QCOMPARE(app.window->RzPageControl1->currentIndex(), accepted ? 1 : 0);
+        QCOMPARE(app.window->pages->currentIndex(), accepted ? 1 : 0);
         QCOMPARE(app.groupShown("RzGroup4"), accepted);
         QVERIFY(Messages::shown().isEmpty() || Messages::shown().last().text != "Ingin Logout?");
         if (accepted)
@@ -122,10 +122,10 @@ private slots:
         App app;
         QVERIFY(app.login("admin", "tekun"));
         // Nothing chosen: the first row of the list, the year with kode 0.
-        QCOMPARE(app.window->idthnpelajaran, 0);
+        QCOMPARE(app.window->session().year, 0);
         QVERIFY(app.login("admin", "tekun", "2026/2027"));
         QVERIFY(app.window->windowTitle().endsWith("SMA Satu Thn Pelajaran 2026/2027"));
-        QCOMPARE(app.window->idthnpelajaran,
+        QCOMPARE(app.window->session().year,
                  Connection::instance().query("select kode from tmthnpelajaran where thnpelajaran = '2026/2027'")
                      .scalar().toLongLong());
     }
@@ -162,7 +162,7 @@ private slots:
         const qint64 first = addUser("budi", "sama");
         QVERIFY_THROWS_EXCEPTION(DbError, addUser(" BUDI", "sama"));
         QVERIFY(app.login("Budi", "sama"));
-        QCOMPARE(app.window->idusr, first);
+        QCOMPARE(app.window->session().user, first);
     }
 
     void notAHashNeverMatches()
@@ -190,7 +190,7 @@ private slots:
         app.window->loginItemClick();   // "Ingin Logout?" answered Yes
         QCOMPARE(Messages::shown().last().text, QStringLiteral("Ingin Logout?"));
         QCOMPARE(app.window->workArea()->count(), 0);
-        QCOMPARE(app.window->RzPageControl1->currentIndex(), 0);
+        QCOMPARE(app.window->pages->currentIndex(), 0);
         QCOMPARE(app.window->loginItem->text(), QStringLiteral("Login"));
         QVERIFY(!app.groupShown("RzGroup3"));
 

@@ -93,7 +93,7 @@ private slots:
             d->close();
             return int(QDialog::Rejected);
         });
-        QPushButton *menuItem = main.RzGroupBar1->group(group)->item(item);
+        QPushButton *menuItem = main.navigation->group(group)->item(item);
         QVERIFY(!menuItem->isHidden());   // the default administrator sees it
         menuItem->click();
 
@@ -136,9 +136,9 @@ private slots:
         w.rightTicked(row, QStringLiteral("isvisible"));
 
         QVERIFY(app.login(QStringLiteral("rina"), QStringLiteral("kasir123")));
-        QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->isHidden());
-        QVERIFY(!main.RzGroupBar1->group(QStringLiteral("RzGroup4"))->item(QStringLiteral("Transaksi Pembayaran"))->isHidden());
-        QVERIFY(main.RzGroupBar1->group(QStringLiteral("RzGroup9"))->isHidden());
+        QVERIFY(!main.navigation->group(QStringLiteral("RzGroup4"))->isHidden());
+        QVERIFY(!main.navigation->group(QStringLiteral("RzGroup4"))->item(QStringLiteral("Transaksi Pembayaran"))->isHidden());
+        QVERIFY(main.navigation->group(QStringLiteral("RzGroup9"))->isHidden());
     }
 };
 

@@ -62,7 +62,7 @@ using Started = StartedApp;
 
 bool groupVisible(Tfmain &w, int index)
 {
-    return !w.RzGroupBar1->groups().at(index)->isHidden();
+    return !w.navigation->groups().at(index)->isHidden();
 }
 
 } // namespace
@@ -105,11 +105,11 @@ private slots:
         // last element of the answer is the key.
         const bool named = !configured.trimmed().isEmpty();
         QCOMPARE(tokens.requests, named ? 1 : 0);
-        QCOMPARE(s.window.tokenwa, named ? QStringLiteral("B") : QString());
+        QCOMPARE(s.window.session().gatewayToken, named ? QStringLiteral("B") : QString());
         QCOMPARE(!s.window.loginItem->isHidden(), loginShown);
-        QVERIFY(s.window.ActivityIndicator1->isHidden());
+        QVERIFY(s.window.busyIndicator->isHidden());
         // Only "System" and "Info" before anyone logs in.
-        const int groups = s.window.RzGroupBar1->groupCount();
+        const int groups = s.window.navigation->groupCount();
         QCOMPARE(groups, 9);
         QVERIFY(groupVisible(s.window, 0));
         QVERIFY(groupVisible(s.window, groups - 1));
@@ -117,7 +117,7 @@ private slots:
             QVERIFY(!groupVisible(s.window, i));
         if (loginShown) {
             QCOMPARE(s.window.adoidentitas->asString("sekolah"), QStringLiteral("Sekolah 0"));
-            QVERIFY(s.window.idsekolah >= 2);
+            QVERIFY(s.window.session().school >= 2);
         } else {
             // The office is told why there is no "Login".
             QVERIFY(!s.window.statusText->text().isEmpty());
@@ -165,7 +165,7 @@ private slots:
         AppEnv env(db.params(), "SMA1");   // its token service address answers nothing
         Started s;
         QVERIFY(!s.window.loginItem->isHidden());
-        QVERIFY(s.window.tokenwa.isEmpty());
+        QVERIFY(s.window.session().gatewayToken.isEmpty());
         QVERIFY(s.window.statusText->text().contains("WhatsApp"));
     }
 

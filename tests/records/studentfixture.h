@@ -4,7 +4,6 @@
 // by `file`) and modal dialogs are shown and handed to `drive`.
 #include "testdb.h"
 #include "testcontext.h"
-#include "testsession.h"
 
 #include "data/connection.h"
 #include "kit/messages.h"
@@ -16,7 +15,6 @@
 
 struct StudentFixture {
     TestDb db;
-    TestSession session;     // TRANSITION: for windows not yet built on their context
     TestContext context;
     QString answer = QStringLiteral("Yes");
     QString file;
@@ -25,7 +23,6 @@ struct StudentFixture {
     StudentFixture()
     {
         db.loadDemo();
-        session.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
         context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
         Messages::clearShown();
         Messages::setResponder([this](const Messages::Shown &s) -> QString {
@@ -60,7 +57,7 @@ struct StudentFixture {
     qint64 kelas(const QString &skelas) const
     {
         return scalar(QStringLiteral("select kode from qrskelas where kodesekolah = $1 and skelas = $2"),
-                      {session.idsekolah, skelas}).toLongLong();
+                      {context.context().session.school, skelas}).toLongLong();
     }
     // Another school on the same server; gives its key.
     static qint64 addSchool(const QString &idproduct)
@@ -77,6 +74,6 @@ struct StudentFixture {
     {
         return scalar(QStringLiteral("select kode from qrvsiswa where kodesekolah = $1 "
                                      "and kodethnpelajaran = $2 and noinduk = $3"),
-                      {session.idsekolah, session.idthnpelajaran, noinduk}).toLongLong();
+                      {context.context().session.school, context.context().session.year, noinduk}).toLongLong();
     }
 };

@@ -1,3 +1,0 @@
-#include "kit/session.h"
-
-SessionWindow *fmain = nullptr;
