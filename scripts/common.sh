@@ -98,6 +98,7 @@ start_pooler() {
     local dir=$1 port=$2 pgsocket=$3 pgport=$4 user=${5:-postgres} secret=${6:-}
     local bin i
     bin=$(command -v pgbouncer || echo /usr/sbin/pgbouncer)
+    stop_pooler "$dir"   # left running by a killed run
     mkdir -p "$dir"
     (umask 077; printf '"%s" "%s"\n' "$user" "$secret" > "$dir/userlist.txt")
     if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir" "$dir/userlist.txt"; fi
@@ -126,9 +127,12 @@ EOF
     return 1
 }
 
+# Stops the PgBouncer of DIR, if its pid file names one that runs DIR's config
+# (a pid file left by a killed run may name another process by now).
 stop_pooler() {
     local dir=$1 pid i
     pid=$(cat "$dir/pgbouncer.pid" 2>/dev/null) || return 0
+    tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null | grep -qF "$dir/pgbouncer.ini" || return 0
     kill -TERM "$pid" 2>/dev/null || return 0
     for i in $(seq 50); do
         kill -0 "$pid" 2>/dev/null || return 0
