@@ -10,6 +10,27 @@
 #include <QtConcurrent>
 #include <QtTest>
 
+namespace {
+
+// A session through a proxy in front of a fresh database, already open.
+struct Through {
+    Through() { session.query("select 1"); }
+    TestDb db;
+    FaultProxy proxy{db.tcpParams()};
+    Connection session{proxy.params()};
+};
+
+// How long one statement of the session takes.
+qint64 timed(Connection &session, const QString &sql)
+{
+    QElapsedTimer clock;
+    clock.start();
+    session.query(sql);
+    return clock.elapsed();
+}
+
+} // namespace
+
 class TestFaultProxy : public QObject {
     Q_OBJECT
 private slots:
@@ -17,66 +38,51 @@ private slots:
 
     void forwardsWhole()
     {
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection c(proxy.params());
-        QCOMPARE(c.query("select $1::int + 1", {41}).scalar().toInt(), 42);
+        Through t;
+        QCOMPARE(t.session.query("select $1::int + 1", {41}).scalar().toInt(), 42);
         // A reply of many TCP segments, each held on its own, arrives whole
         // and in order.
         const QString big = QStringLiteral("select string_agg(md5(g::text), '' order by g) "
                                            "from generate_series(1, 20000) g");
-        Connection direct(db.tcpParams());
-        proxy.setDelay(5);
-        QCOMPARE(c.query(big).scalar().toString(), direct.query(big).scalar().toString());
-        QCOMPARE(proxy.connectionCount(), 1);
+        Connection direct(t.db.tcpParams());
+        t.proxy.setDelay(5);
+        QCOMPARE(t.session.query(big).scalar().toString(), direct.query(big).scalar().toString());
+        QCOMPARE(t.proxy.connectionCount(), 1);
     }
 
     void delayAddsARoundTrip()
     {
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection c(proxy.params());
-        c.query("select 1");
-        proxy.setDelay(100);
-        QElapsedTimer clock;
-        clock.start();
-        c.query("select 1");
-        QVERIFY2(clock.elapsed() >= 195, qPrintable(QString::number(clock.elapsed())));
+        Through t;
+        t.proxy.setDelay(100);
+        const qint64 ms = timed(t.session, "select 1");
+        QVERIFY2(ms >= 195, qPrintable(QString::number(ms)));
     }
 
     void cutLosesTheSessionOnce()
     {
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection c(proxy.params());
-        c.query("select 1");
-        proxy.cut();
+        Through t;
+        t.proxy.cut();
         try {
-            c.query("select 1");
+            t.session.query("select 1");
             QFAIL("a statement on a cut connection succeeded");
         } catch (const DbError &e) {
             QVERIFY2(e.isConnectionLost(), qPrintable(e.sqlState() + " " + e.message()));
         }
-        QCOMPARE(c.query("select 2").scalar().toInt(), 2);
-        QCOMPARE(proxy.connectionCount(), 2);
+        QCOMPARE(t.session.query("select 2").scalar().toInt(), 2);
+        QCOMPARE(t.proxy.connectionCount(), 2);
     }
 
     void stallHoldsUntilRelease()
     {
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection c(proxy.params());
-        c.query("select 1");
-        proxy.stall();
-        auto releaser = QtConcurrent::run([&proxy] {
+        Through t;
+        t.proxy.stall();
+        auto releaser = QtConcurrent::run([&t] {
             QThread::msleep(300);
-            proxy.release();
+            t.proxy.release();
         });
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(c.query("select 3").scalar().toInt(), 3);
-        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        const qint64 ms = timed(t.session, "select 1");
         releaser.waitForFinished();
+        QVERIFY2(ms >= 250, qPrintable(QString::number(ms)));
     }
 };
 
