@@ -99,6 +99,12 @@ start_pooler() {
     local bin i
     bin=$(command -v pgbouncer || echo /usr/sbin/pgbouncer)
     stop_pooler "$dir"   # left running by a killed run
+    if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+        # On a machine with systemd, installing the package starts its own
+        # PgBouncer on 6432.
+        log "port $port is taken (the system's PgBouncer? systemctl stop pgbouncer)"
+        return 1
+    fi
     mkdir -p "$dir"
     (umask 077; printf '"%s" "%s"\n' "$user" "$secret" > "$dir/userlist.txt")
     if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir" "$dir/userlist.txt"; fi
