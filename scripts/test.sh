@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a private PostgreSQL cluster, runs
-# every test, and stops the cluster again.
+# Installs what is missing, builds, starts a private PostgreSQL cluster (unix
+# socket and 127.0.0.1) with PgBouncer in transaction pooling in front of it,
+# runs every test, and stops both again.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 ensure_packages
@@ -8,9 +9,13 @@ ensure_packages
 
 PGDIR=$(mktemp -d /tmp/zqv-test-XXXXXX)
 chmod 755 "$PGDIR"
-PORT=${ZQV_TEST_PORT:-$((20000 + RANDOM % 20000))}
-trap 'stop_cluster "$PGDIR"; rm -rf "$PGDIR"' EXIT
-start_cluster "$PGDIR" "$PORT"
+PORT=${ZQV_TEST_PORT:-$(free_port $((20000 + RANDOM % 20000)))}
+trap 'stop_pooler "$PGDIR/pgbouncer"; stop_cluster "$PGDIR"; rm -rf "$PGDIR"' EXIT
+start_cluster "$PGDIR" "$PORT" 127.0.0.1
+# The pooler/* tests reach their databases through it (tests/fixture/testdb.h).
+ZQV_POOLER_PORT=${ZQV_POOLER_PORT:-$(free_port $((PORT + 1)))}
+start_pooler "$PGDIR/pgbouncer" "$ZQV_POOLER_PORT" "$PGDIR" "$PORT"
+export ZQV_POOLER_PORT
 
 export PGHOST=$PGDIR PGPORT=$PORT PGUSER=postgres
 export TEMPLATE_DB=zqv_template DEMO_TEMPLATE_DB=zqv_demo_template
