@@ -192,8 +192,7 @@ void Tfidentitas::FormShow()
 // Any picture Qt reads is shown and stored as PNG; nothing is saved yet.
 void Tfidentitas::chooseLogo()
 {
-    const QString file = Messages::openFile(QStringLiteral("Pilih Logo"),
-                                            QStringLiteral("Gambar (*.png *.jpg *.jpeg *.bmp)"));
+    const QString file = Messages::openFile(QStringLiteral("Pilih Logo"), QString());
     if (file.isEmpty())
         return;
     QImageReader reader(file);
