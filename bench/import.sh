@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Times the student import of 3,000 rows directly and across a link of
+# 40 ms round trip (bench/latencyproxy on loopback), beside the row-by-row
+# way, on a private cluster with the demo school; stops everything again.
+# Environment: BENCH_PORT (default 5495), BENCH_RTT_MS (default 40).
+# Extra arguments go to importbench (for example --rows 1000).
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+
+ensure_packages
+build_program
+cmake --build "$ZQV_BUILD" --target importbench >/dev/null
+bash "$ZQV_ROOT/bench/build-proxy.sh"
+
+PORT=${BENCH_PORT:-5495}
+RTT=${BENCH_RTT_MS:-40}
+PROXY_PORT=$((PORT + 1))
+DIR=$(mktemp -d /tmp/zqv-import-XXXXXX)
+chmod 755 "$DIR"
+PROXY_PID=
+trap '[ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null; stop_cluster "$DIR"; rm -rf "$DIR"' EXIT
+
+start_cluster "$DIR" "$PORT" 127.0.0.1
+DB=zqv_import
+psql -X -q -h "$DIR" -p "$PORT" -U postgres -d postgres -c "create database $DB" >/dev/null
+apply_schema "$DIR" "$PORT" "$DB"
+psql -X -q -h "$DIR" -p "$PORT" -U postgres -d "$DB" -v ON_ERROR_STOP=1 \
+    -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
+
+"${ZQV_BENCH_BUILD:-$ZQV_ROOT/build-bench}/latencyproxy" --listen "127.0.0.1:$PROXY_PORT" \
+    --to "127.0.0.1:$PORT" --delay-ms $((RTT / 2)) --seconds 900 &
+PROXY_PID=$!
+sleep 0.5
+log "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+"$ZQV_BUILD/importbench" --direct "127.0.0.1:$PORT" --slow "127.0.0.1:$PROXY_PORT" \
+    --db "$DB" --rtt-ms "$RTT" "$@"
