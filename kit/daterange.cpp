@@ -1,6 +1,8 @@
 #include "kit/daterange.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -14,6 +16,39 @@ QDateEdit *newDateEdit(const QString &name, QWidget *parent)
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     box->setDisplayFormat(format);
+    return box;
+}
+
+namespace {
+
+// Turns a blank box's calendar to today's month as it opens.
+class OpenOnToday : public QObject {
+public:
+    explicit OpenOnToday(QDateEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_box->date() == m_box->minimumDate()) {
+            const QDate today = QDate::currentDate();
+            static_cast<QCalendarWidget *>(watched)->setCurrentPage(today.year(), today.month());
+        }
+        return false;
+    }
+
+private:
+    QDateEdit *m_box;
+};
+
+} // namespace
+
+QDateEdit *newOptionalDateEdit(const QString &name, QWidget *parent)
+{
+    QDateEdit *box = newDateEdit(name, parent);
+    box->setMinimumDate(QDate(1900, 1, 1));
+    box->setSpecialValueText(QStringLiteral(" "));
+    box->setDate(box->minimumDate());
+    box->calendarWidget()->installEventFilter(new OpenOnToday(box));
     return box;
 }
 

@@ -25,3 +25,7 @@ public:
 // A date box with a calendar and the locale's date format (four-digit
 // year), set to today; for single dates (entry dialogs, the deposit window).
 QDateEdit *newDateEdit(const QString &name, QWidget *parent = nullptr);
+// A date box that may stay empty (a date of birth not known): its minimum,
+// 01/01/1900, is shown blank, and while it is blank its calendar opens on
+// today's month rather than on January 1900.
+QDateEdit *newOptionalDateEdit(const QString &name, QWidget *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "kit/busyindicator.h"
+#include "kit/daterange.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-// The date box shows its minimum as blank: a student without a date of birth.
-const QDate kNoDate(1900, 1, 1);
 // Dates of birth before this one are asked about: most likely a typing slip.
 const QDate kEarliestLikelyBirth(1950, 1, 1);
 const QSize kPhotoSize(150, 190);
@@ -71,13 +70,7 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     nisnEdit = lineEdit(QStringLiteral("cxDBTextEdit2"), this);
     nameEdit = lineEdit(QStringLiteral("cxDBTextEdit3"), this);
     birthPlaceEdit = lineEdit(QStringLiteral("cxDBTextEdit4"), this);
-    birthDateEdit = new QDateEdit(this);
-    birthDateEdit->setObjectName(QStringLiteral("cxDBDateEdit1"));
-    birthDateEdit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    birthDateEdit->setCalendarPopup(true);
-    birthDateEdit->setMinimumDate(kNoDate);
-    birthDateEdit->setSpecialValueText(QStringLiteral(" "));
-    birthDateEdit->setDate(kNoDate);
+    birthDateEdit = newOptionalDateEdit(QStringLiteral("cxDBDateEdit1"), this);
     addressEdit = new QPlainTextEdit(this);
     addressEdit->setObjectName(QStringLiteral("cxDBMemo1"));
     addressEdit->setFixedHeight(60);
