@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "kit/buttons.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
@@ -29,14 +30,6 @@ QByteArray toPng(const QImage &image)
     return bytes;
 }
 
-QPushButton *newButton(const QString &name, const QString &caption)
-{
-    auto *b = new QPushButton(caption);
-    b->setObjectName(name);
-    b->setFixedSize(89, 41);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -72,7 +65,7 @@ Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
     logoView->setStyleSheet(QStringLiteral("background: white;"));
     logoView->raise();
     logoColumn->addWidget(logoArea);
-    logoButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Logo"));
+    logoButton = newBarButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Logo"));
     logoColumn->addWidget(logoButton, 0, Qt::AlignHCenter);
     logoColumn->addStretch(1);
     top->addLayout(logoColumn);
@@ -120,8 +113,8 @@ Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
     bar->setFixedHeight(57);
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 4, 8, 4);
-    postButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"));
-    closeButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
+    postButton = newBarButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"));
+    closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
     barRow->addWidget(postButton);
     barRow->addStretch(1);
     barRow->addWidget(closeButton);
@@ -133,7 +126,6 @@ Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
     m_load = new BackgroundLoad(this, busyIndicator);
     showRow();
 }

@@ -1,4 +1,5 @@
 #include "app/uinfo.h"
+#include "kit/buttons.h"
 
 
 #include <QHBoxLayout>
@@ -64,10 +65,7 @@ Tfinfo::Tfinfo(const WindowContext &context, QWidget *parent)
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(8, 4, 8, 4);
     barRow->addStretch(1);
-    closeButton = new QPushButton(QStringLiteral("Keluar"));
-    closeButton->setObjectName(QStringLiteral("btnkeluar"));
-    closeButton->setFixedSize(89, 41);
-    closeButton->setAutoDefault(false);
+    closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
     barRow->addWidget(closeButton);
     page->addWidget(bar);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);

@@ -3,6 +3,7 @@
 #include "app/loginrights.h"
 #include "app/umain.h"
 #include "data/connection.h"
+#include "kit/buttons.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/lookupbox.h"
@@ -43,10 +44,8 @@ Tflogin::Tflogin(Tfmain *main)
     layout->addStretch(1);
 
     auto *bar = new QHBoxLayout;
-    loginButton = new QPushButton(QStringLiteral("Login"), this);
-    loginButton->setObjectName(QStringLiteral("RzBitBtn1"));
-    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
-    cancelButton->setObjectName(QStringLiteral("btnsimpan"));
+    loginButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Login"), this);
+    cancelButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Batal"), this);
     bar->addStretch(1);
     bar->addWidget(loginButton);
     bar->addWidget(cancelButton);
@@ -55,7 +54,6 @@ Tflogin::Tflogin(Tfmain *main)
     cancelButton->setAutoDefault(false);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
     load = new BackgroundLoad(this, busyIndicator);
 
     connect(userEdit, &QLineEdit::returnPressed, passwordEdit, qOverload<>(&QWidget::setFocus));

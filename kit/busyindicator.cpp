@@ -12,6 +12,7 @@ constexpr int kSize = 48;   // the large size
 
 BusyIndicator::BusyIndicator(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
 {
+    setObjectName(QStringLiteral("ActivityIndicator1"));
     setFixedSize(kSize, kSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     m_timer->setInterval(80);

@@ -4,8 +4,7 @@
 // itself centred in that parent on every resize (the window's FormResize):
 // Left = (width - its width) / 2, Top = (height - its height) / 2.
 //
-//   ActivityIndicator1 = new BusyIndicator(this);
-//   ActivityIndicator1->setObjectName("ActivityIndicator1");
+//   busyIndicator = new BusyIndicator(this);   // objectName "ActivityIndicator1"
 //
 // BackgroundLoad starts and stops it; start() and stop() may also be called
 // directly on the GUI thread.

@@ -1,3 +1,4 @@
+#include "kit/buttons.h"
 #include "kit/gridfinddialog.h"
 
 #include "kit/dbgrideh.h"
@@ -17,11 +18,9 @@ GridFindDialog::GridFindDialog(DBGridEh *grid) : QDialog(grid), m_grid(grid)
     cbKolom->setObjectName(QStringLiteral("cbKolom"));
     edTeks = new QLineEdit;
     edTeks->setObjectName(QStringLiteral("edTeks"));
-    btnCari = new QPushButton(QStringLiteral("Cari"));
-    btnCari->setObjectName(QStringLiteral("btnCari"));
+    btnCari = newButton(QStringLiteral("btnCari"), QStringLiteral("Cari"));
     btnCari->setDefault(true);
-    btnTutup = new QPushButton(QStringLiteral("Tutup"));
-    btnTutup->setObjectName(QStringLiteral("btnTutup"));
+    btnTutup = newButton(QStringLiteral("btnTutup"), QStringLiteral("Tutup"));
     lbStatus = new QLabel;
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
 

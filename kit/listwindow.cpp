@@ -1,3 +1,4 @@
+#include "kit/buttons.h"
 #include "kit/listwindow.h"
 
 #include "data/dataset.h"
@@ -32,8 +33,7 @@ ListWindow::ListWindow(const WindowContext &context, const QString &className,
     m_filterBar->addStretch();
     m_buttonBar = new QHBoxLayout;
     m_buttonBar->addStretch();
-    auto *closeButton = new QPushButton(QStringLiteral("Keluar"), this);
-    closeButton->setObjectName(QStringLiteral("btnkeluar"));
+    auto *closeButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     m_buttonBar->addWidget(closeButton);
 
@@ -43,7 +43,6 @@ ListWindow::ListWindow(const WindowContext &context, const QString &className,
     layout->addLayout(m_buttonBar);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
     loader = new BackgroundLoad(this, busyIndicator);
 }
 

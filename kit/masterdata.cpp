@@ -87,7 +87,6 @@ MasterDataWindow::MasterDataWindow(const MasterDataSpec &spec, const WindowConte
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
     loader = new BackgroundLoad(this, busyIndicator);
 }
 

@@ -169,22 +169,27 @@ QList<Shown> shown()
     return g_shown;
 }
 
-QStringList shownTexts(Kind kind)
+namespace {
+
+QStringList recorded(Kind kind, QString Shown::*part)
 {
     QStringList out;
     for (const Shown &s : shown())
         if (s.kind == kind)
-            out << s.text;
+            out << s.*part;
     return out;
+}
+
+} // namespace
+
+QStringList shownTexts(Kind kind)
+{
+    return recorded(kind, &Shown::text);
 }
 
 QStringList shownDetails(Kind kind)
 {
-    QStringList out;
-    for (const Shown &s : shown())
-        if (s.kind == kind)
-            out << s.detail;
-    return out;
+    return recorded(kind, &Shown::detail);
 }
 
 void clearShown()

@@ -1,6 +1,7 @@
 #include "records/ufilter_datasiswa.h"
 
 #include "data/dataset.h"
+#include "kit/buttons.h"
 #include "kit/lookupbox.h"
 #include "kit/queryhelpers.h"
 
@@ -19,11 +20,9 @@ Tffilter_datasiswa::Tffilter_datasiswa(const WindowContext &context, QWidget *pa
     classBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
     classBox->setDataSource(m_classSource, QStringLiteral("skelas"));
 
-    okButton = new QPushButton(QStringLiteral("Ok"), this);
-    okButton->setObjectName(QStringLiteral("RzBitBtn3"));
+    okButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Ok"), this);
     okButton->setDefault(true);
-    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
-    cancelButton->setObjectName(QStringLiteral("btnkeluar"));
+    cancelButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Batal"), this);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

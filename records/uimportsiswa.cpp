@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "data/xlsreader.h"
+#include "kit/buttons.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/dbgrideh.h"
@@ -76,12 +77,9 @@ Tfimportsiswa::Tfimportsiswa(const WindowContext &context, QWidget *parent)
     });
     grid->setDataSource(sheetSource);
 
-    openButton = new QPushButton(QStringLiteral("Open Excel"), this);
-    openButton->setObjectName(QStringLiteral("btnsimpan"));
-    importButton = new QPushButton(QStringLiteral("Import"), this);
-    importButton->setObjectName(QStringLiteral("btnedit"));
-    closeButton = new QPushButton(QStringLiteral("Keluar"), this);
-    closeButton->setObjectName(QStringLiteral("btnkeluar"));
+    openButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Open Excel"), this);
+    importButton = newButton(QStringLiteral("btnedit"), QStringLiteral("Import"), this);
+    closeButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
     connect(openButton, &QPushButton::clicked, this, &Tfimportsiswa::openExcel);
     connect(importButton, &QPushButton::clicked, this, &Tfimportsiswa::importRows);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -96,7 +94,6 @@ Tfimportsiswa::Tfimportsiswa(const WindowContext &context, QWidget *parent)
     layout->addLayout(bar);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
     importLoad = new BackgroundLoad(this, busyIndicator);
 }
 

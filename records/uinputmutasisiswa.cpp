@@ -1,6 +1,7 @@
 #include "records/uinputmutasisiswa.h"
 
 #include "data/dataset.h"
+#include "kit/buttons.h"
 #include "kit/dbgrideh.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
@@ -83,10 +84,8 @@ Tfinputmutasisiswa::Tfinputmutasisiswa(const WindowContext &context, QWidget *pa
     pages->addWidget(choosePage);
     pages->addWidget(chosenPage);
 
-    saveButton = new QPushButton(QStringLiteral("Simpan"), this);
-    saveButton->setObjectName(QStringLiteral("btnsimpan"));
-    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
-    cancelButton->setObjectName(QStringLiteral("btnbatal"));
+    saveButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Simpan"), this);
+    cancelButton = newButton(QStringLiteral("btnbatal"), QStringLiteral("Batal"), this);
     connect(saveButton, &QPushButton::clicked, this, &Tfinputmutasisiswa::save);
     connect(cancelButton, &QPushButton::clicked, this, &Tfinputmutasisiswa::cancel);
 

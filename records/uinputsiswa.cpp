@@ -1,6 +1,7 @@
 #include "records/uinputsiswa.h"
 
 #include "data/connection.h"
+#include "kit/buttons.h"
 #include "kit/busyindicator.h"
 #include "kit/daterange.h"
 #include "kit/lookupbox.h"
@@ -62,8 +63,7 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     photoView->setFixedSize(kPhotoSize);
     photoView->setAlignment(Qt::AlignCenter);
     photoView->setFrameShape(QFrame::Box);
-    photoButton = new QPushButton(QStringLiteral("Foto"), this);
-    photoButton->setObjectName(QStringLiteral("RzBitBtn1"));
+    photoButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Foto"), this);
     connect(photoButton, &QPushButton::clicked, this, &Tfinputsiswa::choosePhoto);
 
     numberEdit = lineEdit(QStringLiteral("cxDBTextEdit1"), this);
@@ -96,10 +96,8 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     m_binder.bind(QStringLiteral("nohp_wali"), guardianPhoneEdit);
     m_binder.limitToColumns(QStringLiteral("tsiswa"));
 
-    saveButton = new QPushButton(QStringLiteral("Simpan"), this);
-    saveButton->setObjectName(QStringLiteral("btnsimpan"));
-    cancelButton = new QPushButton(QStringLiteral("Batal"), this);
-    cancelButton->setObjectName(QStringLiteral("btnbatal"));
+    saveButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Simpan"), this);
+    cancelButton = newButton(QStringLiteral("btnbatal"), QStringLiteral("Batal"), this);
     connect(saveButton, &QPushButton::clicked, this, &Tfinputsiswa::save);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -140,7 +138,6 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     layout->addLayout(bar);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
 }
 
 void Tfinputsiswa::edit(qint64 placement, qint64 student)

@@ -2,6 +2,7 @@
 
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
+#include "kit/buttons.h"
 #include "kit/busyindicator.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
@@ -32,13 +33,6 @@ const QString kSelection = QStringLiteral(
 const QString kOrder = QStringLiteral(" order by p.kode");
 const QString kClassColumns =
     QStringLiteral("select kode, kodesekolah, kodekelas, kodejurusan, koderuang, skelas from qrkelas ");
-
-QPushButton *button(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
-}
 
 LookupBox *lookup(const QString &name, DataSource *source, const QString &field, QWidget *parent)
 {
@@ -114,9 +108,9 @@ Tfnaikkelas::Tfnaikkelas(const WindowContext &context, QWidget *parent)
     selectAllBox = new QCheckBox(QStringLiteral("Pilih Semua"), this);
     selectAllBox->setObjectName(QStringLiteral("cxCheckBox1"));
     selectionGrid = grid(QStringLiteral("DBGridEh1"), selectionSource, true, this);
-    promoteButton = button(QStringLiteral("RzBitBtn3"), QStringLiteral("Naik Kelas"), this);
-    alumniButton = button(QStringLiteral("RzBitBtn1"), QStringLiteral("Alumni"), this);
-    closeButton = button(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
+    promoteButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Naik Kelas"), this);
+    alumniButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Alumni"), this);
+    closeButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
     pages->addWidget(page(pages,
                           {{QStringLiteral("Kelas"), classBox},
                            {QStringLiteral("Nama"), nameEdit},
@@ -129,8 +123,8 @@ Tfnaikkelas::Tfnaikkelas(const WindowContext &context, QWidget *parent)
     promotionClassBox = lookup(QStringLiteral("cxLookupComboBox3"), targetClassesSource,
                                QStringLiteral("skelas"), this);
     promotionGrid = grid(QStringLiteral("DBGridEh2"), promotionSource, false, this);
-    promoteOkButton = button(QStringLiteral("RzBitBtn4"), QStringLiteral("Ok"), this);
-    promotionBackButton = button(QStringLiteral("RzBitBtn2"), QStringLiteral("Keluar"), this);
+    promoteOkButton = newButton(QStringLiteral("RzBitBtn4"), QStringLiteral("Ok"), this);
+    promotionBackButton = newButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Keluar"), this);
     pages->addWidget(page(pages,
                           {{QStringLiteral("Thn Pelajaran"), promotionYearBox},
                            {QStringLiteral("Kelas"), promotionClassBox}},
@@ -140,8 +134,8 @@ Tfnaikkelas::Tfnaikkelas(const WindowContext &context, QWidget *parent)
     alumniYearBox = lookup(QStringLiteral("cxLookupComboBox4"), yearsSource,
                            QStringLiteral("thnpelajaran"), this);
     alumniGrid = grid(QStringLiteral("DBGridEh3"), alumniSource, false, this);
-    alumniOkButton = button(QStringLiteral("RzBitBtn6"), QStringLiteral("Ok"), this);
-    alumniBackButton = button(QStringLiteral("RzBitBtn5"), QStringLiteral("Keluar"), this);
+    alumniOkButton = newButton(QStringLiteral("RzBitBtn6"), QStringLiteral("Ok"), this);
+    alumniBackButton = newButton(QStringLiteral("RzBitBtn5"), QStringLiteral("Keluar"), this);
     pages->addWidget(page(pages, {{QStringLiteral("Thn Pelajaran"), alumniYearBox}},
                           alumniGrid, {alumniOkButton}, alumniBackButton));
 
@@ -164,7 +158,6 @@ Tfnaikkelas::Tfnaikkelas(const WindowContext &context, QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     busyIndicator = new BusyIndicator(this);
-    busyIndicator->setObjectName(QStringLiteral("ActivityIndicator1"));
     load = new BackgroundLoad(this, busyIndicator);
 }
 
