@@ -37,16 +37,6 @@ QStringList told()
     return out;
 }
 
-// Runs until done() or timeoutMs; gives done().
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QThread::msleep(10);
-    return done();
-}
-
 qint64 yearsNamed(Connection &c, const QString &name)
 {
     return c.query("select count(*) from tmthnpelajaran where thnpelajaran = $1", {name})
