@@ -247,12 +247,20 @@ bool Connection::isConnected()
 
 bool Connection::ping()
 {
-    try {
-        query(QStringLiteral("select 1"));
-        return true;
-    } catch (const DbError &) {
-        return false;
+    std::lock_guard lock(m_mutex);
+    // A session dropped meanwhile (a restarted server, a cut link) says
+    // nothing of the server: a second try opens a new one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool wasOpen = m_conn && PQstatus(m_conn) == CONNECTION_OK;
+        try {
+            run(QStringLiteral("select 1"), {});
+            return true;
+        } catch (const DbError &e) {
+            if (!wasOpen || !e.isConnectionLost() || m_txDepth > 0)
+                return false;
+        }
     }
+    return false;
 }
 
 RowSet Connection::query(const QString &sql, const QVariantList &params)

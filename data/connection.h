@@ -64,6 +64,7 @@ public:
     ConnectionParams params() const;
 
     // Opens the session if needed and asks the server; false when unreachable.
+    // A session found dropped is opened anew once before it says so.
     bool ping();
     bool isConnected();
     void close();
