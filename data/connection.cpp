@@ -247,12 +247,20 @@ bool Connection::isConnected()
 
 bool Connection::ping()
 {
-    try {
-        query(QStringLiteral("select 1"));
-        return true;
-    } catch (const DbError &) {
-        return false;
+    std::lock_guard lock(m_mutex);
+    // A session dropped meanwhile (a restarted server, a cut link) says
+    // nothing of the server: a second try opens a new one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool wasOpen = m_conn && PQstatus(m_conn) == CONNECTION_OK;
+        try {
+            run(QStringLiteral("select 1"), {});
+            return true;
+        } catch (const DbError &e) {
+            if (!wasOpen || !e.isConnectionLost() || m_txDepth > 0)
+                return false;
+        }
     }
+    return false;
 }
 
 RowSet Connection::query(const QString &sql, const QVariantList &params)
@@ -426,11 +434,21 @@ void Transaction::commit()
         m_conn.dropSession();
         QString state;
         try {
+            // A COMMIT that reached the server may still be at work there
+            // (its session ends once it notices the client is gone): it is
+            // not lost until the server says so.
+            QElapsedTimer waited;
+            waited.start();
             state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
+            while (state == QLatin1String("in progress") && waited.elapsed() < kCancelGraceMs)
+                state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8) from pg_sleep(0.1)"), {xid})
+                            .scalar().toString();
         } catch (const DbError &) {
+            state.clear();
+        }
+        if (state.isEmpty() || state == QLatin1String("in progress"))
             throw DbError(QStringLiteral("connection lost during commit; outcome unknown"),
                           QStringLiteral("08007"));
-        }
         if (state == QLatin1String("committed")) {
             m_conn.m_recoveredCommit = true;
             return;

@@ -64,6 +64,7 @@ public:
     ConnectionParams params() const;
 
     // Opens the session if needed and asks the server; false when unreachable.
+    // A session found dropped is opened anew once before it says so.
     bool ping();
     bool isConnected();
     void close();
@@ -129,7 +130,8 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // transaction's id whether it committed: if so it returns (and
 // Connection::takeRecoveredCommit() is true), if not it throws a DbError
 // (SQLSTATE 08006) saying nothing was saved, and when the server cannot be
-// asked it throws SQLSTATE 08007 (transaction_resolution_unknown).
+// asked, or the COMMIT is still at work there after a few seconds, it
+// throws SQLSTATE 08007 (transaction_resolution_unknown).
 class Transaction {
 public:
     explicit Transaction(Connection &c = Connection::instance(),

@@ -185,7 +185,12 @@ void MasterDataWindow::FormShow()
         Messages::warning(kConnectionLost);
         return;
     }
-    updateView();
+    loadList();
+}
+
+void MasterDataWindow::loadList()
+{
+    m_open = false;
     LoadPlan plan;
     for (SharedList list : std::as_const(m_sharedLists))
         m_context.lists->addTo(plan, list, session());
@@ -198,6 +203,7 @@ void MasterDataWindow::FormShow()
         updateView();
     });
     loader->start(plan);
+    updateView();
 }
 
 void MasterDataWindow::reload()
@@ -220,11 +226,13 @@ void MasterDataWindow::updateView()
     const bool editing = m_state == ViewState::Editing;
     const bool available = m_state != ViewState::Unavailable;
     const bool hasRows = m_open && rows->recordCount() > 0;
+    // Unavailable without a load under way: "Tambah" tries the server again.
+    const bool retry = m_state == ViewState::Unavailable && !loader->isRunning();
 
     editPanel->setFixedHeight(editing ? m_spec.editHeight : 0);
     editPanel->setEnabled(editing);
     addButton->setVisible(!editing);
-    addButton->setEnabled(available);
+    addButton->setEnabled(available || retry);
     saveButton->setVisible(editing);
     cancelButton->setVisible(editing);
     closeButton->setVisible(!editing);
@@ -278,6 +286,11 @@ void MasterDataWindow::endEditing()
 
 void MasterDataWindow::add()
 {
+    if (m_state == ViewState::Unavailable) {
+        if (!loader->isRunning() && checkConnection())
+            loadList();
+        return;
+    }
     if (checkConnection())
         startEditing(true);
 }

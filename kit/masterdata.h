@@ -13,6 +13,10 @@
 //     and before "Tambah", "Edit" (and double-click), "Batal" and "Simpan";
 //     a failed check closes the list (a pending row is lost) and shows
 //     "Koneksi ke server Terputus!"; "Hapus" and "Keluar" run without it;
+//   - recovery: while unavailable and no load runs, "Tambah" stays enabled
+//     and checks the connection again; when the server answers, the list is
+//     loaded again as at opening and the window returns to browsing (the
+//     user then chooses the action again), else the warning repeats;
 //   - the edit state: the boxes are bound through a FormBinder and filled
 //     from the row the user chose (or emptied for a new one); the list is
 //     not touched until the row is written;
@@ -108,6 +112,7 @@ public:
     bool isInserting() const { return m_inserting; }
 
     void FormShow() override;
+    // "Tambah": a new row; while unavailable, the list loaded again.
     void add();
     void edit();
     // A double-click on the list: "Edit" while the list shows rows.
@@ -185,6 +190,8 @@ private:
     bool checkConnection();
     bool connected() const;
     void connectionLost();
+    // The background load of the shared lists and the list.
+    void loadList();
     void startEditing(bool inserting);
     void endEditing();
     void applyLookupFields();

@@ -192,8 +192,9 @@ QString view(Window *w)
         .arg(w->editPanel->height());
 }
 
+// After a failed check: "Tambah" tries the server again.
 const QString kUnavailable = QStringLiteral(
-    "Tambah off, Simpan hidden, Edit off, Batal hidden, Hapus off, Keluar on, list off, edit area 0");
+    "Tambah on, Simpan hidden, Edit off, Batal hidden, Hapus off, Keluar on, list off, edit area 0");
 const QString kBrowsingRows = QStringLiteral(
     "Tambah on, Simpan hidden, Edit on, Batal hidden, Hapus on, Keluar on, list on, edit area 0");
 const QString kBrowsingEmpty = QStringLiteral(
@@ -321,10 +322,16 @@ private slots:
         QCOMPARE(w->rows->recordCount(), 0);
         QVERIFY(w->closeButton->isEnabled());
 
-        // Unavailable for good, also once the server is back.
+        // Once the server is back, "Tambah" brings the list back.
         Connection::instance().setParams(f.db.params());
         w->updateView();
         QCOMPARE(view(w.get()), kUnavailable);
+        Messages::clearShown();
+        w->add();
+        QVERIFY(w->loader->wait());
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(view(w.get()), kBrowsingRows);
+        QCOMPARE(w->rows->recordCount(), before);
         QCOMPARE(f.stored(), before);
     }
 

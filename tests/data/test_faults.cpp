@@ -1,0 +1,190 @@
+// What the user meets when the network fails under a statement of the GUI
+// thread: a stalled server is told within the deadline while the window keeps
+// repainting, and a save whose COMMIT answer is lost is told as saved, not
+// saved, or unknown, as the server has it.
+#include "faultproxy.h"
+#include "testdb.h"
+
+#include "data/connection.h"
+#include "kit/busyindicator.h"
+#include "kit/guiwait.h"
+#include "kit/masterdatastore.h"
+#include "kit/messages.h"
+#include "kit/queryhelpers.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString kNotSaved = QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
+const QString kSaved = QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan.");
+const QString kUnknown = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah "
+                                        "data tersimpan. Periksa datanya sebelum mengulang");
+
+// What the message boxes said, as "kind: text" lines.
+QStringList told()
+{
+    QStringList out;
+    for (const Messages::Shown &s : Messages::shown())
+        out << (s.kind == Messages::Kind::Information ? QStringLiteral("info: ")
+                : s.kind == Messages::Kind::Error     ? QStringLiteral("error: ")
+                                                      : QStringLiteral("other: "))
+                   + s.text;
+    return out;
+}
+
+qint64 yearsNamed(Connection &c, const QString &name)
+{
+    return c.query("select count(*) from tmthnpelajaran where thnpelajaran = $1", {name})
+        .scalar().toLongLong();
+}
+
+} // namespace
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        initTestProgram();
+        showBusyWhileWaiting();
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+    }
+    void init() { Messages::clearShown(); }
+
+    void stalledServer_data()
+    {
+        QTest::addColumn<bool>("sessionOpen");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("boundMs");
+        // Deadline 500 ms plus 3 s for the cancel; connecting gives up after 1 s.
+        QTest::newRow("waiting for an answer") << true << "Server terlalu lama menjawab, silakan ulangi" << 5000;
+        QTest::newRow("connecting") << false << "Koneksi ke server terputus" << 3000;
+    }
+    void stalledServer()
+    {
+        QFETCH(bool, sessionOpen);
+        QFETCH(QString, text);
+        QFETCH(int, boundMs);
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 500;
+        p.connectTimeoutS = 1;
+        Connection &c = Connection::instance();
+        c.setParams(p);
+        if (sessionOpen)
+            c.query("select 1");
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+
+        proxy.stall();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!guarded([&] { c.query("select 1"); }));
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms < boundMs, qPrintable(QString::number(ms)));
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{text});
+        // The window was repainted with the spinning indicator all along.
+        BusyIndicator *spinner = waitIndicator();
+        QVERIFY(spinner);
+        QCOMPARE(spinner->parentWidget(), &window);
+        QVERIFY2(spinner->steps() >= int(ms - 200) / 100, qPrintable(QString::number(spinner->steps())));
+        QVERIFY(spinner->isHidden());
+
+        proxy.release();
+        Messages::clearShown();
+        int answer = 0;
+        QVERIFY(guarded([&] { answer = c.query("select 2").scalar().toInt(); }));
+        QCOMPARE(answer, 2);
+        QVERIFY(Messages::shown().isEmpty());
+    }
+
+    // A save on the GUI thread whose COMMIT is cut off: before it reached
+    // the server, after the server answered, or while the server still
+    // works on it (a deferred check waits for a lock).
+    void commitCutOff_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("COMMIT never reached the server") << "request" << "error: " + kNotSaved << false;
+        QTest::newRow("the answer to COMMIT was lost") << "answer" << "info: " + kSaved << true;
+        QTest::newRow("COMMIT still at work, done soon after") << "busy, ends" << "info: " + kSaved << true;
+        QTest::newRow("COMMIT still at work past the wait") << "busy" << "error: " + kUnknown << true;
+    }
+    void commitCutOff()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(bool, saved);
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        Connection direct(db.tcpParams());
+        Connection::instance().setParams(proxy.params());
+        const bool busy = fault.startsWith(QLatin1String("busy"));
+        if (busy) {
+            direct.runScript(QStringLiteral(
+                "create function hold_commit() returns trigger language plpgsql as "
+                "$$ begin perform pg_advisory_xact_lock(4242); return null; end $$; "
+                "create constraint trigger hold_commit after insert on tmthnpelajaran "
+                "deferrable initially deferred for each row execute function hold_commit();"));
+            direct.query("select pg_advisory_lock(4242)");
+        } else {
+            // The Parse message of the statement "commit" (not "read committed").
+            proxy.holdAt(QByteArray("\0commit\0", 8),
+                         fault == QLatin1String("request") ? FaultProxy::Hold::Request
+                                                           : FaultProxy::Hold::Answer);
+        }
+        std::atomic<bool> cut{false};
+        std::thread watcher([&] {
+            const bool ready = waitUntil([&] {
+                if (!busy)
+                    return proxy.heldBytes() > 0;
+                return direct.query("select count(*) from pg_stat_activity where datname = current_database() "
+                                    "and query = 'commit' and wait_event_type = 'Lock'")
+                           .scalar().toLongLong() > 0;
+            });
+            if (!ready)
+                return;
+            proxy.cut();
+            cut = true;
+            if (fault == QLatin1String("busy, ends")) {
+                QThread::msleep(300);
+                direct.query("select pg_advisory_unlock(4242)");
+            }
+        });
+        guarded([] {
+            MasterDataStore(Connection::instance(), QStringLiteral("tmthnpelajaran"), 0)
+                .insert({{QStringLiteral("thnpelajaran"), QStringLiteral("2031/2032")}});
+        });
+        watcher.join();
+        QVERIFY(cut);
+        QCOMPARE(told(), QStringList{message});
+        if (fault == QLatin1String("busy"))
+            direct.query("select pg_advisory_unlock(4242)");
+        // The server's word stands: what was told holds (for "unknown": the
+        // row arrives once the server is done with it).
+        QVERIFY(waitUntil([&] { return yearsNamed(direct, "2031/2032") == (saved ? 1 : 0); }));
+        QThread::msleep(100);
+        QCOMPARE(yearsNamed(direct, "2031/2032"), saved ? 1 : 0);
+
+        // The next save goes through.
+        Messages::clearShown();
+        QVERIFY(guarded([] {
+            MasterDataStore(Connection::instance(), QStringLiteral("tmthnpelajaran"), 0)
+                .insert({{QStringLiteral("thnpelajaran"), QStringLiteral("2032/2033")}});
+        }));
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(yearsNamed(direct, "2032/2033"), 1);
+    }
+};
+
+QTEST_MAIN(TestFaults)
+#include "test_faults.moc"
