@@ -399,13 +399,22 @@ void Connection::awaitAnswer(int deadlineMs)
 
 Transaction::Transaction(Connection &c, Isolation isolation) : m_conn(c), m_lock(c.m_mutex)
 {
-    if (m_conn.m_txDepth == 0)
-        m_conn.run(isolation == Isolation::Serializable ? QStringLiteral("begin isolation level serializable")
-                   : isolation == Isolation::RepeatableRead
-                       ? QStringLiteral("begin isolation level repeatable read")
-                       : QStringLiteral("begin isolation level read committed"),
-                   {});
-    else
+    if (m_conn.m_txDepth == 0) {
+        const QString begin = isolation == Isolation::Serializable
+            ? QStringLiteral("begin isolation level serializable")
+            : isolation == Isolation::RepeatableRead ? QStringLiteral("begin isolation level repeatable read")
+                                                     : QStringLiteral("begin isolation level read committed");
+        try {
+            m_conn.run(begin, {});
+        } catch (const DbError &e) {
+            // A session dropped while idle: nothing was written yet, so
+            // beginning again on a new session is safe.
+            if (!e.isConnectionLost())
+                throw;
+            m_conn.dropSession();
+            m_conn.run(begin, {});
+        }
+    } else
         m_conn.run(QStringLiteral("savepoint zqv_sp%1").arg(m_conn.m_txDepth), {});
     ++m_conn.m_txDepth;
 }

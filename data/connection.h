@@ -124,7 +124,8 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // BEGIN ... COMMIT; rolls back unless commit() was reached. Holds the
 // connection's lock for its whole life so no other thread interleaves. Every
 // BEGIN names its isolation level, so a server whose default differs cannot
-// change what the stores' locks and checks guarantee.
+// change what the stores' locks and checks guarantee. A BEGIN that finds the
+// session dropped begins again on a new one (nothing was written yet).
 //
 // When the connection breaks during COMMIT, commit() asks the server by the
 // transaction's id whether it committed: if so it returns (and

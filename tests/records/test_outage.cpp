@@ -131,8 +131,9 @@ private slots:
         QTest::addColumn<QStringList>("told");   // by the first try
         QTest::newRow("Tambah") << "Tambah" << QStringList();
         QTest::newRow("Simpan") << "Simpan" << QStringList();
-        // "Hapus" goes without the check: its own statement finds the cut.
-        QTest::newRow("Hapus") << "Hapus" << QStringList{"Koneksi ke server terputus"};
+        // "Hapus" goes without the check: its transaction begins again on a
+        // new session.
+        QTest::newRow("Hapus") << "Hapus" << QStringList();
     }
     void cutUnderTheWindow()
     {

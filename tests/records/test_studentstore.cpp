@@ -175,8 +175,8 @@ private slots:
         QDeadlineTimer deadline(10000);
         bool bothWaiting = false;
         while (!bothWaiting && !deadline.hasExpired()) {
-            bothWaiting = f.count("select count(*) from pg_locks where not granted "
-                                  "and relation = 'tsiswa'::regclass") == 2;
+            bothWaiting = f.count("select count(*) from pg_locks where not granted and relation = 'tsiswa'::regclass "
+                                  "and database = (select oid from pg_database where datname = current_database())") == 2;
             QThread::msleep(20);
         }
         held.reset();   // both have checked and now insert
