@@ -4,6 +4,7 @@
 #include "app/uinfo.h"
 #include "app/uotoritasuser.h"
 #include "kit/windowregistry.h"
+#include "payments/paymentswindows.h"
 #include "records/recordswindows.h"
 
 void registerAllWindows(WindowRegistry &windows)
@@ -12,4 +13,5 @@ void registerAllWindows(WindowRegistry &windows)
     windows.modal<Tfidentitas>();
     windows.modal<Tfinfo>();
     registerRecordsWindows(windows);
+    registerPaymentsWindows(windows);
 }

@@ -50,6 +50,11 @@ QString duplicateText(const QString &constraint)
         {QStringLiteral("tskelas_kelas_key"), QStringLiteral("Setting kelas sudah ada")},
         {QStringLiteral("tsiswa_noinduk_key"), QStringLiteral("No. Induk sudah dipakai siswa lain")},
         {QStringLiteral("tsiswa_barcode_key"), QStringLiteral("Barcode sudah dipakai siswa lain")},
+        {QStringLiteral("tmjenispembayaran_jenispembayaran_key"),
+         QStringLiteral("Jenis Pembayaran sudah ada")},
+        {QStringLiteral("tmuraianpembayaran_uraianpembayaran_key"),
+         QStringLiteral("Uraian Pembayaran sudah ada")},
+        {QStringLiteral("tspembayaran_setting_key"), QStringLiteral("Setting pembayaran sudah ada")},
     };
     return texts.value(constraint, QStringLiteral("Data sudah ada"));
 }

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace {
@@ -323,6 +324,10 @@ void MasterDataWindow::save()
             return;
         }
     }
+    if (const QString refused = refusal(); !refused.isEmpty()) {
+        Messages::warning(refused);
+        return;
+    }
     if (!checkConnection())
         return;
     // A refused row (a duplicate name) stays in the boxes to be corrected.
@@ -416,13 +421,15 @@ NameListWindow::NameListWindow(const NameListSpec &spec, const WindowContext &co
 MasterDataWindow::ListQuery NameListWindow::listQuery() const
 {
     const MasterDataSpec &w = m_names.window;
+    QStringList conditions;
     if (w.perSchool)
-        return {QStringLiteral("select kode, kodesekolah, %1 from %2 where kodesekolah = $1 "
-                               "order by kode").arg(m_names.nameField, w.table),
-                {session().school}};
-    const QString where = m_names.filter.isEmpty() ? QString()
-                                                    : QStringLiteral(" where ") + m_names.filter;
-    return {QStringLiteral("select kode, %1 from %2%3 order by kode")
-                .arg(m_names.nameField, w.table, where),
-            {}};
+        conditions << QStringLiteral("kodesekolah = $1");
+    if (!m_names.filter.isEmpty())
+        conditions << QStringLiteral("(%1)").arg(m_names.filter);
+    const QString where = conditions.isEmpty()
+        ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "));
+    const QString columns = w.perSchool ? QStringLiteral("kode, kodesekolah, ") : QStringLiteral("kode, ");
+    return {QStringLiteral("select %1%2 from %3%4 order by kode")
+                .arg(columns, m_names.nameField, w.table, where),
+            w.perSchool ? QVariantList{session().school} : QVariantList{}};
 }

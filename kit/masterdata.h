@@ -55,7 +55,8 @@
 // Single-name lists (a table with `kode`, `kodesekolah` and one name column)
 // need not even that: derive from NameListWindow below with a NameListSpec.
 // Other hooks: confirmDelete() (a different question, or none), writeRow()
-// and deleteRow() (writes through a store of the member's own),
+// and deleteRow() (writes through a store of the member's own), refusal()
+// (a check of the edited row beyond required texts),
 // editingStarted(), addRowButton() (an extra button that follows "Edit"),
 // addLookupEditor() (a box over a shared list), binder() for other boxes.
 #include "kit/formbinder.h"
@@ -150,6 +151,9 @@ protected:
     virtual bool deleteRow(const QVariant &kode);
     // After "Tambah" or "Edit" has filled the bound boxes.
     virtual void editingStarted() {}
+    // Why "Simpan" must not write the edited row, after the required texts
+    // passed (a warning the user reads); empty when it may.
+    virtual QString refusal() const { return QString(); }
 
     // A label and a box under it in the edit area, top to bottom.
     void addEditor(const QString &label, QWidget *box);
@@ -217,13 +221,14 @@ private:
 
 // A list of one name column per row, ordered by kode: `kode`, `kodesekolah`
 // and the name of the session school's rows; or, for rows that all schools
-// share (perSchool false), `kode` and the name of the rows that `filter` keeps.
+// share (perSchool false), `kode` and the name. Either of the rows that
+// `filter` keeps, when one is given.
 struct NameListSpec {
     MasterDataSpec window;
     QString nameField;      // e.g. "kelas"
     QString label;          // label of the name box and title of the column
     QString emptyMessage;   // e.g. "Isikan Kelas"
-    QString filter;         // condition of a shared list, e.g. "kode <> 0"
+    QString filter;         // a further condition, e.g. "kode <> 0"
 };
 
 class NameListWindow : public MasterDataWindow {

@@ -18,6 +18,8 @@ const ListDef kLists[] = {
     {SharedList::Rooms, "ruang"},
     {SharedList::Classes, "skelas"},
     {SharedList::Genders, "jeniskel"},
+    {SharedList::PaymentTypes, "jenispembayaran"},
+    {SharedList::PaymentItems, "uraianpembayaran"},
 };
 
 } // namespace
@@ -64,6 +66,17 @@ SharedLists::Statement SharedLists::statement(SharedList list, const Session &se
                 school};
     case SharedList::Genders:
         return {QStringLiteral("select kode, jeniskel from tmjeniskel order by kode"), {}};
+    // The school's payment types and items (not the bookkeeping ones) and
+    // the shared row 0.
+    case SharedList::PaymentTypes:
+        return {QStringLiteral("select kode, kodesekolah, jenispembayaran, isbulanan, isangsuran, "
+                               "isperitem, issukarela from tmjenispembayaran "
+                               "where kode = 0 or (ispembayaran and kodesekolah = $1) order by kode"),
+                school};
+    case SharedList::PaymentItems:
+        return {QStringLiteral("select kode, kodesekolah, uraianpembayaran from tmuraianpembayaran "
+                               "where kode = 0 or (ispembayaran and kodesekolah = $1) order by kode"),
+                school};
     }
     return {};
 }

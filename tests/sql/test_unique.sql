@@ -2,7 +2,8 @@
 -- on its own and undone, and is either accepted or refused by the named
 -- unique index. Letter case and surrounding blanks do not make a name new;
 -- another school may use the same name; students without a barcode or a
--- student number do not collide.
+-- student number do not collide; the payment and the bookkeeping lists keep
+-- their names apart.
 
 -- School A (100) and school B (200). A has users kasir1 and kasir2, level X,
 -- major IPA, room 1, the classes "X IPA 1" (100) and "X" (101), and
@@ -19,6 +20,19 @@ insert into tskelas (kode, kodesekolah, kodekelas, kodejurusan, koderuang)
 values (100, 100, 100, 100, 100), (101, 100, 100, null, null);
 insert into tsiswa (kode, kodesekolah, barcode, noinduk, nama)
 values (100, 100, 'B100', '001', 'Budi'), (101, 100, 'B101', '002', 'Sari');
+-- A has the payment type SPP (100) and the bookkeeping type Kas (101), the
+-- payment item SPP (100) and the bookkeeping item ATK (101), the fee of SPP
+-- for X IPA (100), one for X without a major (101) and the bookkeeping
+-- setting Kas/ATK (102).
+insert into tmjenispembayaran (kode, kodesekolah, jenispembayaran, ispembayaran)
+values (100, 100, 'SPP', true), (101, 100, 'Kas', false);
+insert into tmuraianpembayaran (kode, kodesekolah, uraianpembayaran, ispembayaran)
+values (100, 100, 'SPP', true), (101, 100, 'ATK', false);
+insert into tspembayaran (kode, kodesekolah, kodethnpelajaran, kodekelas, kodejurusan,
+                          kodejenispembayaran, kodeuraianpembayaran, besar, ispembayaran)
+values (100, 100, 100, 100, 100, 100, 100, 250000, true),
+       (101, 100, 100, 100, null, 100, 100, 250000, true),
+       (102, 100, 100, null, null, 101, 101, 0, false);
 
 create temp table kasus (n serial, perintah text, hasil text);
 insert into kasus (perintah, hasil) values
@@ -57,7 +71,37 @@ insert into kasus (perintah, hasil) values
     ($$insert into tsiswa (kodesekolah, noinduk, barcode) values (200, '001', 'B100')$$, 'accepted'),
     ($$insert into tsiswa (kodesekolah, noinduk, barcode)
        values (100, null, null), (100, null, null), (100, '', ''), (100, '  ', '  ')$$,
-     'accepted');
+     'accepted'),
+    -- payment and bookkeeping types and items: per school and per kind
+    ($$insert into tmjenispembayaran (kodesekolah, jenispembayaran) values (100, ' spp')$$,
+     'tmjenispembayaran_jenispembayaran_key'),
+    ($$update tmjenispembayaran set jenispembayaran = 'KAS ' where kode = 100$$, 'accepted'),
+    ($$insert into tmjenispembayaran (kodesekolah, jenispembayaran, ispembayaran)
+       values (100, 'kas', false)$$, 'tmjenispembayaran_jenispembayaran_key'),
+    ($$insert into tmjenispembayaran (kodesekolah, jenispembayaran, ispembayaran)
+       values (100, 'SPP', false)$$, 'accepted'),
+    ($$insert into tmjenispembayaran (kodesekolah, jenispembayaran) values (200, 'SPP')$$, 'accepted'),
+    ($$insert into tmjenispembayaran (kodesekolah, jenispembayaran) values (0, '-')$$, 'accepted'),
+    ($$insert into tmuraianpembayaran (kodesekolah, uraianpembayaran) values (100, 'Spp ')$$,
+     'tmuraianpembayaran_uraianpembayaran_key'),
+    ($$insert into tmuraianpembayaran (kodesekolah, uraianpembayaran, ispembayaran)
+       values (100, 'atk', false)$$, 'tmuraianpembayaran_uraianpembayaran_key'),
+    ($$insert into tmuraianpembayaran (kodesekolah, uraianpembayaran) values (100, 'ATK')$$, 'accepted'),
+    ($$insert into tmuraianpembayaran (kodesekolah, uraianpembayaran) values (200, 'SPP')$$, 'accepted'),
+    -- fee settings: one per school, year, level, major, type and item
+    ($$insert into tspembayaran (kodesekolah, kodethnpelajaran, kodekelas, kodejurusan,
+       kodejenispembayaran, kodeuraianpembayaran, besar) values (100, 100, 100, 100, 100, 100, 1)$$,
+     'tspembayaran_setting_key'),
+    ($$insert into tspembayaran (kodesekolah, kodethnpelajaran, kodekelas,
+       kodejenispembayaran, kodeuraianpembayaran) values (100, 100, 100, 100, 100)$$,
+     'tspembayaran_setting_key'),
+    ($$update tspembayaran set kodejurusan = 100 where kode = 101$$, 'tspembayaran_setting_key'),
+    ($$insert into tspembayaran (kodesekolah, kodethnpelajaran, kodekelas, kodejurusan,
+       kodejenispembayaran, kodeuraianpembayaran) values (200, 100, 100, 100, 100, 100)$$, 'accepted'),
+    ($$insert into tspembayaran (kodesekolah, kodethnpelajaran, kodekelas, kodejurusan,
+       kodejenispembayaran, kodeuraianpembayaran) values (100, 100, 100, 100, 100, 0)$$, 'accepted'),
+    ($$insert into tspembayaran (kodesekolah, kodethnpelajaran, kodejenispembayaran,
+       kodeuraianpembayaran, ispembayaran) values (100, 100, 101, 101, false)$$, 'accepted');
 
 do $$
 declare

@@ -47,6 +47,9 @@ values (900000, 900000, 'SPP'), (900001, 900000, 'Komite'), (900002, 900000, 'Ba
        (900006, 900000, 'Jumat'), (900007, 900000, 'Paket'), (900008, 900000, 'Topi'),
        (900010, 900001, 'SPP F');
 
+-- A setting stored twice, as servers could hold them before the unique
+-- index on payment settings: both definitions must still add them up.
+drop index tspembayaran_setting_key;
 insert into tspembayaran (kodesekolah, kodethnpelajaran, kodekelas, kodejurusan,
                           kodejenispembayaran, kodeuraianpembayaran, besar, ispembayaran)
 values (900000, 900000, 900000, 900000, 900000, 900000, 100000, true),

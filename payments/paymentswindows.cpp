@@ -1,0 +1,13 @@
+#include "payments/paymentswindows.h"
+
+#include "kit/windowregistry.h"
+#include "payments/umjenispembayaran.h"
+#include "payments/umuraianpembayaran.h"
+#include "payments/uspembayaran.h"
+
+void registerPaymentsWindows(WindowRegistry &windows)
+{
+    windows.modal<Tfmjenispembayaran>();
+    windows.modal<Tfmuraianpembayaran>();
+    windows.modal<Tfspembayaran>();
+}
