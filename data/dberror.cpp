@@ -55,6 +55,8 @@ QString duplicateText(const QString &constraint)
         {QStringLiteral("tmuraianpembayaran_uraianpembayaran_key"),
          QStringLiteral("Uraian Pembayaran sudah ada")},
         {QStringLiteral("tspembayaran_setting_key"), QStringLiteral("Setting pembayaran sudah ada")},
+        {QStringLiteral("tmtransaksi_ke_key"),
+         QStringLiteral("No. Nota sudah dipakai transaksi lain, silakan ulangi")},
     };
     return texts.value(constraint, QStringLiteral("Data sudah ada"));
 }

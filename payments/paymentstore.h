@@ -1,0 +1,81 @@
+#pragma once
+// The cashier's writes: receipt numbers and the posting of monthly fees.
+//
+// A receipt is numbered per placement and day by its counter "Ke". The
+// number the window shows is only a proposal (read without a lock); the
+// post takes the placement's lock, looks again, and when another cashier
+// has taken that counter since, the post gets the next free one and says
+// so. A unique index on (placement, day, counter) backs this.
+//
+// postMonthly() is one transaction: every refusal leaves nothing written,
+// not even a header. What a month owes is read inside the transaction,
+// after the lock, never taken from what the dialog showed. The amount paid
+// is shared over the chosen months by what each still owes, and within a
+// month over its items by what each costs; every share is whole Rupiah and
+// the last takes the remainder, so the lines add up to the amount paid.
+//
+//   PaymentStore store(context.connection(), context.session);
+//   const ReceiptNumber proposal = store.receiptNumber(placement, date);
+//   const PostedReceipt posted = store.postMonthly(payment);   // throws DbError
+//   if (!posted.refused.isEmpty()) show it; else keep posted.receipt
+#include "data/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class Connection;
+struct Session;
+
+struct ReceiptNumber {
+    qint64 counter = 0;   // ke
+    QString nota;
+
+    // School, date "ddmmyy", year, placement with at least four digits and
+    // counter, without separators.
+    static QString format(qint64 school, const QDate &date, qint64 year, qint64 placement,
+                          qint64 counter);
+};
+
+struct MonthlyPayment {
+    qint64 placement = 0;     // kodeperiode of the student served
+    QDate date;               // the receipt's day
+    qint64 counter = 0;       // "Ke" as proposed or reopened; below 1 takes the next free one
+    qint64 heldReceipt = 0;   // the header this caller created or reopened; 0 for a new receipt
+    QVariant channel;         // kodemelalui of a new header; null: the first channel
+    qint64 type = 0;          // kodejenispembayaran, a monthly type
+    QList<qint64> months;     // kodebulan of each month paid
+    Money paid;               // "Dibayar"
+};
+
+struct PostedReceipt {
+    qint64 receipt = 0;        // the header's kode; 0 when refused
+    QString nota;
+    qint64 counter = 0;
+    bool renumbered = false;   // the counter asked for was taken: nota is a new number
+    int lines = 0;
+    QString refused;           // why nothing was written, in the user's words
+};
+
+class PaymentStore {
+public:
+    PaymentStore(Connection &db, const Session &session);
+    PaymentStore(Connection &db, qint64 school, qint64 year, qint64 user);
+
+    // The next receipt of the placement on that day. Throws DbError.
+    ReceiptNumber receiptNumber(qint64 placement, const QDate &date);
+
+    // Throws DbError; refusals come back in `refused`.
+    PostedReceipt postMonthly(const MonthlyPayment &payment);
+
+private:
+    struct Header;
+    Header header(const MonthlyPayment &payment);
+    qint64 nextCounter(qint64 placement, const QDate &date);
+
+    Connection &m_db;
+    qint64 m_school;
+    qint64 m_year;
+    qint64 m_user;
+};

@@ -1,0 +1,340 @@
+// The cashier's store without windows: receipt numbers, and monthly fees
+// posted in one transaction, shared out in whole Rupiah that add up to the
+// amount paid, refused without a trace when they cannot be paid, and two
+// cashiers serving one student at once getting receipts of their own.
+#include "atonce.h"
+#include "tests/records/storefixture.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "payments/paymentstore.h"
+
+#include <QtTest>
+#include <algorithm>
+
+namespace {
+
+const QDate kDay(2027, 1, 4);   // no demo receipt on that day
+
+// A monthly type "Les Privat" of the demo school with one item per fee, due
+// from one active placement of this year, whose class has a major.
+struct MonthlyFixture : StoreFixture {
+    qint64 placement = 0;
+    qint64 user = 0;
+    qint64 type = 0;
+
+    explicit MonthlyFixture(const QList<qint64> &fees)
+    {
+        placement = count("select min(p.kode) from tperiode p join tskelas k on k.kode = p.kodeskelas "
+                          "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and p.isaktif "
+                          "and k.kodejurusan is not null",
+                          {school, year});
+        user = count("select min(kode) from tuser where kodesekolah = $1", {school});
+        type = count("insert into tmjenispembayaran (kodesekolah, jenispembayaran, isbulanan) "
+                     "values ($1, 'Les Privat', true) returning kode",
+                     {school});
+        for (int i = 0; i < fees.size(); ++i) {
+            const qint64 item = count("insert into tmuraianpembayaran (kodesekolah, uraianpembayaran) "
+                                      "values ($1, $2) returning kode",
+                                      {school, QStringLiteral("Les %1").arg(QChar('A' + i))});
+            count("insert into tspembayaran (kodesekolah, kodethnpelajaran, kodekelas, kodejurusan, "
+                  "kodejenispembayaran, kodeuraianpembayaran, besar) "
+                  "select $1, $2, k.kodekelas, k.kodejurusan, $3, $4, $5 from tperiode p "
+                  "join tskelas k on k.kode = p.kodeskelas where p.kode = $6 returning kode",
+                  {school, year, type, item, double(fees[i]), placement});
+        }
+    }
+
+    PaymentStore store(Connection &c = Connection::instance()) const
+    {
+        return PaymentStore(c, school, year, user);
+    }
+
+    MonthlyPayment payment(const QList<qint64> &months, qint64 paid, qint64 counter = 1) const
+    {
+        MonthlyPayment p;
+        p.placement = placement;
+        p.date = kDay;
+        p.counter = counter;
+        p.type = type;
+        p.months = months;
+        p.paid = Money::rupiah(paid);
+        return p;
+    }
+
+    void discount(qint64 month, qint64 amount) const
+    {
+        count("insert into tpotongan (kodeperiode, kodejenispembayaran, kodeuraianpembayaran, "
+              "kodebulan, besar) select $1, $2, min(kodeuraianpembayaran), $3, $4 from tspembayaran "
+              "where kodejenispembayaran = $2 returning kode",
+              {placement, type, month, double(amount)});
+    }
+
+    qint64 owed(const QList<qint64> &months) const
+    {
+        qint64 sum = 0;
+        for (qint64 m : months)
+            sum += Money::fromVariant(Connection::instance().query(
+                       "select tunggakan from qrtunggakanbulanan where kode = $1 "
+                       "and kodejenispembayaran = $2 and kodebulan = $3",
+                       {placement, type, m}).scalar()).rupiah();
+        return sum;
+    }
+
+    qint64 headers() const
+    {
+        return count("select count(*) from tmtransaksi where kodeperiode = $1 and tgl = $2",
+                     {placement, kDay});
+    }
+
+    // The amounts of a receipt's lines in the order they were written.
+    QList<qint64> amounts(qint64 receipt) const
+    {
+        const RowSet rows = Connection::instance().query(
+            "select debet from tdtransaksi where kodemtransaksi = $1 order by kode", {receipt});
+        QList<qint64> out;
+        for (int i = 0; i < rows.rowCount(); ++i)
+            out << Money::fromVariant(rows.value(i, 0)).rupiah();
+        return out;
+    }
+};
+
+QList<qint64> numbers(const QString &text)
+{
+    QList<qint64> out;
+    for (const QString &part : text.split(',', Qt::SkipEmptyParts))
+        out << part.toLongLong();
+    return out;
+}
+
+} // namespace
+
+class TestPaymentStore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestProgram(); }
+
+    void receiptNumberFormat_data()
+    {
+        QTest::addColumn<qint64>("placement");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("placement 12") << qint64(12) << "3140324500122";
+        QTest::newRow("placement 7") << qint64(7) << "3140324500072";
+        QTest::newRow("placement 12345") << qint64(12345) << "31403245123452";
+        QTest::newRow("placement 123456") << qint64(123456) << "314032451234562";
+    }
+    void receiptNumberFormat()
+    {
+        QFETCH(qint64, placement);
+        QFETCH(QString, nota);
+        QCOMPARE(ReceiptNumber::format(3, QDate(2024, 3, 14), 5, placement, 2), nota);
+    }
+
+    // The proposal counts the placement's receipts of that day only.
+    void receiptNumberCounts()
+    {
+        MonthlyFixture f({150000});
+        PaymentStore store = f.store();
+        const ReceiptNumber first = store.receiptNumber(f.placement, kDay);
+        QCOMPARE(first.counter, 1);
+        QCOMPARE(first.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
+        QVERIFY(store.postMonthly(f.payment({1}, 10000)).refused.isEmpty());
+        QCOMPARE(store.receiptNumber(f.placement, kDay).counter, 2);
+        QCOMPARE(store.receiptNumber(f.placement, kDay.addDays(1)).counter, 1);
+        QCOMPARE(store.receiptNumber(f.placement + 1, kDay).counter, 1);
+    }
+
+    // fees: one item each; months by kode (1 = Juli); lines: the amounts
+    // written, in order, or empty when refused.
+    void money_data()
+    {
+        QTest::addColumn<QString>("fees");
+        QTest::addColumn<qint64>("discount");   // on Juli's first item
+        QTest::addColumn<QString>("months");
+        QTest::addColumn<qint64>("paid");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("discounted month paid in full")
+            << "150000" << qint64(15000) << "1" << qint64(135000) << "135000" << "";
+        QTest::newRow("three items") << "50000,50000,50000" << qint64(0) << "1" << qint64(100000)
+                                     << "33333,33333,33334" << "";
+        QTest::newRow("three months") << "50000" << qint64(0) << "1,2,3" << qint64(100000)
+                                      << "33333,33333,33334" << "";
+        QTest::newRow("items by their cost") << "50000,150000" << qint64(0) << "1" << qint64(100000)
+                                             << "25000,75000" << "";
+        QTest::newRow("months by what they owe") << "60000" << qint64(30000) << "1,2" << qint64(90000)
+                                                 << "30000,60000" << "";
+        QTest::newRow("more than owed") << "150000" << qint64(0) << "1,2" << qint64(300001) << ""
+                                        << "Pembayaran Lebih Besar Dari Tagihan";
+        QTest::newRow("fully discounted month") << "150000" << qint64(150000) << "1" << qint64(1000)
+                                                << "" << "Tidak Ada Tagihan Bulan Juli";
+        QTest::newRow("no fee") << "" << qint64(0) << "2" << qint64(1000) << ""
+                                << "Tidak Ada Tagihan Bulan Agustus";
+        QTest::newRow("no month") << "150000" << qint64(0) << "" << qint64(1000) << ""
+                                  << "Silahkan Pilih Bulan";
+        QTest::newRow("nothing paid") << "150000" << qint64(0) << "1" << qint64(0) << ""
+                                      << "Isikan Besar Bayarnya";
+    }
+    void money()
+    {
+        QFETCH(QString, fees);
+        QFETCH(qint64, discount);
+        QFETCH(QString, months);
+        QFETCH(qint64, paid);
+        QFETCH(QString, lines);
+        QFETCH(QString, refused);
+        MonthlyFixture f(numbers(fees));
+        if (discount)
+            f.discount(1, discount);
+        const qint64 before = f.owed(numbers(months));
+
+        const PostedReceipt posted = f.store().postMonthly(f.payment(numbers(months), paid));
+        QCOMPARE(posted.refused, refused);
+        if (!refused.isEmpty()) {
+            QCOMPARE(posted.receipt, 0);
+            QCOMPARE(f.headers(), 0);   // not even an empty receipt
+            QCOMPARE(f.owed(numbers(months)), before);
+            return;
+        }
+        QCOMPARE(posted.counter, 1);
+        QVERIFY(!posted.renumbered);
+        QCOMPARE(posted.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
+        QCOMPARE(f.amounts(posted.receipt), numbers(lines));
+        QCOMPARE(posted.lines, numbers(lines).size());
+        QCOMPARE(f.owed(numbers(months)), before - paid);
+        const RowSet h = Connection::instance().query(
+            "select nota, ke, kodesekolah, kodethnpelajaran, kodeuser, kodemelalui, isprint "
+            "from tmtransaksi where kode = $1", {posted.receipt});
+        QCOMPARE(h.value(0, "nota").toString(), posted.nota);
+        QCOMPARE(h.value(0, "kodesekolah").toLongLong(), f.school);
+        QCOMPARE(h.value(0, "kodethnpelajaran").toLongLong(), f.year);
+        QCOMPARE(h.value(0, "kodeuser").toLongLong(), f.user);
+        QCOMPARE(h.value(0, "kodemelalui").toLongLong(), 1);
+        QVERIFY(!h.value(0, "isprint").toBool());
+    }
+
+    // The texts and ids of a line, and its installment counter across receipts.
+    void lineTextsAndInstallments()
+    {
+        MonthlyFixture f({150000});
+        const QString name = Connection::instance().query(
+            "select s.nama from tperiode p join tsiswa s on s.kode = p.kodesiswa where p.kode = $1",
+            {f.placement}).scalar().toString();
+        PaymentStore store = f.store();
+        const PostedReceipt first = store.postMonthly(f.payment({2}, 50000));
+        const PostedReceipt second = store.postMonthly(f.payment({2}, 50000, 2));
+        QCOMPARE(second.counter, 2);
+        const RowSet line = Connection::instance().query(
+            "select ket1, ket2, ket3, ket4, ket5, angsuranke, idtransaksi, kodebulan, kredit, "
+            "ispembayaran, ismasuk from tdtransaksi where kodemtransaksi = $1", {second.receipt});
+        QCOMPARE(line.value(0, "ket1").toString(), "Les Privat Bulan Agustus");
+        QCOMPARE(line.value(0, "ket2").toString(), "Pembayaran Les A Bulan Agustus");
+        QCOMPARE(line.value(0, "ket3").toString(), "Pembayaran Les Privat Oleh " + name);
+        QCOMPARE(line.value(0, "ket4").toString(), "Pembayaran Les A Bulan Agustus Oleh " + name);
+        QCOMPARE(line.value(0, "ket5").toString(), "Pembayaran Les Privat Bulan Agustus Oleh " + name);
+        QCOMPARE(line.value(0, "angsuranke").toLongLong(), 2);
+        QCOMPARE(line.value(0, "idtransaksi").toString(),
+                 QStringLiteral("040127%1%2").arg(f.year).arg(f.placement, 4, 10, QChar('0')) + "22");
+        QCOMPARE(line.value(0, "kodebulan").toLongLong(), 2);
+        QCOMPARE(line.value(0, "kredit").toDouble(), 0.0);
+        QVERIFY(line.value(0, "ispembayaran").toBool() && line.value(0, "ismasuk").toBool());
+        QCOMPARE(Connection::instance().query("select angsuranke from tdtransaksi where kodemtransaksi = $1",
+                                              {first.receipt}).scalar().toLongLong(), 1);
+    }
+
+    // A receipt held by this cashier takes more months; a month paid twice,
+    // a paid-up month and a settled receipt are refused and write nothing.
+    void reopenedReceipt()
+    {
+        MonthlyFixture f({150000});
+        PaymentStore store = f.store();
+        const PostedReceipt first = store.postMonthly(f.payment({1}, 150000));
+        MonthlyPayment more = f.payment({2}, 100000);
+        more.heldReceipt = first.receipt;
+        const PostedReceipt added = store.postMonthly(more);
+        QCOMPARE(added.receipt, first.receipt);
+        QCOMPARE(added.nota, first.nota);
+        QCOMPARE(f.amounts(first.receipt), QList<qint64>({150000, 100000}));
+
+        more.paid = Money::rupiah(10000);
+        QCOMPARE(store.postMonthly(more).refused, "Les Privat Bulan Agustus Sudah Bayar!");
+        MonthlyPayment paidUp = f.payment({1}, 10000, 2);
+        QCOMPARE(store.postMonthly(paidUp).refused, "Pembayaran Sudah Lunas");
+        Connection::instance().exec("update tmtransaksi set isprint = true where kode = $1", {first.receipt});
+        more.months = {3};
+        QCOMPARE(store.postMonthly(more).refused, "Nota Sudah Dibayar");
+        QCOMPARE(f.headers(), 1);
+        QCOMPARE(f.amounts(first.receipt).size(), 2);
+    }
+
+    // Another cashier's receipt at the counter proposed: a new number.
+    void counterTakenMeanwhile()
+    {
+        MonthlyFixture f({150000});
+        const PostedReceipt theirs = f.store().postMonthly(f.payment({1}, 50000));
+        const PostedReceipt mine = f.store().postMonthly(f.payment({1}, 50000));
+        QVERIFY(mine.renumbered);
+        QCOMPARE(mine.counter, 2);
+        QCOMPARE(mine.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 2));
+        QVERIFY(mine.receipt != theirs.receipt);
+        QCOMPARE(f.amounts(theirs.receipt), QList<qint64>({50000}));
+        QCOMPARE(f.amounts(mine.receipt), QList<qint64>({50000}));
+    }
+
+    // Two cashiers post for one student at the same instant, both with the
+    // number proposed to them: two receipts, each with its own line; what
+    // the second may pay is what the first left.
+    void twoCashiersAtOnce_data()
+    {
+        QTest::addColumn<qint64>("each");
+        QTest::addColumn<int>("receipts");
+        QTest::newRow("both fit") << qint64(50000) << 2;
+        QTest::newRow("second would overpay") << qint64(100000) << 1;
+    }
+    void twoCashiersAtOnce()
+    {
+        QFETCH(qint64, each);
+        QFETCH(int, receipts);
+        MonthlyFixture f({150000});
+        Connection first(f.db.params()), second(f.db.params());
+        QVERIFY(first.ping() && second.ping());
+        PostedReceipt posted[2];
+        const QList<QString> errors = runAtOnce({
+            [&] { posted[0] = f.store(first).postMonthly(f.payment({1}, each)); },
+            [&] { posted[1] = f.store(second).postMonthly(f.payment({1}, each)); },
+        });
+        QCOMPARE(errors, QList<QString>({QString(), QString()}));
+        QCOMPARE(f.headers(), receipts);
+        QList<qint64> counters;
+        for (const PostedReceipt &p : posted) {
+            if (!p.refused.isEmpty()) {
+                QCOMPARE(p.refused, "Pembayaran Lebih Besar Dari Tagihan");
+                continue;
+            }
+            counters << p.counter;
+            QCOMPARE(f.amounts(p.receipt), QList<qint64>({each}));
+        }
+        std::sort(counters.begin(), counters.end());
+        QCOMPARE(counters, receipts == 2 ? QList<qint64>({1, 2}) : QList<qint64>({1}));
+        QCOMPARE(f.owed({1}), 150000 - each * receipts);
+    }
+
+    // A second header of the same placement, day and counter is refused in
+    // the user's words.
+    void duplicateHeaderRefused()
+    {
+        MonthlyFixture f({150000});
+        const PostedReceipt posted = f.store().postMonthly(f.payment({1}, 50000));
+        try {
+            Connection::instance().exec("insert into tmtransaksi (nota, kodeperiode, tgl, ke, kodesekolah) "
+                                        "values ($1, $2, $3, 1, $4)",
+                                        {posted.nota, f.placement, kDay, f.school});
+            QFAIL("a second receipt with the same counter was stored");
+        } catch (const DbError &e) {
+            QCOMPARE(userError(e).text, "No. Nota sudah dipakai transaksi lain, silakan ulangi");
+        }
+    }
+};
+
+QTEST_MAIN(TestPaymentStore)
+#include "test_paymentstore.moc"
