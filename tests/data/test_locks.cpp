@@ -69,11 +69,12 @@ private slots:
         };
         // Keys above 2^32 differ only in their high half.
         const qint64 a = (qint64(5) << 32) + 7, b = (qint64(6) << 32) + 7;
-        const qint64 ms = secondWaits(db.params(), take(a), take(sameKey ? a : b), 400);
+        // Margins wide enough for a loaded two-core machine.
+        const qint64 ms = secondWaits(db.params(), take(a), take(sameKey ? a : b), 1500);
         if (sameKey)
-            QVERIFY2(ms >= 300, qPrintable(QString::number(ms)));
+            QVERIFY2(ms >= 1200, qPrintable(QString::number(ms)));
         else
-            QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+            QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 
     // The same number in two spaces is two locks.
@@ -81,8 +82,8 @@ private slots:
     {
         TestDb db;
         const qint64 ms = secondWaits(db.params(), [](Locks &l) { l.placement(42); },
-                                      [](Locks &l) { l.student(42); }, 400);
-        QVERIFY2(ms < 300, qPrintable(QString::number(ms)));
+                                      [](Locks &l) { l.student(42); }, 1500);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
     }
 
     void orderIsPlacementStudentSeries()
