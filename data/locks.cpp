@@ -45,3 +45,9 @@ void Locks::series(const QString &series, const QDate &date)
     take(LockSpace::Series, QStringLiteral("hashtext($2::text)"),
          series + QLatin1Char('|') + date.toString(Qt::ISODate));
 }
+
+void Locks::deposit(qint64 user, qint64 type)
+{
+    take(LockSpace::Series, QStringLiteral("hashtext($2::text)"),
+         QStringLiteral("setor|%1|%2").arg(user).arg(type));
+}

@@ -38,6 +38,11 @@ public:
     void student(qint64 kodesiswa);
     // A numbering series on one day, e.g. the school's cash entries.
     void series(const QString &series, const QDate &date);
+    // The money of one payment type a cashier collected and deposits to the
+    // treasurer: taken by the deposit and by cancelling a settled receipt,
+    // so neither decides on figures the other is changing. In the series
+    // rank; take several in ascending type order.
+    void deposit(qint64 user, qint64 type);
 
 private:
     void take(LockSpace space, const QString &keySql, const QVariant &key);

@@ -258,3 +258,164 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
     posted.renumbered = h.renumbered;
     return posted;
 }
+
+// Who a receipt belongs to. Read before the locks: a header never moves to
+// another placement, cashier or year.
+struct PaymentStore::Owner {
+    qint64 placement = 0;   // 0: no such receipt of this school
+    qint64 student = 0;
+    qint64 user = 0;
+    qint64 year = 0;
+};
+
+PaymentStore::Owner PaymentStore::owner(qint64 receipt)
+{
+    const RowSet row = m_db.query(
+        QStringLiteral("select h.kodeperiode, p.kodesiswa, h.kodeuser, h.kodethnpelajaran "
+                       "from tmtransaksi h left join tperiode p on p.kode = h.kodeperiode "
+                       "where h.kode = $1 and h.kodesekolah = $2"),
+        {receipt, m_school});
+    Owner o;
+    if (row.rowCount() == 1) {
+        o.placement = row.value(0, "kodeperiode").toLongLong();
+        o.student = row.value(0, "kodesiswa").toLongLong();
+        o.user = row.value(0, "kodeuser").toLongLong();
+        o.year = row.value(0, "kodethnpelajaran").toLongLong();
+    }
+    return o;
+}
+
+SettledReceipt PaymentStore::settle(const Settlement &settlement)
+{
+    SettledReceipt out;
+    const bool savings = settlement.channel == qint64(PayChannel::Savings);
+    const bool transfer = settlement.channel == qint64(PayChannel::BankTransfer);
+    const QString nothingToPay = QStringLiteral("Belum Ada Pembayaran Pada Nota Ini");
+    if (transfer && settlement.bankReference.trimmed().isEmpty()) {
+        out.refused = QStringLiteral("Isikan No. Ref Bank");
+        return out;
+    }
+
+    Transaction t(m_db);
+    const Owner o = owner(settlement.receipt);
+    if (o.placement == 0) {
+        out.refused = nothingToPay;
+        return out;
+    }
+    Locks locks(m_db);
+    locks.placement(o.placement);
+    // Savings are spent elsewhere under the student's lock: the balance read
+    // below stays true until this commits.
+    if (savings)
+        locks.student(o.student);
+
+    const RowSet receipt = m_db.query(
+        QStringLiteral("select h.isprint, count(d.kode) as lines, coalesce(sum(d.debet), 0) as total "
+                       "from tmtransaksi h left join tdtransaksi d on d.kodemtransaksi = h.kode "
+                       "where h.kode = $1 group by h.kode, h.isprint"),
+        {settlement.receipt});
+    if (receipt.value(0, "isprint").toBool()) {
+        out.refused = QStringLiteral("Nota Sudah Dibayar");
+        return out;
+    }
+    if (receipt.value(0, "lines").toLongLong() == 0) {
+        out.refused = nothingToPay;
+        return out;
+    }
+    out.total = Money::fromVariant(receipt.value(0, "total"));
+
+    QVariant paid, change, reference;
+    if (savings) {
+        const Money balance = Money::fromVariant(
+            m_db.query(QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = $1"),
+                       {o.student})
+                .scalar());
+        if (balance < out.total)
+            out.refused = QStringLiteral("Saldo Tabungan Kurang Dari Total Pembayaran");
+    } else if (transfer) {
+        reference = settlement.bankReference;
+    } else if (settlement.paid < out.total) {
+        out.refused = QStringLiteral("Besar Bayar Kurang Dari Total Pembayaran");
+    } else {
+        out.change = settlement.paid - out.total;
+        paid = settlement.paid.toVariant();
+        change = out.change.toVariant();
+    }
+    if (!out.refused.isEmpty())
+        return out;
+
+    // Only what the channel asks for; the rest of the header stays as it is.
+    const qint64 changed = m_db.exec(
+        QStringLiteral("update tmtransaksi set kodemelalui = $3, isprint = true, "
+                       "dibayar = coalesce($4, dibayar), kembali = coalesce($5, kembali), "
+                       "norefbank = coalesce($6, norefbank) "
+                       "where kode = $1 and kodesekolah = $2 and not isprint"),
+        {settlement.receipt, m_school, settlement.channel, paid, change, reference});
+    if (changed != 1) {
+        out.refused = QStringLiteral("Nota Sudah Dibayar");
+        return out;
+    }
+    t.commit();
+    out.settled = true;
+    return out;
+}
+
+CancelledReceipt PaymentStore::cancel(qint64 receipt)
+{
+    CancelledReceipt out;
+    Transaction t(m_db);
+    const Owner o = owner(receipt);
+    if (o.placement == 0)
+        return out;
+    Locks locks(m_db);
+    locks.placement(o.placement);
+
+    out.wasSettled = m_db.query(QStringLiteral("select isprint from tmtransaksi where kode = $1"),
+                                {receipt})
+                         .scalar()
+                         .toBool();
+    const RowSet types = m_db.query(
+        QStringLiteral("select coalesce(kodejenispembayaran, 0) as type, coalesce(sum(debet), 0) as amount "
+                       "from tdtransaksi where kodemtransaksi = $1 group by 1 order by 1"),
+        {receipt});
+    // Only a settled receipt counts as collected money, so only its
+    // cancelling can leave a deposit uncovered.
+    if (out.wasSettled) {
+        for (int i = 0; i < types.rowCount(); ++i)
+            locks.deposit(o.user, types.value(i, "type").toLongLong());
+        for (int i = 0; i < types.rowCount(); ++i) {
+            const QVariantList key{m_school, o.year, o.user, types.value(i, "type")};
+            const Money collected = Money::fromVariant(
+                m_db.query(QStringLiteral("select saldo from qrsaldoakansetor where kodesekolah = $1 "
+                                          "and kodethnpelajaran = $2 and kodeuser = $3 "
+                                          "and kodejenispembayaran = $4"),
+                           key)
+                    .scalar());
+            const Money deposited = Money::fromVariant(
+                m_db.query(QStringLiteral("select saldo from qrsaldosudahsetor where kodesekolah = $1 "
+                                          "and kodethnpelajaran = $2 and kodeuser = $3 and kodedari = $4"),
+                           key)
+                    .scalar());
+            const Money left = collected - Money::fromVariant(types.value(i, "amount"));
+            if (deposited > Money() && left < deposited) {
+                out.wasSettled = false;
+                out.refused = QStringLiteral("Pembayaran Sudah Disetor");
+                return out;
+            }
+        }
+    }
+
+    out.lines = static_cast<int>(m_db.exec(
+        QStringLiteral("delete from tdtransaksi d using tmtransaksi h where h.kode = d.kodemtransaksi "
+                       "and h.kode = $1 and h.kodesekolah = $2"),
+        {receipt, m_school}));
+    // The header keeps its number; unpaid again, it no longer counts in the
+    // cash book, the savings balance or the money to deposit.
+    if (out.wasSettled)
+        m_db.exec(QStringLiteral("update tmtransaksi set isprint = false, dibayar = default, "
+                                 "kembali = default, norefbank = null "
+                                 "where kode = $1 and kodesekolah = $2"),
+                  {receipt, m_school});
+    t.commit();
+    return out;
+}

@@ -18,6 +18,11 @@
 //   const ReceiptNumber proposal = store.receiptNumber(placement, date);
 //   const PostedReceipt posted = store.postMonthly(payment);   // throws DbError
 //   if (!posted.refused.isEmpty()) show it; else keep posted.receipt
+//
+// settle() marks a receipt paid once, with what its channel asks for; the
+// change is worked out here from the lines, never taken from the dialog.
+// cancel() deletes a receipt's lines and, for a settled one, its payment
+// data, unless the cashier has already handed that money to the treasurer.
 #include "data/money.h"
 
 #include <QDate>
@@ -49,6 +54,29 @@ struct MonthlyPayment {
     Money paid;               // "Dibayar"
 };
 
+// The fixed rows of tmelalui; a channel added later is settled as cash.
+enum class PayChannel : qint64 { Cash = 1, Savings = 2, BankTransfer = 3 };
+
+struct Settlement {
+    qint64 receipt = 0;                            // the header's kode
+    qint64 channel = qint64(PayChannel::Cash);     // kodemelalui
+    Money paid;                                    // "Dibayar", cash only
+    QString bankReference;                         // "No. Referensi Bank", bank transfer only
+};
+
+struct SettledReceipt {
+    bool settled = false;
+    Money total;
+    Money change;      // "Kembali": paid less total, cash only
+    QString refused;   // why nothing was written, in the user's words
+};
+
+struct CancelledReceipt {
+    int lines = 0;              // lines deleted
+    bool wasSettled = false;    // its payment data was cleared
+    QString refused;
+};
+
 struct PostedReceipt {
     qint64 receipt = 0;        // the header's kode; 0 when refused
     QString nota;
@@ -69,8 +97,14 @@ public:
     // Throws DbError; refusals come back in `refused`.
     PostedReceipt postMonthly(const MonthlyPayment &payment);
 
+    // Both throw DbError; refusals come back in `refused`.
+    SettledReceipt settle(const Settlement &settlement);
+    CancelledReceipt cancel(qint64 receipt);
+
 private:
     struct Header;
+    struct Owner;
+    Owner owner(qint64 receipt);
     Header header(const MonthlyPayment &payment);
     qint64 nextCounter(qint64 placement, const QDate &date);
 

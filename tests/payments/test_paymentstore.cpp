@@ -2,6 +2,9 @@
 // posted in one transaction, shared out in whole Rupiah that add up to the
 // amount paid, refused without a trace when they cannot be paid, and two
 // cashiers serving one student at once getting receipts of their own.
+// Receipts settled once by the rule of their channel, and cancelled so that
+// the savings, cash book and money to deposit read as before, unless that
+// money already went to the treasurer.
 #include "atonce.h"
 #include "tests/records/storefixture.h"
 
@@ -96,6 +99,78 @@ struct MonthlyFixture : StoreFixture {
         for (int i = 0; i < rows.rowCount(); ++i)
             out << Money::fromVariant(rows.value(i, 0)).rupiah();
         return out;
+    }
+};
+
+// One month of a 150000 fee, posted as receipts to settle and cancel, and
+// the figures a settled receipt changes.
+struct ReceiptFixture : MonthlyFixture {
+    ReceiptFixture() : MonthlyFixture({150000}) {}
+
+    qint64 post(qint64 paid) const
+    {
+        return store().postMonthly(payment({1}, paid, 0)).receipt;
+    }
+
+    SettledReceipt settleCash(qint64 receipt, qint64 paid) const
+    {
+        Settlement s;
+        s.receipt = receipt;
+        s.paid = Money::rupiah(paid);
+        return store().settle(s);
+    }
+
+    qint64 student() const
+    {
+        return count("select kodesiswa from tperiode where kode = $1", {placement});
+    }
+
+    qint64 figure(const QString &sql, const QVariantList &params) const
+    {
+        return Money::fromVariant(Connection::instance().query(sql, params).scalar()).rupiah();
+    }
+
+    qint64 savings() const
+    {
+        return figure("select saldo from qrsaldotabungan where kodesiswa = $1", {student()});
+    }
+
+    void setSavings(qint64 target) const
+    {
+        const qint64 diff = target - savings();
+        count("insert into ttabungan (kodesiswa, tgl, debet, kredit, isdebet) "
+              "values ($1, $2, $3, $4, $5) returning kode",
+              {student(), kDay, double(std::max<qint64>(diff, 0)), double(std::max<qint64>(-diff, 0)),
+               diff >= 0});
+    }
+
+    qint64 collected() const
+    {
+        return figure("select saldo from qrsaldoakansetor where kodesekolah = $1 and kodethnpelajaran = $2 "
+                      "and kodeuser = $3 and kodejenispembayaran = $4",
+                      {school, year, user, type});
+    }
+
+    qint64 cashBook() const
+    {
+        return figure("select saldo from qrsaldopembukuan where kodesekolah = $1 and kodethnpelajaran = $2",
+                      {school, year});
+    }
+
+    // As the deposit window writes it: the cashier's money of this type to the treasurer.
+    void deposit(qint64 amount) const
+    {
+        count("insert into tbukubendahara (kodesekolah, kodethnpelajaran, kodeuser, tgl, nota, ket, "
+              "debet, kredit, ismasuk, issetor, kodedari, kodeke) "
+              "values ($1, $2, $3, $4, 'bend7', 'Setor', $5, 0, true, true, $6, 1) returning kode",
+              {school, year, user, kDay, double(amount), type});
+    }
+
+    RowSet header(qint64 receipt) const
+    {
+        return Connection::instance().query(
+            "select isprint, kodemelalui, dibayar, kembali, norefbank from tmtransaksi where kode = $1",
+            {receipt});
     }
 };
 
@@ -333,6 +408,153 @@ private slots:
         } catch (const DbError &e) {
             QCOMPARE(userError(e).text, "No. Nota sudah dipakai transaksi lain, silakan ulangi");
         }
+    }
+
+    // A receipt of 150000 settled by each channel's rule: on refusal the
+    // header is left as posted.
+    void settleByChannel_data()
+    {
+        QTest::addColumn<qint64>("channel");
+        QTest::addColumn<qint64>("savings");   // balance before
+        QTest::addColumn<qint64>("paid");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<qint64>("change");
+        const qint64 cash = qint64(PayChannel::Cash), savings = qint64(PayChannel::Savings),
+                     bank = qint64(PayChannel::BankTransfer);
+        QTest::newRow("cash exact") << cash << qint64(0) << qint64(150000) << "" << "" << qint64(0);
+        QTest::newRow("cash with change") << cash << qint64(0) << qint64(200000) << "" << "" << qint64(50000);
+        QTest::newRow("cash one short") << cash << qint64(0) << qint64(149999) << ""
+                                        << "Besar Bayar Kurang Dari Total Pembayaran" << qint64(0);
+        QTest::newRow("savings exactly enough") << savings << qint64(150000) << qint64(0) << "" << ""
+                                                << qint64(0);
+        QTest::newRow("savings one short") << savings << qint64(149999) << qint64(0) << ""
+                                           << "Saldo Tabungan Kurang Dari Total Pembayaran" << qint64(0);
+        QTest::newRow("transfer") << bank << qint64(0) << qint64(999) << "TRX 01" << "" << qint64(0);
+        QTest::newRow("transfer without reference") << bank << qint64(0) << qint64(0) << "  "
+                                                    << "Isikan No. Ref Bank" << qint64(0);
+    }
+    void settleByChannel()
+    {
+        QFETCH(qint64, channel);
+        QFETCH(qint64, savings);
+        QFETCH(qint64, paid);
+        QFETCH(QString, reference);
+        QFETCH(QString, refused);
+        QFETCH(qint64, change);
+        ReceiptFixture f;
+        f.setSavings(savings);
+        const qint64 receipt = f.post(150000);
+        Settlement s;
+        s.receipt = receipt;
+        s.channel = channel;
+        s.paid = Money::rupiah(paid);
+        s.bankReference = reference;
+
+        const SettledReceipt settled = f.store().settle(s);
+        QCOMPARE(settled.refused, refused);
+        QCOMPARE(settled.settled, refused.isEmpty());
+        const RowSet h = f.header(receipt);
+        const bool cash = channel == qint64(PayChannel::Cash);
+        QCOMPARE(h.value(0, "isprint").toBool(), refused.isEmpty());
+        QCOMPARE(h.value(0, "kodemelalui").toLongLong(), refused.isEmpty() ? channel : qint64(1));
+        QCOMPARE(h.value(0, "dibayar").toDouble(), refused.isEmpty() && cash ? double(paid) : 0.0);
+        QCOMPARE(h.value(0, "kembali").toDouble(), double(change));
+        QCOMPARE(settled.change.rupiah(), change);
+        QCOMPARE(h.value(0, "norefbank").toString(), refused.isEmpty() ? reference : QString());
+        const bool spent = refused.isEmpty() && channel == qint64(PayChannel::Savings);
+        QCOMPARE(f.savings(), savings - (spent ? 150000 : 0));
+    }
+
+    // Settled once only; a receipt without lines, or none at all, is not settled.
+    void settleOnceAndNotEmpty()
+    {
+        ReceiptFixture f;
+        const qint64 receipt = f.post(100000);
+        QVERIFY(f.settleCash(receipt, 100000).settled);
+        const SettledReceipt again = f.settleCash(receipt, 300000);
+        QCOMPARE(again.refused, "Nota Sudah Dibayar");
+        QCOMPARE(f.header(receipt).value(0, "dibayar").toDouble(), 100000.0);
+
+        const qint64 unpaid = f.post(1000);
+        QCOMPARE(f.store().cancel(unpaid).lines, 1);
+        QCOMPARE(f.settleCash(unpaid, 0).refused, "Belum Ada Pembayaran Pada Nota Ini");
+        QCOMPARE(f.settleCash(0, 0).refused, "Belum Ada Pembayaran Pada Nota Ini");
+        QVERIFY(!f.header(unpaid).value(0, "isprint").toBool());
+    }
+
+    // Cancelling a settled receipt takes its lines and payment data, and the
+    // savings, the cash book and the money to deposit read as before it.
+    void cancelSettled_data()
+    {
+        QTest::addColumn<qint64>("channel");
+        QTest::newRow("cash") << qint64(PayChannel::Cash);
+        QTest::newRow("savings") << qint64(PayChannel::Savings);
+        QTest::newRow("transfer") << qint64(PayChannel::BankTransfer);
+    }
+    void cancelSettled()
+    {
+        QFETCH(qint64, channel);
+        ReceiptFixture f;
+        f.setSavings(200000);
+        const qint64 receipt = f.post(150000);
+        const QList<qint64> before{f.savings(), f.cashBook(), f.collected()};
+        Settlement s;
+        s.receipt = receipt;
+        s.channel = channel;
+        s.paid = Money::rupiah(200000);
+        s.bankReference = "TRX 01";
+        QVERIFY(f.store().settle(s).settled);
+        QCOMPARE(f.collected(), before[2] + 150000);
+
+        const CancelledReceipt cancelled = f.store().cancel(receipt);
+        QCOMPARE(cancelled.refused, QString());
+        QCOMPARE(cancelled.lines, 1);
+        QVERIFY(cancelled.wasSettled);
+        QCOMPARE(f.amounts(receipt), QList<qint64>());
+        const RowSet h = f.header(receipt);
+        QVERIFY(!h.value(0, "isprint").toBool());
+        QCOMPARE(h.value(0, "dibayar").toDouble(), 0.0);
+        QCOMPARE(h.value(0, "kembali").toDouble(), 0.0);
+        QVERIFY(h.value(0, "norefbank").isNull());
+        QCOMPARE(QList<qint64>({f.savings(), f.cashBook(), f.collected()}), before);
+    }
+
+    // Two settled receipts of 50000 and 50000 of them deposited: one may
+    // still be cancelled, the other would leave the deposit uncovered.
+    void cancelAfterDeposit()
+    {
+        ReceiptFixture f;
+        const qint64 first = f.post(50000), second = f.post(50000);
+        QVERIFY(f.settleCash(first, 50000).settled && f.settleCash(second, 50000).settled);
+        f.deposit(50000);
+        QCOMPARE(f.store().cancel(first).refused, QString());
+        const CancelledReceipt refused = f.store().cancel(second);
+        QCOMPARE(refused.refused, "Pembayaran Sudah Disetor");
+        QCOMPARE(refused.lines, 0);
+        QCOMPARE(f.amounts(second), QList<qint64>({50000}));
+        QVERIFY(f.header(second).value(0, "isprint").toBool());
+        QCOMPARE(f.collected(), 50000);
+    }
+
+    // Two cashiers settle one receipt at the same instant: one of them does.
+    void twoSettlesAtOnce()
+    {
+        ReceiptFixture f;
+        const qint64 receipt = f.post(150000);
+        Connection first(f.db.params()), second(f.db.params());
+        QVERIFY(first.ping() && second.ping());
+        SettledReceipt settled[2];
+        Settlement s;
+        s.receipt = receipt;
+        s.paid = Money::rupiah(150000);
+        const QList<QString> errors = runAtOnce({
+            [&] { settled[0] = f.store(first).settle(s); },
+            [&] { settled[1] = f.store(second).settle(s); },
+        });
+        QCOMPARE(errors, QList<QString>({QString(), QString()}));
+        QCOMPARE(int(settled[0].settled) + int(settled[1].settled), 1);
+        QCOMPARE(settled[0].settled ? settled[1].refused : settled[0].refused, "Nota Sudah Dibayar");
     }
 };
 
