@@ -43,9 +43,7 @@ public:
     bool isStarting() const { return m_starting; }
     // What a window opened now gets: the session and the program's services.
     WindowContext windowContext() const;
-    const WindowRegistry &windows() const { return m_windows; }
     SharedLists *sharedLists() const { return m_lists; }
-    Tfmodul &modul() const { return m_modul; }
 
     Dataset *adoidentitas = nullptr;   // the school's row (letterheads)
     Dataset *adousr = nullptr;         // the logged-in user's row

@@ -42,8 +42,3 @@ bool Tfmodul::ReadIniFile(const QString &Path, QString &idproduct)
     idproduct = ini.value(QStringLiteral("config/idproduct")).toString();
     return true;
 }
-
-bool Tfmodul::CheckConnection()
-{
-    return Connection.ping();
-}

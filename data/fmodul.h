@@ -21,6 +21,4 @@ public:
                    const QString &pwd, QString *error = nullptr);
     // Reads [config] idproduct of <Path>zqv/config.ini; never writes the file.
     bool ReadIniFile(const QString &Path, QString &idproduct);
-    // Whether the server answers on the shared connection.
-    bool CheckConnection();
 };

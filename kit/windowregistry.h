@@ -29,7 +29,6 @@ public:
 
     void add(const QString &className, Opening opening, Factory factory);
     bool contains(const QString &className) const { return m_entries.contains(className); }
-    QStringList classNames() const { return m_entries.keys(); }
     // False when no such window is registered.
     bool open(const QString &className, const WindowContext &context) const;
 
