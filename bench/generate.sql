@@ -1,5 +1,6 @@
--- A shared server at scale, for the view benchmark: 100 schools of 6 classes
--- with 100 students each (60,000 placements in 2026/2027), fees of every
+-- A shared server at scale, for the view benchmark: 100 schools (psql
+-- variable `schools`) of 6 classes with 100 students each (60,000
+-- placements in 2026/2027 at 100 schools), fees of every
 -- kind, discounts, eight months of receipts (about a million lines),
 -- installments, per-item and voluntary payments, savings, the school cash
 -- books and the treasurer's books with deposits.
@@ -11,6 +12,10 @@
 -- out the same on every run.
 
 \set ON_ERROR_STOP 1
+\if :{?schools}
+\else
+\set schools 100
+\endif
 set client_min_messages = warning;
 set work_mem = '256MB';
 -- The rows are consistent by construction: skip the foreign-key triggers,
@@ -21,11 +26,11 @@ create function pg_temp.h(a bigint, b bigint default 0) returns bigint
 language sql immutable as
 $$ select ((a * 2654435761 + b * 40503 + 12345) % 1000003 + 1000003) % 1000003 $$;
 
--- Shape: school s = 1..100 (kode s + 1); class c = 1..6 of a school (level
+-- Shape: school s = 1..schools (kode s + 1); class c = 1..6 of a school (level
 -- (c + 1) / 2, major IPA for odd c, IPS for even c); student i = 1..600 of a
 -- school, in class (i - 1) / 100 + 1.
 create temp table g_sekolah as
-select s, s + 1 as kode from generate_series(1, 100) s;
+select s, s + 1 as kode from generate_series(1, :schools) s;
 
 insert into tmyayasan (kode, yayasan, alamat_yayasan, telp_yayasan)
 select 1 + f, 'Yayasan ' || f, 'Jl. Yayasan No. ' || f, '(022) 700' || f

@@ -4,7 +4,8 @@
 # runs viewbench, prints its table and stops the cluster again.
 #
 # Environment: BENCH_PORT (default 5493), BENCH_DIR (cluster folder, default
-# a fresh one under /tmp), ZQV_BENCH_BUILD (where viewbench is built, default
+# a fresh one under /tmp), BENCH_SCHOOLS (schools generated, default 100),
+# ZQV_BENCH_BUILD (where viewbench is built, default
 # build-bench), BENCH_KEEP=1 to leave the cluster running for a look with psql.
 # Extra arguments go to viewbench (for example --runs 51).
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
@@ -37,7 +38,8 @@ for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
     case $(basename "$f") in 40-*) continue ;; esac
     psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null
 done
-psql -X -q -v ON_ERROR_STOP=1 -f "$ZQV_ROOT/bench/generate.sql" >/dev/null
+psql -X -q -v ON_ERROR_STOP=1 -v schools="${BENCH_SCHOOLS:-100}" \
+    -f "$ZQV_ROOT/bench/generate.sql" >/dev/null
 for f in "$ZQV_ROOT"/data/schema/40-*.sql; do
     psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null
 done
