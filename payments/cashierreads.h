@@ -1,0 +1,66 @@
+#pragma once
+// What the payment window reads for the cashier: the student scanned with
+// the savings balance and the next receipt number, and a receipt with its
+// lines and total. Each call is one user action; a receipt is always read by
+// its header's key, never by its number alone (two placements' numbers can
+// coincide once a placement key has five digits).
+//
+//   CashierReads reads(context.connection(), context.session);
+//   const ScannedStudent scanned = reads.scan(barcodeBox->text(), dateBox->date());
+//   const ReceiptOnScreen shown = reads.receipt(placement, date, counter);
+//
+// All calls throw DbError.
+#include "data/money.h"
+#include "data/rowset.h"
+#include "data/session.h"
+#include "kit/studentlookup.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class Connection;
+
+// A receipt as the payment window shows it.
+struct ReceiptOnScreen {
+    qint64 receipt = 0;     // the header's kode; 0 while no line was posted under this counter
+    qint64 counter = 0;     // "Ke"
+    QString nota;
+    bool settled = false;   // isprint
+    RowSet lines;           // qrvpembayaran: tgl, nota, ket1, debet, kode, melalui
+    Money total;
+};
+
+struct ScannedStudent {
+    std::optional<StudentRow> student;   // nothing when no active placement has the barcode
+    Money balance;                       // savings balance; 0 without savings
+    ReceiptOnScreen receipt;             // the next free counter of the student that day
+};
+
+class CashierReads {
+public:
+    CashierReads(Connection &db, const Session &session);
+
+    // The active placement of the school and year with this barcode (as
+    // typed), its savings balance and the next receipt number on that day.
+    ScannedStudent scan(const QString &barcode, const QDate &date);
+
+    // The receipt of the placement on that day with counter "Ke"; when no
+    // header has that counter, the next free counter's (empty) receipt.
+    ReceiptOnScreen receipt(qint64 placement, const QDate &date, qint64 counter);
+
+    // A stored receipt by its key (after a post, a settle or a cancel).
+    ReceiptOnScreen receipt(qint64 receipt);
+
+    // The savings balance of a student.
+    Money balance(qint64 student);
+
+private:
+    ReceiptOnScreen nextFree(qint64 placement, const QDate &date);
+    void readLines(ReceiptOnScreen &shown);
+
+    Connection &m_db;
+    Session m_session;
+    qint64 m_school;
+    qint64 m_year;
+};
