@@ -2,6 +2,7 @@
 
 #include "kit/windowregistry.h"
 #include "payments/umjenispembayaran.h"
+#include "payments/utransaksipembayaran.h"
 #include "payments/umuraianpembayaran.h"
 #include "payments/uspembayaran.h"
 
@@ -10,4 +11,5 @@ void registerPaymentsWindows(WindowRegistry &windows)
     windows.modal<Tfmjenispembayaran>();
     windows.modal<Tfmuraianpembayaran>();
     windows.modal<Tfspembayaran>();
+    windows.tab<Tftransaksipembayaran>();
 }

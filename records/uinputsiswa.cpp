@@ -6,6 +6,7 @@
 #include "kit/daterange.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
+#include "kit/photoview.h"
 #include "kit/queryhelpers.h"
 #include "records/studentstore.h"
 
@@ -167,13 +168,7 @@ void Tfinputsiswa::FormShow()
 
 void Tfinputsiswa::showPhoto(const QByteArray &picture)
 {
-    QImage image;
-    if (picture.isEmpty() || !image.loadFromData(picture)) {
-        photoView->clear();
-        return;
-    }
-    photoView->setPixmap(QPixmap::fromImage(
-        image.scaled(kPhotoSize - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    ::showPhoto(photoView, picture);
 }
 
 QByteArray Tfinputsiswa::photo() const

@@ -140,9 +140,11 @@ private slots:
             for (const MenuItemDef &item : g.items)
                 if (item.caption.endsWith(QLatin1String(" Pembayaran")) && windows.contains(item.windowClass))
                     opened << g.caption + ": " + item.caption + " " + item.windowClass;
-        QCOMPARE(opened, (QStringList{"Transaksi: Jenis Pembayaran Tfmjenispembayaran",
-                                      "Transaksi: Uraian Pembayaran Tfmuraianpembayaran",
-                                      "Transaksi: Setting Pembayaran Tfspembayaran"}));
+        for (const char *item : {"Transaksi: Jenis Pembayaran Tfmjenispembayaran",
+                                 "Transaksi: Uraian Pembayaran Tfmuraianpembayaran",
+                                 "Transaksi: Setting Pembayaran Tfspembayaran",
+                                 "Transaksi: Transaksi Pembayaran Tftransaksipembayaran"})
+            QVERIFY2(opened.contains(QLatin1String(item)), item);
     }
 
     // The demo school has bookkeeping types, items and settings too.

@@ -1,0 +1,94 @@
+#include "payments/ubulanan.h"
+
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
+#include "kit/dbgrideh.h"
+#include "kit/lookupbox.h"
+#include "kit/moneyedit.h"
+#include "kit/queryhelpers.h"
+
+namespace {
+
+const PaymentEntryDialog::Kind kMonthly{
+    "Tfbulanan", "Transaksi Bulanan", QSize(684, 474), "isbulanan", 0,
+    "Bulan", "Silahkan Pilih Bulan", true,
+};
+
+} // namespace
+
+Tfbulanan::Tfbulanan(const WindowContext &context, const ReceiptTarget &target, QWidget *parent)
+    : PaymentEntryDialog(context, target, kMonthly, parent)
+{
+    months = new Dataset(QStringLiteral("adobulan"), this);
+    setSecondList(months, QStringLiteral("dsbulan"), QStringLiteral("bulan"));
+    duesGrid->setColumns({{QStringLiteral("jenispembayaran"), QStringLiteral("Jenis Pembayaran"), 120},
+                          {QStringLiteral("besar"), QStringLiteral("Besar|Tagihan"), 80, GridFormat::Currency},
+                          {QStringLiteral("potongan"), QStringLiteral("Besar|Potongan"), 80,
+                           GridFormat::Currency},
+                          {QStringLiteral("totalbayar"), QStringLiteral("Besar|Total Bayar"), 80,
+                           GridFormat::Currency, true}});
+}
+
+void Tfbulanan::planShow(LoadPlan &plan)
+{
+    plan.query(secondSource(), QStringLiteral("select kode, bulan from tmbulan order by kode"));
+}
+
+// The first month of the school year is chosen once the list is there.
+void Tfbulanan::shown()
+{
+    if (months->recordCount() > 0)
+        secondBox->setKeyValue(months->valueAt(0, QStringLiteral("kode")));
+}
+
+void Tfbulanan::typeChosen()
+{
+    loadDues();
+    loadHistory();
+}
+
+void Tfbulanan::secondChosen()
+{
+    loadDues();
+}
+
+void Tfbulanan::loadDues()
+{
+    const Session &s = context().session;
+    OpenQuery(dues,
+              QStringLiteral("select jenispembayaran, besar, potongan, totalbayar, tunggakan, dibayar "
+                             "from qrtunggakanbulanan where kode = $1 and kodesekolah = $2 "
+                             "and kodethnpelajaran = $3 and kodejenispembayaran = $4 and kodebulan = $5"),
+              {target().placement, s.school, s.year, chosenType(), chosenSecond().toLongLong()});
+    setOwed(Money::fromVariant(dues->value(QStringLiteral("tunggakan"))));
+}
+
+void Tfbulanan::loadHistory()
+{
+    OpenQuery(history,
+              QStringLiteral("select tgl, ket1, debet, kodejenispembayaran, kode from qrlaporanpembayaran "
+                             "where kodesekolah = $1 and kodeperiode = $2 and kodejenispembayaran = $3 "
+                             "order by tgl, kode"),
+              {context().session.school, target().placement, chosenType()});
+}
+
+PostedReceipt Tfbulanan::postEntry(PaymentStore &store)
+{
+    MonthlyPayment payment;
+    payment.placement = target().placement;
+    payment.date = target().date;
+    payment.counter = target().counter;
+    payment.heldReceipt = target().heldReceipt;
+    payment.type = chosenType();
+    payment.months = {chosenSecond().toLongLong()};
+    payment.paid = paidEdit->value();
+    return store.postMonthly(payment);
+}
+
+// What is owed changed with the post.
+void Tfbulanan::posted()
+{
+    loadDues();
+    loadHistory();
+}

@@ -1,0 +1,171 @@
+#include "payments/uentrydialog.h"
+
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
+#include "kit/busyindicator.h"
+#include "kit/buttons.h"
+#include "kit/dbgrideh.h"
+#include "kit/lookupbox.h"
+#include "kit/messages.h"
+#include "kit/moneyedit.h"
+#include "kit/queryhelpers.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const ReceiptTarget &target,
+                                       const Kind &kind, QWidget *parent)
+    : FormDialog(parent, QString::fromLatin1(kind.className), QString::fromLatin1(kind.caption),
+                 kind.size),
+      m_context(context), m_target(target), m_kind(kind)
+{
+    types = new Dataset(QStringLiteral("adojenispembayaran"), this);
+    m_typesSource = new DataSource(types, QStringLiteral("dsjenispembayaran"), this);
+    dues = new Dataset(QStringLiteral("adodetail"), this);
+    m_duesSource = new DataSource(dues, QStringLiteral("dsdetail"), this);
+    history = new Dataset(QStringLiteral("UniQuery1"), this);
+    m_historySource = new DataSource(history, QStringLiteral("UniDataSource1"), this);
+
+    auto *inputs = new QFormLayout;
+    typeBox = new LookupBox(this);
+    typeBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
+    typeBox->setDataSource(m_typesSource, QStringLiteral("jenispembayaran"));
+    connect(typeBox, &LookupBox::keyChanged, this, [this] { guarded([this] { typeChosen(); }); });
+    inputs->addRow(QStringLiteral("Jenis Pembayaran"), typeBox);
+    secondBox = nullptr;
+    if (kind.secondLabel) {
+        secondBox = new LookupBox(this);
+        secondBox->setObjectName(QStringLiteral("cxLookupComboBox2"));
+        connect(secondBox, &LookupBox::keyChanged, this, [this] { guarded([this] { secondChosen(); }); });
+        inputs->addRow(QString::fromLatin1(kind.secondLabel), secondBox);
+    }
+    outstandingEdit = nullptr;
+    if (kind.showsOutstanding) {
+        outstandingEdit = new MoneyEdit(this);
+        outstandingEdit->setObjectName(QStringLiteral("cxCurrencyEdit1"));
+        outstandingEdit->setReadOnly(true);
+        outstandingEdit->setStyleSheet(QStringLiteral("background: #e0e0e0"));
+        inputs->addRow(QStringLiteral("Sisa Tagihan"), outstandingEdit);
+    }
+    paidEdit = new MoneyEdit(this);
+    paidEdit->setObjectName(QStringLiteral("cxCurrencyEdit2"));
+    inputs->addRow(QStringLiteral("Dibayar"), paidEdit);
+
+    duesGrid = new DBGridEh(this);
+    duesGrid->setObjectName(QStringLiteral("DBGridEh2"));
+    duesGrid->setDataSource(m_duesSource);
+    historyGrid = new DBGridEh(this);
+    historyGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    historyGrid->setColumns({{QStringLiteral("tgl"), QStringLiteral("Tanggal"), 80, GridFormat::Date},
+                             {QStringLiteral("ket1"), QStringLiteral("Keterangan"), 300, GridFormat::Memo},
+                             {QStringLiteral("debet"), QStringLiteral("Besar"), 110,
+                              GridFormat::Currency, true}});
+    historyGrid->setDataSource(m_historySource);
+
+    postButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Post"), this);
+    closeButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Keluar"), this);
+    for (QPushButton *b : {postButton, closeButton}) {
+        b->setFixedSize(89, 49);
+        b->setAutoDefault(false);
+    }
+    connect(postButton, &QPushButton::clicked, this, &PaymentEntryDialog::post);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *panel = new QHBoxLayout;
+    panel->addLayout(inputs);
+    panel->addWidget(duesGrid, 1);
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(postButton);
+    bar->addStretch();
+    bar->addWidget(closeButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(panel);
+    layout->addWidget(historyGrid, 1);
+    layout->addLayout(bar);
+
+    busyIndicator = new BusyIndicator(this);
+    loader = new BackgroundLoad(this, busyIndicator);
+}
+
+void PaymentEntryDialog::setSecondList(Dataset *list, const QString &sourceName,
+                                       const QString &nameField)
+{
+    m_secondSource = new DataSource(list, sourceName, this);
+    secondBox->setDataSource(m_secondSource, nameField);
+}
+
+void PaymentEntryDialog::FormShow()
+{
+    dues->clear();
+    history->clear();
+    // Post waits for the lists: a choice from a half-loaded list is no choice.
+    postButton->setEnabled(false);
+    LoadPlan plan;
+    plan.query(m_typesSource,
+               QStringLiteral("select kode, jenispembayaran from tmjenispembayaran "
+                              "where kode = $2 or (kodesekolah = $1 and %1) order by kode")
+                   .arg(QLatin1String(m_kind.typeFlag)),
+               {m_context.session.school, m_kind.placeholderType});
+    planShow(plan);
+    plan.finish([this](const LoadResult &result) {
+        postButton->setEnabled(result.ok);
+        if (result.ok)
+            shown();
+    });
+    loader->start(plan);
+}
+
+qint64 PaymentEntryDialog::chosenType() const
+{
+    const qint64 type = typeBox->keyValue().toLongLong();
+    return type == m_kind.placeholderType ? 0 : type;
+}
+
+QVariant PaymentEntryDialog::chosenSecond() const
+{
+    return secondBox ? secondBox->keyValue() : QVariant();
+}
+
+void PaymentEntryDialog::setOwed(Money owed)
+{
+    if (outstandingEdit)
+        outstandingEdit->setValue(owed);
+    paidEdit->setValue(owed);
+}
+
+void PaymentEntryDialog::post()
+{
+    if (chosenType() == 0) {
+        Messages::warning(QStringLiteral("Silahkan Pilih Jenis Pembayaran"));
+        typeBox->setFocus();
+        return;
+    }
+    if (secondBox && chosenSecond().isNull()) {
+        Messages::warning(QString::fromLatin1(m_kind.secondMissing));
+        secondBox->setFocus();
+        return;
+    }
+    if (paidEdit->value() <= Money()) {
+        Messages::warning(QStringLiteral("Isikan Besar Bayarnya"));
+        paidEdit->setFocus();
+        return;
+    }
+    guarded([this] {
+        PaymentStore store(m_context.connection(), m_context.session);
+        const PostedReceipt result = postEntry(store);
+        if (!result.refused.isEmpty()) {
+            Messages::warning(result.refused);
+            return;
+        }
+        if (result.renumbered)
+            Messages::information(QStringLiteral("No. Nota %1 sudah dipakai kasir lain, nota ini menjadi %2")
+                                      .arg(m_target.nota, result.nota));
+        m_target.heldReceipt = result.receipt;
+        m_target.counter = result.counter;
+        m_target.nota = result.nota;
+        emit receiptChanged(CashierReads(m_context.connection(), m_context.session).receipt(result.receipt));
+        posted();
+    });
+}

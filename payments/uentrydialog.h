@@ -1,0 +1,95 @@
+#pragma once
+// What the four payment-entry dialogs share: the type of the dialog's kind
+// and a second choice (month or item) on the left with "Sisa Tagihan" and
+// "Dibayar", the dues on the right, the student's earlier payments below,
+// and "Post" / "Keluar". "Post" checks the choices and the amount, then the
+// dialog's own post runs in the payments store (one transaction: a refusal
+// writes nothing). After a post the window's receipt is handed back through
+// receiptChanged(), and the dialog stays open for further posts to the same
+// receipt.
+#include "kit/formdialog.h"
+#include "kit/windowcontext.h"
+#include "payments/cashierreads.h"
+#include "payments/paymentstore.h"
+#include "payments/receipttarget.h"
+
+class BackgroundLoad;
+class BusyIndicator;
+class DBGridEh;
+class DataSource;
+class Dataset;
+class LoadPlan;
+class LookupBox;
+class MoneyEdit;
+class QPushButton;
+
+class PaymentEntryDialog : public FormDialog {
+    Q_OBJECT
+public:
+    struct Kind {
+        const char *className;
+        const char *caption;
+        QSize size;
+        const char *typeFlag;        // tmjenispembayaran column of the kind
+        qint64 placeholderType;      // the fixed row listed first, never payable
+        const char *secondLabel;     // "Bulan", "Uraian Pembayaran"; nullptr: none
+        const char *secondMissing;   // message when the second choice is empty
+        bool showsOutstanding;       // "Sisa Tagihan"
+    };
+
+    PaymentEntryDialog(const WindowContext &context, const ReceiptTarget &target, const Kind &kind,
+                       QWidget *parent = nullptr);
+
+    LookupBox *typeBox;           // cxLookupComboBox1, "Jenis Pembayaran"
+    LookupBox *secondBox;         // cxLookupComboBox2; nullptr when the kind has none
+    MoneyEdit *outstandingEdit;   // cxCurrencyEdit1, "Sisa Tagihan"; nullptr when not shown
+    MoneyEdit *paidEdit;          // cxCurrencyEdit2, "Dibayar"
+    DBGridEh *duesGrid;           // DBGridEh2
+    DBGridEh *historyGrid;        // DBGridEh1
+    QPushButton *postButton;      // btnsimpan
+    QPushButton *closeButton;     // RzBitBtn1
+    BusyIndicator *busyIndicator;
+    BackgroundLoad *loader;
+
+    Dataset *types;     // the payable types of the kind
+    Dataset *dues;      // what the student owes for the choice
+    Dataset *history;   // the student's payments of the type
+
+    const ReceiptTarget &target() const { return m_target; }
+
+public slots:
+    void post();
+
+signals:
+    void receiptChanged(const ReceiptOnScreen &receipt);
+
+protected:
+    void FormShow() override;
+
+    // Lists of the dialog's own loaded with the types when it is shown.
+    virtual void planShow(LoadPlan &) {}
+    virtual void shown() {}
+    virtual void typeChosen() {}
+    virtual void secondChosen() {}
+    // The dialog's post, with the choices checked and the amount above 0.
+    virtual PostedReceipt postEntry(PaymentStore &store) = 0;
+    // What changes after a post besides the receipt.
+    virtual void posted() {}
+
+    const WindowContext &context() const { return m_context; }
+    qint64 chosenType() const;
+    QVariant chosenSecond() const;
+    // "Sisa Tagihan" and "Dibayar" both take what is owed.
+    void setOwed(Money owed);
+    DataSource *secondSource() const { return m_secondSource; }
+    void setSecondList(Dataset *list, const QString &sourceName, const QString &nameField);
+
+private:
+    WindowContext m_context;
+    ReceiptTarget m_target;
+    Kind m_kind;
+    DataSource *m_typesSource;
+    DataSource *m_duesSource;
+    DataSource *m_historySource;
+    DataSource *m_secondSource = nullptr;
+};

@@ -1,0 +1,244 @@
+// The cashier's desk driven as a cashier would: scan a student, step "Ke",
+// post a month through "Transaksi Bulanan", settle and print the roll
+// receipt, send it by WhatsApp and cancel it with the password.
+#include "monthlyfixture.h"
+#include "testcontext.h"
+
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
+#include "kit/language.h"
+#include "kit/lookupbox.h"
+#include "kit/messages.h"
+#include "kit/modal.h"
+#include "kit/moneyedit.h"
+#include "kit/report/report.h"
+#include "kit/studentpanel.h"
+#include "payments/ubayar.h"
+#include "payments/ubulanan.h"
+#include "payments/utransaksipembayaran.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct Desk : MonthlyFixture {
+    TestContext context;
+    std::unique_ptr<Tftransaksipembayaran> window;
+
+    Desk() : MonthlyFixture({50000, 150000})
+    {
+        context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
+        context.session().user = user;
+        context.session().settings.cancelPassword = QStringLiteral("kabut");
+        Messages::clearShown();
+        window = std::make_unique<Tftransaksipembayaran>(context.context());
+        window->show();
+        window->FormShow();
+        if (!window->loader->wait())
+            qFatal("the opening load did not end");
+        window->dateEdit->setDate(kDay);
+    }
+    ~Desk() { setModalRunner({}); Messages::clearResponder(); }
+
+    QString barcode() const
+    {
+        return Connection::instance()
+            .query("select s.barcode from tperiode p join tsiswa s on s.kode = p.kodesiswa where p.kode = $1",
+                   {placement})
+            .scalar()
+            .toString();
+    }
+
+    void scan(const QString &code)
+    {
+        window->studentPanel->barcodeEdit->setText(code);
+        QTest::keyClick(window->studentPanel->barcodeEdit, Qt::Key_Return);
+    }
+
+    // Posts a month through the monthly dialog as the cashier would.
+    void postMonth(qint64 month, qint64 paid)
+    {
+        setModalRunner([&](QDialog *d) {
+            auto *dialog = qobject_cast<Tfbulanan *>(d);
+            dialog->show();
+            if (!dialog->loader->wait())
+                qFatal("the dialog's load did not end");
+            dialog->typeBox->setKeyValue(type);
+            dialog->secondBox->setKeyValue(month);
+            dialog->paidEdit->setValue(Money::rupiah(paid));
+            dialog->post();
+            return int(QDialog::Rejected);
+        });
+        window->monthlyButton->click();
+        setModalRunner({});
+    }
+
+    qint64 lineCount() const { return window->lines->recordCount(); }
+};
+
+} // namespace
+
+class TestCashierDesk : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useIndonesian(*QCoreApplication::instance()); }
+
+    // "Ke" counts the student's receipts of the day; a stored counter reopens
+    // its receipt, an unknown one snaps back to the next free counter.
+    void counterReopensOrSnapsBack()
+    {
+        Desk desk;
+        for (qint64 month : {1, 2})
+            QVERIFY(desk.store().postMonthly(desk.payment({month}, 1000, 0)).receipt != 0);
+        QVERIFY(!desk.window->monthlyButton->isEnabled());   // no student, nothing to post
+
+        desk.scan(desk.barcode());
+        QCOMPARE(desk.window->counterBox->value(), 3);
+        QVERIFY(desk.window->notaEdit->text().endsWith(QString::number(desk.placement).rightJustified(4, '0') + "3"));
+        QVERIFY(desk.window->monthlyButton->isEnabled());
+        QCOMPARE(desk.lineCount(), 0);
+
+        desk.window->counterBox->setValue(1);
+        QCOMPARE(desk.window->notaEdit->text(),
+                 Connection::instance()
+                     .query("select nota from tmtransaksi where kodeperiode = $1 and tgl = $2 and ke = 1",
+                            {desk.placement, kDay})
+                     .scalar()
+                     .toString());
+        QCOMPARE(desk.lineCount(), 2);   // one line per item
+
+        desk.window->counterBox->setValue(7);
+        QCOMPARE(desk.window->counterBox->value(), 3);
+        QCOMPARE(desk.lineCount(), 0);
+
+        // A barcode no student has leaves no student and no number.
+        desk.scan(QStringLiteral("tidak-ada"));
+        QVERIFY(!desk.window->studentPanel->student());
+        QVERIFY(desk.window->notaEdit->text().isEmpty());
+        QVERIFY(!desk.window->printButton->isEnabled());
+
+        desk.window->startOver();
+        desk.window->counterBox->setValue(1);   // no barcode: nothing happens
+        QVERIFY(desk.window->notaEdit->text().isEmpty());
+        QCOMPARE(desk.window->counterBox->value(), 1);
+    }
+
+    // Scan, post, settle in cash, print, send, cancel: the whole desk.
+    void cashierServesAStudent()
+    {
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::Input ? QStringLiteral("kabut") : QString();
+        });
+        desk.scan(desk.barcode());
+        const QString proposed = desk.window->notaEdit->text();
+
+        desk.postMonth(1, 100000);
+        QCOMPARE(desk.window->notaEdit->text(), proposed);
+        QCOMPARE(desk.lineCount(), 2);
+        QCOMPARE(desk.window->receipt().total, Money::rupiah(100000));
+        QCOMPARE(desk.window->lines->valueAt(0, "debet").toDouble(), 25000.0);
+        QCOMPARE(desk.window->lines->valueAt(1, "debet").toDouble(), 75000.0);
+        QVERIFY(desk.window->lines->valueAt(0, "ket1").toString().startsWith("Les Privat Bulan "));
+
+        // Cash, 150,000 handed over: 50,000 back.
+        setModalRunner([](QDialog *d) {
+            auto *pay = qobject_cast<Tfbayar *>(d);
+            pay->paidEdit->setValue(Money::rupiah(150000));
+            if (pay->changeEdit->value() != Money::rupiah(50000))
+                qFatal("change not worked out");
+            return int(QDialog::Accepted);
+        });
+        desk.window->printButton->click();
+        setModalRunner({});
+        QVERIFY(desk.window->receipt().settled);
+        const RowSet header = Connection::instance().query(
+            "select isprint, dibayar, kembali from tmtransaksi where kode = $1", {desk.window->receipt().receipt});
+        QCOMPARE(header.value(0, "kembali").toDouble(), 50000.0);
+
+        // The roll receipt of what is on screen.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("nota.pdf");
+        QVERIFY(desk.window->receiptReport->exportPdf(pdf));
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(proposed), qPrintable(printed));
+        QVERIFY(printed.contains(QRegularExpression("Total\\s+100.000")));
+        QVERIFY(printed.contains(desk.window->lines->valueAt(0, "melalui").toString()));
+
+        desk.window->sendButton->click();
+        QCOMPARE(desk.context.sent.size(), 1);
+        QVERIFY2(desk.context.sent[0].message.contains("Dengan Total : Rp. 100.000"),
+                 qPrintable(desk.context.sent[0].message));
+        QCOMPARE(desk.context.sent[0].phone, desk.window->studentPanel->guardianPhoneEdit->text());
+
+        // A settled receipt takes no more lines.
+        Messages::clearShown();
+        desk.postMonth(2, 1000);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Nota Sudah Dibayar"});
+
+        Messages::clearShown();
+        desk.window->cancelButton->click();
+        QVERIFY2(desk.lineCount() == 0, qPrintable(Messages::shownTexts(Messages::Kind::Warning).join("|")
+                                                   + Messages::shownTexts(Messages::Kind::Error).join("|")));
+        const RowSet cleared = Connection::instance().query(
+            "select isprint, dibayar, kembali from tmtransaksi where kode = $1", {desk.window->receipt().receipt});
+        QCOMPARE(cleared.value(0, "isprint").toBool(), false);
+        QCOMPARE(cleared.value(0, "kembali").toDouble(), 0.0);
+    }
+
+    // The monthly dialog's checks, each writing nothing.
+    void monthlyRefusals_data()
+    {
+        QTest::addColumn<qint64>("month");
+        QTest::addColumn<qint64>("paid");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing paid") << qint64(1) << qint64(0) << "Isikan Besar Bayarnya";
+        QTest::newRow("more than owed") << qint64(1) << qint64(200001) << "Pembayaran Lebih Besar Dari Tagihan";
+    }
+    void monthlyRefusals()
+    {
+        QFETCH(qint64, month);
+        QFETCH(qint64, paid);
+        QFETCH(QString, message);
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+        desk.scan(desk.barcode());
+        desk.postMonth(month, paid);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning).join("|"), message);
+        QCOMPARE(desk.headers(), 0);
+        QCOMPARE(desk.lineCount(), 0);
+    }
+
+    // "Batal": answered No, a cancelled password box or a wrong password
+    // delete nothing.
+    void cancelNeedsThePassword()
+    {
+        Desk desk;
+        desk.scan(desk.barcode());
+        desk.postMonth(1, 1000);
+        for (const QString &answer : {QStringLiteral("no"), QString(), QStringLiteral("Kabut")}) {
+            Messages::clearShown();
+            Messages::setResponder([answer](const Messages::Shown &s) {
+                if (s.kind == Messages::Kind::Confirmation)
+                    return answer == QLatin1String("no") ? QStringLiteral("No") : QStringLiteral("Yes");
+                return answer;
+            });
+            desk.window->cancelButton->click();
+            QCOMPARE(desk.lineCount(), 2);
+        }
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information), QStringList{"Password Tidak Sesuai"});
+    }
+};
+
+QTEST_MAIN(TestCashierDesk)
+#include "test_cashierdesk.moc"
