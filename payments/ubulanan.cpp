@@ -73,7 +73,7 @@ void Tfbulanan::loadHistory()
               {context().session.school, target().placement, chosenType()});
 }
 
-PostedReceipt Tfbulanan::postEntry(PaymentStore &store)
+PostedReceipt Tfbulanan::postEntry()
 {
     MonthlyPayment payment;
     payment.placement = target().placement;
@@ -83,7 +83,7 @@ PostedReceipt Tfbulanan::postEntry(PaymentStore &store)
     payment.type = chosenType();
     payment.months = {chosenSecond().toLongLong()};
     payment.paid = paidEdit->value();
-    return store.postMonthly(payment);
+    return PaymentStore(context().connection(), context().session).postMonthly(payment);
 }
 
 // What is owed changed with the post.

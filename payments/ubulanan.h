@@ -17,7 +17,7 @@ protected:
     void shown() override;
     void typeChosen() override;
     void secondChosen() override;
-    PostedReceipt postEntry(PaymentStore &store) override;
+    PostedReceipt postEntry() override;
     void posted() override;
 
 private:

@@ -153,8 +153,7 @@ void PaymentEntryDialog::post()
         return;
     }
     guarded([this] {
-        PaymentStore store(m_context.connection(), m_context.session);
-        const PostedReceipt result = postEntry(store);
+        const PostedReceipt result = postEntry();
         if (!result.refused.isEmpty()) {
             Messages::warning(result.refused);
             return;

@@ -72,7 +72,7 @@ protected:
     virtual void typeChosen() {}
     virtual void secondChosen() {}
     // The dialog's post, with the choices checked and the amount above 0.
-    virtual PostedReceipt postEntry(PaymentStore &store) = 0;
+    virtual PostedReceipt postEntry() = 0;
     // What changes after a post besides the receipt.
     virtual void posted() {}
 
