@@ -61,6 +61,8 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
     counterBox = new QSpinBox(this);
     counterBox->setObjectName(QStringLiteral("cxSpinEdit1"));
     counterBox->setRange(0, 999999);
+    // A counter typed digit by digit is looked up once, when it is complete.
+    counterBox->setKeyboardTracking(false);
     connect(counterBox, &QSpinBox::valueChanged, this, &Tftransaksipembayaran::counterChanged);
     notaEdit = new QLineEdit(this);
     notaEdit->setObjectName(QStringLiteral("cxTextEdit2"));
