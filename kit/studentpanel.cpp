@@ -1,7 +1,10 @@
 #include "kit/studentpanel.h"
 
+#include "data/connection.h"
+#include "data/dataset.h"
 #include "kit/buttons.h"
 #include "kit/photoview.h"
+#include "kit/queryhelpers.h"
 #include "kit/studentpicker.h"
 
 #include <QFormLayout>
@@ -12,93 +15,116 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit *readOnlyBox(const QString &name, QWidget *parent)
+RowSet rowSetOf(const QVariantMap &row)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    return box;
+    RowSet rows;
+    if (row.isEmpty())
+        return rows;
+    QVector<QVariant> values;
+    for (auto it = row.cbegin(); it != row.cend(); ++it) {
+        rows.columns.append({it.key(), QMetaType::Type(it.value().typeId())});
+        values.append(it.value());
+    }
+    rows.rows.append(values);
+    return rows;
 }
 
-} // namespace
-
-StudentPanel::StudentPanel(const WindowContext &context, const QString &pickerClass, QWidget *parent)
-    : QWidget(parent), m_context(context), m_pickerClass(pickerClass)
+StudentPanel::StudentPanel(const WindowContext &context, const QString &pickerName,
+                           const QString &pickButtonName, QWidget *parent)
+    : QWidget(parent), m_context(context), m_pickerName(pickerName)
 {
+    m_data = new Dataset(QStringLiteral("adosiswalookup"), this);
+
     barcodeEdit = new QLineEdit(this);
     barcodeEdit->setObjectName(QStringLiteral("cxTextEdit1"));
     barcodeEdit->setFixedWidth(103);
-    connect(barcodeEdit, &QLineEdit::returnPressed, this,
-            [this] { emit barcodeEntered(barcodeEdit->text()); });
-    pickButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("..."), this);
+    pickButton = newButton(pickButtonName, QStringLiteral("..."), this);
     pickButton->setToolTip(QStringLiteral("Daftar Siswa"));
     pickButton->setAutoDefault(false);
-    connect(pickButton, &QPushButton::clicked, this, &StudentPanel::pick);
-
     photoView = new QLabel(this);
     photoView->setObjectName(QStringLiteral("cxImage1"));
-    photoView->setFixedSize(120, 150);
+    photoView->setFixedSize(110, 130);
     photoView->setAlignment(Qt::AlignCenter);
     photoView->setFrameShape(QFrame::Box);
 
-    studentNumberEdit = readOnlyBox(QStringLiteral("noinduk"), this);
-    nisnEdit = readOnlyBox(QStringLiteral("nisn"), this);
-    nameEdit = readOnlyBox(QStringLiteral("nama"), this);
-    classEdit = readOnlyBox(QStringLiteral("skelas"), this);
-    guardianPhoneEdit = readOnlyBox(QStringLiteral("nohp_wali"), this);
+    auto *barcodeRow = new QHBoxLayout;
+    barcodeRow->addWidget(barcodeEdit);
+    barcodeRow->addWidget(pickButton);
+    auto *left = new QVBoxLayout;
+    left->addLayout(barcodeRow);
+    left->addWidget(photoView, 0, Qt::AlignHCenter);
+    left->addStretch();
+
+    auto *form = new QFormLayout;
+    studentNumberEdit = addField(form, QStringLiteral("No Induk"), QStringLiteral("noinduk"));
+    nisnEdit = addField(form, QStringLiteral("NISN"), QStringLiteral("nisn"));
+    nameEdit = addField(form, QStringLiteral("Nama"), QStringLiteral("nama"));
+    classEdit = addField(form, QStringLiteral("Kelas"), QStringLiteral("skelas"));
+    guardianPhoneEdit = addField(form, QStringLiteral("No. HP/WA Wali"), QStringLiteral("nohp_wali"));
     addressEdit = new QPlainTextEdit(this);
     addressEdit->setObjectName(QStringLiteral("alamat"));
     addressEdit->setReadOnly(true);
     addressEdit->setFixedHeight(48);
+    form->addRow(QStringLiteral("Alamat"), addressEdit);
 
-    auto *scan = new QHBoxLayout;
-    scan->addWidget(barcodeEdit);
-    scan->addWidget(pickButton);
-    scan->addStretch();
-    auto *left = new QVBoxLayout;
-    left->addLayout(scan);
-    left->addWidget(photoView);
-    left->addStretch();
-    auto *details = new QFormLayout;
-    details->addRow(QStringLiteral("No Induk"), studentNumberEdit);
-    details->addRow(QStringLiteral("NISN"), nisnEdit);
-    details->addRow(QStringLiteral("Nama"), nameEdit);
-    details->addRow(QStringLiteral("Kelas"), classEdit);
-    details->addRow(QStringLiteral("No. HP/WA Wali"), guardianPhoneEdit);
-    details->addRow(QStringLiteral("Alamat"), addressEdit);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(left);
-    layout->addLayout(details, 1);
+    layout->addLayout(form, 1);
+
+    connect(barcodeEdit, &QLineEdit::returnPressed, this, [this] { entered(barcodeEdit->text()); });
+    connect(pickButton, &QPushButton::clicked, this, [this] { pick(); });
+}
+
+QLineEdit *StudentPanel::addField(QFormLayout *form, const QString &caption, const QString &name)
+{
+    auto *box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    form->addRow(caption, box);
+    return box;
+}
+
+void StudentPanel::entered(const QString &barcode)
+{
+    if (m_lookupByOwner)
+        emit barcodeEntered(barcode);
+    else
+        guarded([&] { find(barcode); });
+}
+
+void StudentPanel::find(const QString &barcode)
+{
+    show(findStudentByBarcode(m_context.connection(), m_context.session, barcode));
+}
+
+bool StudentPanel::pick()
+{
+    const std::optional<StudentRow> picked = StudentPicker::pick(m_context, m_pickerName, window());
+    if (!picked)
+        return false;
+    barcodeEdit->setText(picked->barcode());
+    entered(picked->barcode());
+    return true;
 }
 
 void StudentPanel::show(const std::optional<StudentRow> &student)
 {
-    m_student = student;
+    m_current = student;
     const QVariantMap row = student ? student->row : QVariantMap();
-    const auto text = [&row](const char *field) { return row.value(QLatin1String(field)).toString(); };
-    studentNumberEdit->setText(text("noinduk"));
-    nisnEdit->setText(text("nisn"));
-    nameEdit->setText(text("nama"));
-    classEdit->setText(text("skelas"));
-    guardianPhoneEdit->setText(text("nohp_wali"));
-    addressEdit->setPlainText(text("alamat"));
+    studentNumberEdit->setText(row.value(QStringLiteral("noinduk")).toString());
+    nisnEdit->setText(row.value(QStringLiteral("nisn")).toString());
+    nameEdit->setText(row.value(QStringLiteral("nama")).toString());
+    classEdit->setText(row.value(QStringLiteral("skelas")).toString());
+    guardianPhoneEdit->setText(row.value(QStringLiteral("nohp_wali")).toString());
+    addressEdit->setPlainText(row.value(QStringLiteral("alamat")).toString());
     showPhoto(photoView, row.value(QStringLiteral("foto")).toByteArray());
+    m_data->setRows(rowSetOf(row));
+    emit studentChanged();
 }
 
 void StudentPanel::clear()
 {
     barcodeEdit->clear();
     show(std::nullopt);
-}
-
-void StudentPanel::pick()
-{
-    const std::optional<StudentRow> picked = StudentPicker::pick(m_context, m_pickerClass, window());
-    if (!picked)
-        return;
-    barcodeEdit->setText(picked->barcode());
-    emit barcodeEntered(picked->barcode());
 }

@@ -1,19 +1,26 @@
 #pragma once
 // The student part of the payment and savings windows: the barcode box with
-// the picker button, the photo and the student's details, read-only. The
-// window that owns the panel looks the student up (it may read more in the
-// same round trip) and hands the row back with show(); each window keeps its
-// own current student.
+// the "Daftar Siswa" button, the photo and the student's data, read-only.
+// Each window has its own panel and so its own current student; nothing is
+// shared between windows.
 //
-//   panel = new StudentPanel(context, "Tfdtsiswa_tabungan", this);
-//   connect(panel, &StudentPanel::barcodeEntered, this, &Tftabungansiswa::findStudent);
-//   ... panel->show(findStudentByBarcode(db, session, barcode));
+//   panel = new StudentPanel(context, "Tfdtsiswa_tabungan", "RzBitBtn1", this);
+//   connect(panel, &StudentPanel::studentChanged, this, ...);
+//
+// Enter in the barcode box (or a pick) looks the student up. A window that
+// reads more in the same round trip does the lookup itself instead:
+//
+//   panel->setLookupByOwner(true);
+//   connect(panel, &StudentPanel::barcodeEntered, this, &Window::findStudent);
+//   ... panel->show(found);
 #include "kit/studentlookup.h"
 #include "kit/windowcontext.h"
 
 #include <QWidget>
 #include <optional>
 
+class Dataset;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,36 +29,55 @@ class QPushButton;
 class StudentPanel : public QWidget {
     Q_OBJECT
 public:
-    StudentPanel(const WindowContext &context, const QString &pickerClass, QWidget *parent = nullptr);
+    StudentPanel(const WindowContext &context, const QString &pickerName,
+                 const QString &pickButtonName, QWidget *parent = nullptr);
 
-    QLineEdit *barcodeEdit;    // cxTextEdit1
-    QPushButton *pickButton;   // RzBitBtn1
-    QLabel *photoView;
-    QLineEdit *studentNumberEdit;
+    QLineEdit *barcodeEdit;       // cxTextEdit1
+    QPushButton *pickButton;
+    QLabel *photoView;            // cxImage1
+    QLineEdit *studentNumberEdit; // noinduk
     QLineEdit *nisnEdit;
     QLineEdit *nameEdit;
     QLineEdit *classEdit;
     QLineEdit *guardianPhoneEdit;
     QPlainTextEdit *addressEdit;
 
-    // The student shown, as a value; nothing when none.
-    const std::optional<StudentRow> &student() const { return m_student; }
-    qint64 placement() const { return m_student ? m_student->placement() : 0; }
+    // Enter and picks only emit barcodeEntered(); the owner looks up.
+    void setLookupByOwner(bool byOwner) { m_lookupByOwner = byOwner; }
 
-    // Shows the student found, or empty boxes.
+    // The active placement of the school and year with this barcode, as
+    // typed; an unknown barcode leaves the panel blank. Throws DbError.
+    void find(const QString &barcode);
+    // Opens the picker; true when a student was picked (the barcode box then
+    // holds the pick's barcode).
+    bool pick();
+    // Shows a student (nothing: blank).
     void show(const std::optional<StudentRow> &student);
-    // No student, an empty barcode box.
+    // Blank: no student, an empty barcode box.
     void clear();
 
+    const std::optional<StudentRow> &current() const { return m_current; }
+    qint64 student() const { return m_current ? m_current->student() : 0; }      // kodesiswa
+    qint64 placement() const { return m_current ? m_current->placement() : 0; }  // kodeperiode
+    // The current student as a one-row dataset for the printouts.
+    Dataset *studentData() const { return m_data; }
+
 signals:
-    // Enter in the barcode box, or a student picked (whose barcode is then
-    // in the box): the window looks it up.
+    // Enter in the barcode box, or a pick, with the barcode to look up.
     void barcodeEntered(const QString &barcode);
+    // The student shown changed (also to none).
+    void studentChanged();
 
 private:
-    void pick();
+    QLineEdit *addField(QFormLayout *form, const QString &caption, const QString &name);
+    void entered(const QString &barcode);
 
     WindowContext m_context;
-    QString m_pickerClass;
-    std::optional<StudentRow> m_student;
+    QString m_pickerName;
+    bool m_lookupByOwner = false;
+    std::optional<StudentRow> m_current;
+    Dataset *m_data;
 };
+
+// One row of values as a dataset's snapshot, for a report.
+RowSet rowSetOf(const QVariantMap &row);

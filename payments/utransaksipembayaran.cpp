@@ -25,32 +25,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-// The student as the one-row dataset the receipt template reads.
-RowSet studentRows(const std::optional<StudentRow> &student)
-{
-    RowSet rows;
-    if (!student)
-        return rows;
-    QVector<QVariant> values;
-    for (auto it = student->row.cbegin(); it != student->row.cend(); ++it) {
-        rows.columns.append({it.key(), QMetaType::Type(it.value().metaType().id())});
-        values.append(it.value());
-    }
-    rows.rows.append(values);
-    return rows;
-}
-
-} // namespace
-
 Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidget *parent)
     : TabWindow(parent), m_context(context)
 {
     setObjectName(QStringLiteral("Tftransaksipembayaran"));
     setWindowTitle(QStringLiteral("Transaksi Pembayaran"));
 
-    studentPanel = new StudentPanel(context, QStringLiteral("Tfdtsiswa_transaksi"), this);
+    studentPanel = new StudentPanel(context, QStringLiteral("Tfdtsiswa_transaksi"),
+                                    QStringLiteral("RzBitBtn1"), this);
+    studentPanel->setLookupByOwner(true);
     connect(studentPanel, &StudentPanel::barcodeEntered, this, &Tftransaksipembayaran::findStudent);
 
     dateEdit = new QDateEdit(QDate::currentDate(), this);
@@ -123,8 +106,7 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
     receiptReport->load(QStringLiteral(":/reports/payments/kwitansi.json"));
     receiptReport->useContext(context);
     receiptReport->setDataset(QStringLiteral("frxDBDataset1"), lines);
-    m_student = new Dataset(QStringLiteral("adosiswalookup"), this);
-    receiptReport->setDataset(QStringLiteral("frxDBsiswa"), m_student);
+    receiptReport->setDataset(QStringLiteral("frxDBsiswa"), studentPanel->studentData());
 
     busyIndicator = new BusyIndicator(this);
     loader = new BackgroundLoad(this, busyIndicator);
@@ -177,7 +159,7 @@ void Tftransaksipembayaran::findStudent(const QString &barcode)
 
 void Tftransaksipembayaran::dateChanged()
 {
-    if (m_showing || !studentPanel->student())
+    if (m_showing || !studentPanel->current())
         return;
     guarded([&] { showReceipt(reads().receipt(studentPanel->placement(), dateEdit->date(), 0)); });
 }
@@ -186,7 +168,7 @@ void Tftransaksipembayaran::dateChanged()
 // free one.
 void Tftransaksipembayaran::counterChanged(int counter)
 {
-    if (m_showing || studentPanel->barcodeEdit->text().trimmed().isEmpty() || !studentPanel->student())
+    if (m_showing || studentPanel->barcodeEdit->text().trimmed().isEmpty() || !studentPanel->current())
         return;
     guarded([&] { showReceipt(reads().receipt(studentPanel->placement(), dateEdit->date(), counter)); });
 }
@@ -199,13 +181,12 @@ void Tftransaksipembayaran::showReceipt(const ReceiptOnScreen &receipt)
     m_showing = false;
     notaEdit->setText(receipt.nota);
     lines->setRows(receipt.lines);
-    m_student->setRows(studentRows(studentPanel->student()));
     enableActions();
 }
 
 void Tftransaksipembayaran::enableActions()
 {
-    const bool serving = m_loaded && studentPanel->student().has_value();
+    const bool serving = m_loaded && studentPanel->current().has_value();
     for (QPushButton *b : {monthlyButton, printButton, sendButton, cancelButton})
         b->setEnabled(serving);
     // Their dialogs come with the other kinds of fees.
@@ -215,7 +196,7 @@ void Tftransaksipembayaran::enableActions()
 
 template <class Dialog> void Tftransaksipembayaran::openEntry()
 {
-    if (!studentPanel->student())
+    if (!studentPanel->current())
         return;
     auto *dialog = new Dialog(m_context, target(), this);
     connect(dialog, &PaymentEntryDialog::receiptChanged, this, &Tftransaksipembayaran::showReceipt);
@@ -224,7 +205,7 @@ template <class Dialog> void Tftransaksipembayaran::openEntry()
 
 void Tftransaksipembayaran::printReceipt()
 {
-    if (!studentPanel->student())
+    if (!studentPanel->current())
         return;
     if (m_receipt.receipt == 0 || m_receipt.lines.isEmpty()) {
         Messages::warning(QStringLiteral("Belum Ada Pembayaran Pada Nota Ini"));
@@ -248,7 +229,7 @@ void Tftransaksipembayaran::printReceipt()
         guarded([&] {
             showReceipt(reads().receipt(m_receipt.receipt));
             if (settlement.channel == qint64(PayChannel::Savings))
-                m_balance = reads().balance(studentPanel->student()->student());
+                m_balance = reads().balance(studentPanel->student());
         });
     }
     previewReceipt();
@@ -261,10 +242,10 @@ void Tftransaksipembayaran::previewReceipt()
 
 void Tftransaksipembayaran::sendReceipt()
 {
-    if (!studentPanel->student() || !m_context.sendWhatsApp)
+    if (!studentPanel->current() || !m_context.sendWhatsApp)
         return;
     const Dataset *school = m_context.letterhead;
-    const QVariantMap &student = studentPanel->student()->row;
+    const QVariantMap &student = studentPanel->current()->row;
     ReceiptMessage message;
     message.sekolah = school ? school->asString(QStringLiteral("sekolah")) : QString();
     message.kota = school ? school->asString(QStringLiteral("kota")) : QString();
@@ -289,7 +270,7 @@ void Tftransaksipembayaran::sendReceipt()
 
 void Tftransaksipembayaran::cancelReceipt()
 {
-    if (!studentPanel->student() || m_receipt.lines.isEmpty())
+    if (!studentPanel->current() || m_receipt.lines.isEmpty())
         return;
     if (!Messages::confirm(QStringLiteral("Ingin Membatalkan Pembayaran?")))
         return;

@@ -76,7 +76,6 @@ private:
     WindowContext m_context;
     DataSource *m_linesSource;
     DataSource *m_channelsSource;
-    Dataset *m_student;       // the student as the receipt prints it
     ReceiptOnScreen m_receipt;
     Money m_balance;
     bool m_showing = false;   // the boxes are being set from a read

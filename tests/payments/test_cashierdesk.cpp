@@ -120,7 +120,7 @@ private slots:
 
         // A barcode no student has leaves no student and no number.
         desk.scan(QStringLiteral("tidak-ada"));
-        QVERIFY(!desk.window->studentPanel->student());
+        QVERIFY(!desk.window->studentPanel->current());
         QVERIFY(desk.window->notaEdit->text().isEmpty());
         QVERIFY(!desk.window->printButton->isEnabled());
 
