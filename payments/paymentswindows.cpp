@@ -3,11 +3,25 @@
 #include "kit/windowregistry.h"
 #include "payments/umjenispembayaran.h"
 #include "payments/umuraianpembayaran.h"
+#include "payments/urekapangsuran.h"
+#include "payments/urekapbulanan.h"
+#include "payments/urekapperitem.h"
 #include "payments/uspembayaran.h"
+#include "payments/utagihanpersiswa.h"
+#include "payments/utunggakanpembayaranangsuran.h"
+#include "payments/utunggakanpembayaranbulanan.h"
+#include "payments/utunggakanpembayaranperitem.h"
 
 void registerPaymentsWindows(WindowRegistry &windows)
 {
     windows.modal<Tfmjenispembayaran>();
     windows.modal<Tfmuraianpembayaran>();
     windows.modal<Tfspembayaran>();
+    windows.tab<Tftunggakanbulanan>();
+    windows.tab<Tftunggakanangsuran>();
+    windows.tab<Tftunggakanperitem>();
+    windows.tab<Tfrekapbulanan>();
+    windows.tab<Tfrekapangsuran>();
+    windows.tab<Tfrekapperitem>();
+    windows.tab<Tftagihanpersiswa>();
 }
