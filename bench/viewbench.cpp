@@ -464,6 +464,28 @@ const std::vector<Case> &cases()
          "group by o.kode, o.kodebulan, s.noinduk, s.nama "
          "order by s.noinduk, o.kodebulan "},
 
+        {"guardians of a class, for bills", "qrsiswa",
+         {"school", "year", "", "", "class"},
+         "select kode, noinduk, nama, skelas, nohp_wali from qrsiswa where kodesekolah = $1 "
+         "and kodethnpelajaran = $2 and kodeskelas = $5 order by noinduk, kode",
+         "with " CLASS_CTE
+         "p as (select kode, kodesiswa from tperiode where kodesekolah = $1 and kodethnpelajaran = $2 "
+         "      and kodeskelas = $5) "
+         "select p.kode, s.noinduk, s.nama, c.skelas, s.nohp_wali "
+         "from p left join tsiswa s on s.kode = p.kodesiswa left join c on true "
+         "order by s.noinduk, p.kode"},
+
+        {"items of a per-item type in a year", "qruraianlook",
+         {"school", "year", "peritem"},
+         "select kodeuraianpembayaran, uraianpembayaran from qruraianlook where kodesekolah = $1 "
+         "and kodethnpelajaran = $2 and kodejenispembayaran = $3 order by kodeuraianpembayaran",
+         "select i.kodeuraianpembayaran, u.uraianpembayaran "
+         "from (select distinct kodeuraianpembayaran from tspembayaran where kodesekolah = $1 "
+         "      and kodethnpelajaran = $2 and kodejenispembayaran = $3 "
+         "      and kodeuraianpembayaran is not null) i "
+         "left join tmuraianpembayaran u on u.kode = i.kodeuraianpembayaran "
+         "order by i.kodeuraianpembayaran"},
+
         {"payment report of a school, a month", "qrlaporanpembayaran",
          {"school", "from", "to"},
          "select * from qrlaporanpembayaran where kodesekolah = $1 and tgl >= $2 and tgl <= $3 "

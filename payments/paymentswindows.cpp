@@ -4,7 +4,14 @@
 #include "payments/umjenispembayaran.h"
 #include "payments/utransaksipembayaran.h"
 #include "payments/umuraianpembayaran.h"
+#include "payments/urekapangsuran.h"
+#include "payments/urekapbulanan.h"
+#include "payments/urekapperitem.h"
 #include "payments/uspembayaran.h"
+#include "payments/utagihanpersiswa.h"
+#include "payments/utunggakanpembayaranangsuran.h"
+#include "payments/utunggakanpembayaranbulanan.h"
+#include "payments/utunggakanpembayaranperitem.h"
 
 void registerPaymentsWindows(WindowRegistry &windows)
 {
@@ -12,4 +19,11 @@ void registerPaymentsWindows(WindowRegistry &windows)
     windows.modal<Tfmuraianpembayaran>();
     windows.modal<Tfspembayaran>();
     windows.tab<Tftransaksipembayaran>();
+    windows.tab<Tftunggakanbulanan>();
+    windows.tab<Tftunggakanangsuran>();
+    windows.tab<Tftunggakanperitem>();
+    windows.tab<Tfrekapbulanan>();
+    windows.tab<Tfrekapangsuran>();
+    windows.tab<Tfrekapperitem>();
+    windows.tab<Tftagihanpersiswa>();
 }
