@@ -2,7 +2,7 @@
 // anywhere leaves nothing written, and a batched transaction keeps what a
 // statement-by-statement one promises when the link drops: a session found
 // dropped begins again, a COMMIT whose answer was lost is looked up by the
-// transaction's id.
+// transaction's id; a batch that outlives its deadline is cancelled.
 #include "faultproxy.h"
 #include "testdb.h"
 
@@ -93,6 +93,26 @@ private slots:
         QCOMPARE(sqlState, where == "refused" ? QString() : QStringLiteral("23505"));
         QCOMPARE(rowsIn(c), 0);
         QCOMPARE(c.batch({insert(3)})[0].affected, 1);
+    }
+
+    // A batch that outlives its deadline is cancelled as a statement is:
+    // told as a timeout, nothing of it kept, the session usable.
+    void deadlineCancelsTheBatch()
+    {
+        TestDb db;
+        ConnectionParams p = db.params();
+        p.statementTimeoutMs = 300;
+        Connection c(p);
+        c.exec("create table batched (k int primary key)");
+        QString sqlState;
+        try {
+            Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
+            t.batch({insert(1), {"select pg_sleep(5)", {}}, insert(2)});
+        } catch (const DbError &e) {
+            sqlState = e.sqlState();
+        }
+        QCOMPARE(sqlState, QStringLiteral("57014"));
+        QCOMPARE(rowsIn(c), 0);
     }
 
     // The link drops during a batch of a batched transaction.
