@@ -5,11 +5,11 @@
 # Environment: BENCH_PORT (default 5495), BENCH_RTT_MS (default 40).
 # Extra arguments go to importbench (for example --rows 1000).
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+source "$ZQV_ROOT/bench/servers.sh"
 
 ensure_packages
 build_program
 cmake --build "$ZQV_BUILD" --target importbench >/dev/null
-bash "$ZQV_ROOT/bench/build-proxy.sh"
 
 PORT=${BENCH_PORT:-5495}
 RTT=${BENCH_RTT_MS:-40}
@@ -26,10 +26,7 @@ apply_schema "$DIR" "$PORT" "$DB"
 psql -X -q -h "$DIR" -p "$PORT" -U postgres -d "$DB" -v ON_ERROR_STOP=1 \
     -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
 
-"${ZQV_BENCH_BUILD:-$ZQV_ROOT/build-bench}/latencyproxy" --listen "127.0.0.1:$PROXY_PORT" \
-    --to "127.0.0.1:$PORT" --delay-ms $((RTT / 2)) --seconds 900 &
-PROXY_PID=$!
-sleep 0.5
+start_slow_link "$PROXY_PORT" "$PORT" "$RTT"
 log "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$ZQV_BUILD/importbench" --direct "127.0.0.1:$PORT" --slow "127.0.0.1:$PROXY_PORT" \
     --db "$DB" --rtt-ms "$RTT" "$@"

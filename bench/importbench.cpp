@@ -6,6 +6,7 @@
 //
 // Exits with 1 when the import of all rows across the slow link takes 5 s
 // or more.
+#include "benchlink.h"
 #include "data/connection.h"
 #include "records/importstore.h"
 
@@ -15,18 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-ConnectionParams paramsFor(const QString &hostPort, const QString &db)
-{
-    ConnectionParams p;
-    p.host = hostPort.section(QLatin1Char(':'), 0, 0);
-    p.port = hostPort.section(QLatin1Char(':'), 1, 1);
-    p.dbname = db;
-    p.user = QStringLiteral("postgres");
-    p.statementTimeoutMs = 600000;
-    p.longTimeoutMs = 600000;
-    return p;
-}
 
 QList<ImportRow> sheet(const QString &prefix, int rows, const QStringList &classes)
 {
@@ -83,22 +72,15 @@ void line(const char *way, const char *link, int rows, int statements, qint64 ms
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QString direct, slow, dbName;
-    int rows = 3000, rtt = 40;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--direct")) direct = args[i + 1];
-        else if (args[i] == QLatin1String("--slow")) slow = args[i + 1];
-        else if (args[i] == QLatin1String("--db")) dbName = args[i + 1];
-        else if (args[i] == QLatin1String("--rows")) rows = args[i + 1].toInt();
-        else if (args[i] == QLatin1String("--rtt-ms")) rtt = args[i + 1].toInt();
-    }
+    const QMap<QString, QString> o = benchOptions(app.arguments(), {{"rows", "3000"}, {"rtt-ms", "40"}});
+    const QString direct = o.value("direct"), slow = o.value("slow"), dbName = o.value("db");
+    const int rows = o.value("rows").toInt(), rtt = o.value("rtt-ms").toInt();
     if (direct.isEmpty() || slow.isEmpty() || dbName.isEmpty() || rows < 1) {
         std::fprintf(stderr, "usage: importbench --direct HOST:PORT --slow HOST:PORT --db NAME [--rows N]\n");
         return 2;
     }
     try {
-        Connection near(paramsFor(direct, dbName)), far(paramsFor(slow, dbName));
+        Connection near(benchParams(direct, dbName)), far(benchParams(slow, dbName));
         const RowSet school = near.query(QStringLiteral(
             "select s.kode, (select kode from tmthnpelajaran where thnpelajaran = '2026/2027') "
             "from tmsekolah s where idproduct = 'DEMO'"));

@@ -9,6 +9,7 @@
 # build-bench), BENCH_KEEP=1 to leave the cluster running for a look with psql.
 # Extra arguments go to viewbench (for example --runs 51).
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+source "$ZQV_ROOT/bench/servers.sh"
 
 PORT=${BENCH_PORT:-5493}
 DIR=${BENCH_DIR:-$(mktemp -d /tmp/zqv-bench-XXXXXX)}
@@ -28,23 +29,7 @@ g++ -O2 -std=c++20 -Wall -Wextra -o "$OUT/viewbench" "$ZQV_ROOT/bench/viewbench.
 start_cluster "$DIR" "$PORT"
 export PGHOST=$DIR PGPORT=$PORT PGUSER=postgres PGDATABASE=$DB
 
-psql -X -q -d postgres -c "set client_min_messages = warning" \
-    -c "drop database if exists $DB" -c "create database $DB" >/dev/null
-log "loading the schema and generating the data"
-start=$(date +%s)
-# The indexes come after the rows: building them once is faster than
-# keeping them up to date through a million inserts.
-for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
-    case $(basename "$f") in 40-*) continue ;; esac
-    psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null
-done
-psql -X -q -v ON_ERROR_STOP=1 -v schools="${BENCH_SCHOOLS:-100}" \
-    -f "$ZQV_ROOT/bench/generate.sql" >/dev/null
-for f in "$ZQV_ROOT"/data/schema/40-*.sql; do
-    psql -X -q -v ON_ERROR_STOP=1 -f "$f" >/dev/null
-done
-psql -X -q -c "vacuum analyze" >/dev/null
-log "generated in $(( $(date +%s) - start )) s: $(psql -X -At -c "select format('%s schools, %s placements, %s receipts, %s receipt lines', (select count(*) from tmsekolah), (select count(*) from tperiode), (select count(*) from tmtransaksi), (select count(*) from tdtransaksi))")"
+load_generated "$DB"
 
 # Other work on the machine shows in the times; say how busy it was.
 log "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"

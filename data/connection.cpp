@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <libpq-fe.h>
+#include <optional>
 #include <poll.h>
 #include <thread>
 
@@ -69,9 +70,9 @@ QString field(PGresult *res, int code)
     return value ? QString::fromUtf8(value) : QString();
 }
 
-// Clears res and throws what the server said. A failure without a SQLSTATE
+// Clears res and returns what the server said. A failure without a SQLSTATE
 // on a session that is no longer up is a lost connection.
-[[noreturn]] void throwFailure(PGconn *conn, PGresult *res)
+DbError failure(PGconn *conn, PGresult *res)
 {
     const QString msg = serverMessage(conn, res);
     QString sqlState = field(res, PG_DIAG_SQLSTATE);
@@ -81,7 +82,43 @@ QString field(PGresult *res, int code)
         PQclear(res);
     if (sqlState.isEmpty() && (!conn || PQstatus(conn) != CONNECTION_OK))
         sqlState = QStringLiteral("08006");   // connection_failure
-    throw DbError(msg, sqlState, table, constraint);
+    return DbError(msg, sqlState, table, constraint);
+}
+
+[[noreturn]] void throwFailure(PGconn *conn, PGresult *res)
+{
+    throw failure(conn, res);
+}
+
+bool succeeded(PGresult *res)
+{
+    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+    return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+}
+
+// The rows of a successful result; clears it.
+RowSet rowSet(PGresult *res)
+{
+    RowSet out;
+    const int cols = PQnfields(res), rows = PQntuples(res);
+    out.columns.reserve(cols);
+    for (int c = 0; c < cols; ++c)
+        out.columns.append({QString::fromUtf8(PQfname(res, c)), metaTypeFor(PQftype(res, c))});
+    out.rows.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QVector<QVariant> row(cols);
+        for (int c = 0; c < cols; ++c) {
+            const QMetaType::Type t = out.columns[c].type;
+            row[c] = PQgetisnull(res, r, c)
+                         ? QVariant(QMetaType(t))
+                         : decode(PQgetvalue(res, r, c), PQgetlength(res, r, c), t);
+        }
+        out.rows.append(std::move(row));
+    }
+    const char *tuples = PQcmdTuples(res);
+    out.affected = (tuples && *tuples) ? QByteArray(tuples).toLongLong() : rows;
+    PQclear(res);
+    return out;
 }
 
 thread_local bool t_longDeadlines = false;
@@ -196,13 +233,14 @@ void Connection::close()
         m_conn = nullptr;
     }
     m_txDepth = 0;
+    m_pendingBegin.clear();
 }
 
 void Connection::ensureOpen()
 {
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
         return;
-    if (m_txDepth > 0)
+    if (m_txDepth > 0 && m_pendingBegin.isEmpty())
         throw DbError(QStringLiteral("connection lost inside a transaction"), QStringLiteral("08006"));
     dropSession();
     const QByteArray host = m_params.host.toUtf8(), port = m_params.port.toUtf8(),
@@ -288,8 +326,25 @@ void Connection::runScript(const QString &sql)
 
 RowSet Connection::run(const QString &sql, const QVariantList &params)
 {
+    if (!m_pendingBegin.isEmpty())
+        return runBatch({Statement{sql, params}}).constFirst();
     ensureOpen();
+    send(sql, params);
+    ++m_roundTrips;
+    awaitAnswer(t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs);
+    PGresult *res = nullptr;
+    while (PGresult *next = PQgetResult(m_conn)) {
+        if (res)
+            PQclear(res);
+        res = next;
+    }
+    if (!succeeded(res))
+        throwFailure(m_conn, res);
+    return rowSet(res);
+}
 
+void Connection::send(const QString &sql, const QVariantList &params)
+{
     const int n = params.size();
     std::vector<QByteArray> storage(n);
     std::vector<const char *> values(n, nullptr);
@@ -334,36 +389,111 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
     if (!PQsendQueryParams(m_conn, text.constData(), n, types.data(), values.data(),
                            lengths.data(), formats.data(), 0))
         throwFailure(m_conn, nullptr);
-    awaitAnswer(t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs);
-    PGresult *res = nullptr;
-    while (PGresult *next = PQgetResult(m_conn)) {
-        if (res)
-            PQclear(res);
-        res = next;
-    }
-    const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
-        throwFailure(m_conn, res);
+}
 
-    RowSet out;
-    const int cols = PQnfields(res), rows = PQntuples(res);
-    out.columns.reserve(cols);
-    for (int c = 0; c < cols; ++c)
-        out.columns.append({QString::fromUtf8(PQfname(res, c)), metaTypeFor(PQftype(res, c))});
-    out.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        QVector<QVariant> row(cols);
-        for (int c = 0; c < cols; ++c) {
-            const QMetaType::Type t = out.columns[c].type;
-            row[c] = PQgetisnull(res, r, c)
-                         ? QVariant(QMetaType(t))
-                         : decode(PQgetvalue(res, r, c), PQgetlength(res, r, c), t);
+QList<RowSet> Connection::batch(const QList<Statement> &statements)
+{
+    std::lock_guard lock(m_mutex);
+    return runBatch(statements);
+}
+
+qint64 Connection::roundTrips()
+{
+    std::lock_guard lock(m_mutex);
+    return m_roundTrips;
+}
+
+QList<RowSet> Connection::runBatch(const QList<Statement> &statements, int *failedAt)
+{
+    if (m_pendingBegin.isEmpty())
+        return pipeline(statements, failedAt);
+    QList<Statement> all = statements;
+    all.prepend(Statement{m_pendingBegin, {}});
+    for (int attempt = 0;; ++attempt) {
+        int failed = -1;
+        try {
+            QList<RowSet> out = pipeline(all, &failed);
+            m_pendingBegin.clear();
+            out.removeFirst();
+            return out;
+        } catch (const DbError &e) {
+            // Not even BEGIN was answered on a session dropped while idle:
+            // nothing ran (there is no COMMIT in this batch), so again on a new one.
+            if (attempt == 0 && failed == 0 && e.isConnectionLost()) {
+                dropSession();
+                continue;
+            }
+            m_pendingBegin.clear();
+            if (failedAt)
+                *failedAt = failed - 1;
+            throw;
         }
-        out.rows.append(std::move(row));
     }
-    const char *tuples = PQcmdTuples(res);
-    out.affected = (tuples && *tuples) ? QByteArray(tuples).toLongLong() : rows;
-    PQclear(res);
+}
+
+QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *failedAt)
+{
+    if (failedAt)
+        *failedAt = -1;
+    if (statements.isEmpty())
+        return {};
+    ensureOpen();
+    if (!PQenterPipelineMode(m_conn))
+        throwFailure(m_conn, nullptr);
+    // The whole batch shares the deadline of one statement.
+    const int deadlineMs = t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs;
+    QElapsedTimer clock;
+    clock.start();
+    QList<RowSet> out;
+    std::optional<DbError> error;
+    int failed = -1;
+    try {
+        for (const Statement &s : statements)
+            send(s.sql, s.params);
+        if (!PQpipelineSync(m_conn))
+            throwFailure(m_conn, nullptr);
+        ++m_roundTrips;
+        // Every statement's result, then the sync point; after a failure the
+        // rest arrive as aborted and are only drained.
+        for (int i = 0; i <= statements.size(); ++i) {
+            awaitAnswer(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+            PGresult *res = PQgetResult(m_conn);
+            if (!res)
+                throwFailure(m_conn, nullptr);   // the session broke
+            if (i == statements.size()) {
+                PQclear(res);
+                break;   // the sync point
+            }
+            if (PQresultStatus(res) == PGRES_PIPELINE_ABORTED) {
+                PQclear(res);
+            } else if (!succeeded(res)) {
+                if (!error) {
+                    error = failure(m_conn, res);
+                    failed = i;
+                } else
+                    PQclear(res);
+            } else
+                out.append(rowSet(res));
+            // The end of this statement's results.
+            awaitAnswer(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+            while (PGresult *extra = PQgetResult(m_conn))
+                PQclear(extra);
+        }
+    } catch (const DbError &e) {
+        if (!error) {
+            error = e;
+            failed = int(out.size());
+        }
+    }
+    if (m_conn && !PQexitPipelineMode(m_conn))
+        dropSession();   // left mid-pipeline: the session cannot be trusted
+    if (error) {
+        if (error->sqlState().isEmpty() && !(m_conn && PQstatus(m_conn) == CONNECTION_OK))
+            error = DbError(error->message(), QStringLiteral("08006"));
+        if (failedAt)
+            *failedAt = failed;
+        throw *error;
+    }
     return out;
 }
 
@@ -397,26 +527,74 @@ void Connection::awaitAnswer(int deadlineMs)
     }
 }
 
-Transaction::Transaction(Connection &c, Isolation isolation) : m_conn(c), m_lock(c.m_mutex)
+Transaction::Transaction(Connection &c, Isolation isolation, Begin begin) : m_conn(c), m_lock(c.m_mutex)
 {
     if (m_conn.m_txDepth == 0) {
-        const QString begin = isolation == Isolation::Serializable
+        const QString text = isolation == Isolation::Serializable
             ? QStringLiteral("begin isolation level serializable")
             : isolation == Isolation::RepeatableRead ? QStringLiteral("begin isolation level repeatable read")
                                                      : QStringLiteral("begin isolation level read committed");
-        try {
-            m_conn.run(begin, {});
-        } catch (const DbError &e) {
-            // A session dropped while idle: nothing was written yet, so
-            // beginning again on a new session is safe.
-            if (!e.isConnectionLost())
-                throw;
-            m_conn.dropSession();
-            m_conn.run(begin, {});
+        if (begin == Begin::WithFirstBatch) {
+            m_conn.m_pendingBegin = text;
+        } else {
+            try {
+                m_conn.run(text, {});
+            } catch (const DbError &e) {
+                // A session dropped while idle: nothing was written yet, so
+                // beginning again on a new session is safe.
+                if (!e.isConnectionLost())
+                    throw;
+                m_conn.dropSession();
+                m_conn.run(text, {});
+            }
         }
     } else
         m_conn.run(QStringLiteral("savepoint zqv_sp%1").arg(m_conn.m_txDepth), {});
     ++m_conn.m_txDepth;
+}
+
+QList<RowSet> Transaction::batch(const QList<Statement> &statements)
+{
+    QList<Statement> all;
+    const bool askId = m_conn.m_txDepth == 1 && m_xid.isNull();
+    if (askId)
+        all << Statement{QStringLiteral("select pg_current_xact_id()::text"), {}};
+    all += statements;
+    QList<RowSet> out = m_conn.runBatch(all);
+    if (askId)
+        m_xid = out.takeFirst().scalar();
+    return out;
+}
+
+QList<RowSet> Transaction::commit(const QList<Statement> &statements)
+{
+    if (m_done)
+        return {};
+    if (m_conn.m_txDepth > 1 || !m_conn.m_pendingBegin.isEmpty() || m_xid.isNull()) {
+        // Nothing batched yet (or a savepoint): no id to look a lost COMMIT up by.
+        QList<RowSet> out = statements.isEmpty() ? QList<RowSet>() : batch(statements);
+        commit();
+        return out;
+    }
+    QList<Statement> all = statements;
+    all << Statement{QStringLiteral("commit"), {}};
+    QList<RowSet> out;
+    try {
+        out = m_conn.runBatch(all);
+    } catch (const DbError &e) {
+        // Any other failure came before COMMIT, which then did not run.
+        if (!e.isConnectionLost())
+            throw;
+        m_conn.m_txDepth = 0;
+        m_done = true;
+        m_conn.dropSession();
+        resolveLostCommit(m_xid);
+        return {};
+    }
+    out.removeLast();
+    m_conn.m_txDepth = 0;
+    m_done = true;
+    return out;
 }
 
 void Transaction::commit()
@@ -430,9 +608,17 @@ void Transaction::commit()
         m_done = true;
         return;
     }
+    if (!m_conn.m_pendingBegin.isEmpty()) {
+        // Never begun on the server: nothing to commit.
+        m_conn.m_pendingBegin.clear();
+        m_conn.m_txDepth = 0;
+        m_done = true;
+        return;
+    }
     // Null when the transaction wrote nothing: then there is nothing to lose.
-    const QVariant xid =
-        m_conn.run(QStringLiteral("select pg_current_xact_id_if_assigned()::text"), {}).scalar();
+    const QVariant xid = m_xid.isNull()
+        ? m_conn.run(QStringLiteral("select pg_current_xact_id_if_assigned()::text"), {}).scalar()
+        : m_xid;
     try {
         m_conn.run(QStringLiteral("commit"), {});
     } catch (const DbError &e) {
@@ -441,32 +627,38 @@ void Transaction::commit()
         m_conn.m_txDepth = 0;
         m_done = true;
         m_conn.dropSession();
-        QString state;
-        try {
-            // A COMMIT that reached the server may still be at work there
-            // (its session ends once it notices the client is gone): it is
-            // not lost until the server says so.
-            QElapsedTimer waited;
-            waited.start();
-            state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
-            while (state == QLatin1String("in progress") && waited.elapsed() < kCancelGraceMs)
-                state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8) from pg_sleep(0.1)"), {xid})
-                            .scalar().toString();
-        } catch (const DbError &) {
-            state.clear();
-        }
-        if (state.isEmpty() || state == QLatin1String("in progress"))
-            throw DbError(QStringLiteral("connection lost during commit; outcome unknown"),
-                          QStringLiteral("08007"));
-        if (state == QLatin1String("committed")) {
-            m_conn.m_recoveredCommit = true;
-            return;
-        }
-        throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
-                      QStringLiteral("08006"));
+        resolveLostCommit(xid);
+        return;
     }
     m_conn.m_txDepth = 0;
     m_done = true;
+}
+
+void Transaction::resolveLostCommit(const QVariant &xid)
+{
+    QString state;
+    try {
+        // A COMMIT that reached the server may still be at work there
+        // (its session ends once it notices the client is gone): it is
+        // not lost until the server says so.
+        QElapsedTimer waited;
+        waited.start();
+        state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
+        while (state == QLatin1String("in progress") && waited.elapsed() < kCancelGraceMs)
+            state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8) from pg_sleep(0.1)"), {xid})
+                        .scalar().toString();
+    } catch (const DbError &) {
+        state.clear();
+    }
+    if (state.isEmpty() || state == QLatin1String("in progress"))
+        throw DbError(QStringLiteral("connection lost during commit; outcome unknown"),
+                      QStringLiteral("08007"));
+    if (state == QLatin1String("committed")) {
+        m_conn.m_recoveredCommit = true;
+        return;
+    }
+    throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
+                  QStringLiteral("08006"));
 }
 
 Transaction::~Transaction()
@@ -475,6 +667,10 @@ Transaction::~Transaction()
         return;
     const int depth = m_conn.m_txDepth - 1;
     m_conn.m_txDepth = depth;
+    if (depth == 0 && !m_conn.m_pendingBegin.isEmpty()) {
+        m_conn.m_pendingBegin.clear();   // never begun on the server
+        return;
+    }
     try {
         if (m_conn.m_conn && PQstatus(m_conn.m_conn) == CONNECTION_OK)
             m_conn.run(depth == 0 ? QStringLiteral("rollback")

@@ -25,6 +25,12 @@ struct ConnectionParams {
 // How long a statement may take before it is cancelled from the client.
 enum class Deadline { Short, Long };
 
+// One statement of a batch: its text and its bound values.
+struct Statement {
+    QString sql;
+    QVariantList params;
+};
+
 // A failed statement: the server's own text (for the detail part and the
 // log), its SQLSTATE, and the table and constraint it names. userMessage()
 // (data/dberror.h) turns it into what the user reads.
@@ -77,6 +83,18 @@ public:
     RowSet query(const QString &sql, const QVariantList &params = {});
     qint64 exec(const QString &sql, const QVariantList &params = {});
 
+    // The statements sent together in libpq's pipeline mode and answered in
+    // one round trip, each with its own snapshot, in order; their rows in
+    // the same order. The first failure throws once the rest is drained
+    // (the statements after it did not run). Outside a Transaction they
+    // form one implicit transaction: a failure undoes them all. Unnamed
+    // statements only, so a pooler in transaction mode passes them on.
+    QList<RowSet> batch(const QList<Statement> &statements);
+
+    // The answers waited for on this connection so far (one per statement
+    // sent alone, one per batch): what a slow link makes an action cost.
+    qint64 roundTrips();
+
     // Statements of this thread run with the long deadline while one lives
     // (background loads, bulk writes behind the busy indicator).
     class LongDeadlines {
@@ -107,6 +125,10 @@ public:
 private:
     void ensureOpen();  // with the lock held
     RowSet run(const QString &sql, const QVariantList &params);
+    // The batch, and in failedAt the index of the statement that failed.
+    QList<RowSet> runBatch(const QList<Statement> &statements, int *failedAt = nullptr);
+    QList<RowSet> pipeline(const QList<Statement> &statements, int *failedAt);
+    void send(const QString &sql, const QVariantList &params);
     // Waits for the answer of the statement sent; cancels it at the deadline.
     void awaitAnswer(int deadlineMs);
     void dropSession();
@@ -117,6 +139,8 @@ private:
     pg_conn *m_conn = nullptr;
     int m_txDepth = 0;
     bool m_recoveredCommit = false;
+    qint64 m_roundTrips = 0;
+    QString m_pendingBegin;   // a BEGIN that goes out with the next statement or batch
 };
 
 enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
@@ -133,16 +157,30 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // (SQLSTATE 08006) saying nothing was saved, and when the server cannot be
 // asked, or the COMMIT is still at work there after a few seconds, it
 // throws SQLSTATE 08007 (transaction_resolution_unknown).
+//
+// Batched, a transaction costs two round trips: Begin::WithFirstBatch sends
+// BEGIN with the first statement or batch(), and the first batch() also asks
+// for the transaction's id, so that commit(statements), which sends the last
+// statements together with COMMIT, can look up a COMMIT whose answer was
+// lost as above (its rows are then not returned: an empty list). A session
+// found dropped by the batch that carries BEGIN begins again on a new one.
 class Transaction {
 public:
+    enum class Begin { Now, WithFirstBatch };
     explicit Transaction(Connection &c = Connection::instance(),
-                         Isolation isolation = Isolation::ReadCommitted);
+                         Isolation isolation = Isolation::ReadCommitted, Begin begin = Begin::Now);
     ~Transaction();
     void commit();
+    QList<RowSet> batch(const QList<Statement> &statements);
+    QList<RowSet> commit(const QList<Statement> &statements);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
+    void beginNow();
+    // After COMMIT's answer was lost: returns when it committed after all.
+    void resolveLostCommit(const QVariant &xid);
     Connection &m_conn;
     std::unique_lock<std::recursive_mutex> m_lock;
     bool m_done = false;
+    QVariant m_xid;   // asked for with the first batch
 };

@@ -16,6 +16,17 @@
 //   locks.placement(kodeperiode);
 //   locks.series(QStringLiteral("6%1%2").arg(school).arg(year), date);
 //   ... read the highest counter, insert, t.commit();
+//
+// Each lock is also to be had as a statement of a batch (one round trip for
+// locks and reads; Transaction::batch), with the same keys and order rule.
+// A key the server only knows yet (a receipt's placement) comes from a key
+// query returning it; no row, no lock, and the statement returns no row.
+//
+//   Locks locks(db);
+//   t.batch({locks.placementOf("select kodeperiode from tmtransaksi where kode = $2", {receipt}),
+//            Statement{"select ... the reads the lock protects", {...}}});
+#include "data/connection.h"
+
 #include <QDate>
 #include <QString>
 #include <stdexcept>
@@ -44,8 +55,20 @@ public:
     // rank; take several in ascending type order.
     void deposit(qint64 user, qint64 type);
 
+    // As statements; a key query's own parameters are $2, $3, ...
+    Statement placementStatement(qint64 kodeperiode);
+    Statement placementOf(const QString &keyQuery, const QVariantList &params);
+    Statement studentOf(const QString &keyQuery, const QVariantList &params);
+    // One lock per row of (kodeuser, kodejenispembayaran) the query returns,
+    // taken in its order: order it by type.
+    Statement depositsOf(const QString &userTypeQuery, const QVariantList &params);
+
 private:
     void take(LockSpace space, const QString &keySql, const QVariant &key);
+    int rankFor(LockSpace space);
+    Statement keyed(LockSpace space, const QString &keySql, const QVariant &key);
+    Statement queried(LockSpace space, const QString &keySql, const QString &columns,
+                      const QString &keyQuery, const QVariantList &params);
 
     Connection &m_db;
     int m_highest = -1;

@@ -4,71 +4,108 @@
 #include "data/session.h"
 #include "payments/paymentstore.h"
 
+namespace {
+
+const QString kLineColumns = QStringLiteral("tgl, nota, ket1, debet, kode, melalui");
+
+QString nextCounterSql(const QString &placementSql)
+{
+    return QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
+                          "where kodesekolah = $1 and kodeperiode = %1 and tgl = $4")
+        .arg(placementSql);
+}
+
+// The placement the barcode finds, as findStudentByBarcode() picks it.
+const QString kScannedWhere = QStringLiteral("isaktif and kodesekolah = $1 and kodethnpelajaran = $2 "
+                                             "and barcode = $3 order by kode limit 1");
+
+} // namespace
+
 CashierReads::CashierReads(Connection &db, const Session &session)
     : m_db(db), m_session(session), m_school(session.school), m_year(session.year)
 {
 }
 
-ScannedStudent CashierReads::scan(const QString &barcode, const QDate &date)
+QString CashierReads::receiptKeySql()
 {
-    ScannedStudent out;
-    out.student = findStudentByBarcode(m_db, m_session, barcode);
-    const qint64 placement = out.student ? out.student->placement() : 0;
-    if (out.student)
-        out.balance = balance(out.student->student());
-    out.receipt = nextFree(placement, date);
-    return out;
+    return QStringLiteral("(select kode from tmtransaksi where kodesekolah = $1 and kodeperiode = $2 "
+                          "and tgl = $3 and ke = $4)");
 }
 
-ReceiptOnScreen CashierReads::nextFree(qint64 placement, const QDate &date)
+QList<Statement> CashierReads::receiptStatements(const QString &keySql, const QVariantList &params)
+{
+    return {{QStringLiteral("select kode, ke, nota, isprint from tmtransaksi where kode = %1").arg(keySql), params},
+            {QStringLiteral("select %1 from qrvpembayaran where kode = %2").arg(kLineColumns, keySql), params}};
+}
+
+ReceiptOnScreen CashierReads::receiptFrom(const RowSet &header, const RowSet &lines)
 {
     ReceiptOnScreen shown;
-    shown.counter = m_db.query(QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
-                                              "where kodesekolah = $1 and kodeperiode = $2 and tgl = $3"),
-                               {m_school, placement, date})
-                        .scalar()
-                        .toLongLong();
-    shown.nota = ReceiptNumber::format(m_school, date, m_year, placement, shown.counter);
-    readLines(shown);
+    shown.lines = lines;
+    if (!header.isEmpty()) {
+        shown.receipt = header.value(0, "kode").toLongLong();
+        shown.counter = header.value(0, "ke").toLongLong();
+        shown.nota = header.value(0, "nota").toString();
+        shown.settled = header.value(0, "isprint").toBool();
+    }
+    for (int i = 0; i < lines.rowCount(); ++i)
+        shown.total += Money::fromVariant(lines.value(i, "debet"));
     return shown;
+}
+
+ScannedStudent CashierReads::scan(const QString &barcode, const QDate &date)
+{
+    const QVariantList params{m_school, m_year, barcode, date};
+    const QString placement = QStringLiteral("(select kode from qrvsiswa where %1)").arg(kScannedWhere);
+    const QList<RowSet> rows = m_db.batch(
+        {{QStringLiteral("select %1 from qrvsiswa where %2")
+              .arg(QLatin1String(kStudentLookupColumns), kScannedWhere),
+          {m_school, m_year, barcode}},
+         {QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
+                         "(select kodesiswa from qrvsiswa where %1)")
+              .arg(kScannedWhere),
+          {m_school, m_year, barcode}},
+         {nextCounterSql(QStringLiteral("coalesce(%1, 0)").arg(placement)), params},
+         // No line yet under the next counter: only the columns.
+         {QStringLiteral("select %1 from qrvpembayaran where false").arg(kLineColumns), {}}});
+    ScannedStudent out;
+    if (!rows[0].isEmpty())
+        out.student = StudentRow::fromRows(rows[0], 0);
+    out.balance = Money::fromVariant(rows[1].scalar());
+    const qint64 placementKey = out.student ? out.student->placement() : 0;
+    out.receipt.counter = rows[2].scalar().toLongLong();
+    out.receipt.nota = ReceiptNumber::format(m_school, date, m_year, placementKey, out.receipt.counter);
+    out.receipt.lines = rows[3];
+    return out;
 }
 
 ReceiptOnScreen CashierReads::receipt(qint64 placement, const QDate &date, qint64 counter)
 {
-    const qint64 key = m_db.query(QStringLiteral("select kode from tmtransaksi where kodesekolah = $1 "
-                                                 "and kodethnpelajaran = $2 and kodeperiode = $3 "
-                                                 "and tgl = $4 and ke = $5 order by kode limit 1"),
-                                  {m_school, m_year, placement, date, counter})
-                           .scalar()
-                           .toLongLong();
-    return key != 0 ? receipt(key) : nextFree(placement, date);
+    const QVariantList params{m_school, placement, date, counter, m_year};
+    // This year's header only, as the window's own numbers are.
+    const QString key = QStringLiteral("(select kode from tmtransaksi where kodesekolah = $1 "
+                                       "and kodeperiode = $2 and tgl = $3 and ke = $4 "
+                                       "and kodethnpelajaran = $5)");
+    QList<Statement> statements = receiptStatements(key, params);
+    statements << Statement{QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
+                                           "where kodesekolah = $1 and kodeperiode = $2 and tgl = $3"),
+                            {m_school, placement, date}};
+    const QList<RowSet> rows = m_db.batch(statements);
+    ReceiptOnScreen shown = receiptFrom(rows[0], rows[1]);
+    if (shown.receipt == 0) {
+        // No header with that counter: the next free one's empty receipt.
+        shown.counter = rows[2].scalar().toLongLong();
+        shown.nota = ReceiptNumber::format(m_school, date, m_year, placement, shown.counter);
+    }
+    return shown;
 }
 
 ReceiptOnScreen CashierReads::receipt(qint64 receipt)
 {
-    ReceiptOnScreen shown;
-    const RowSet header = m_db.query(QStringLiteral("select kode, ke, nota, isprint from tmtransaksi "
-                                                    "where kode = $1 and kodesekolah = $2"),
-                                     {receipt, m_school});
-    if (header.isEmpty())
-        return shown;
-    shown.receipt = receipt;
-    shown.counter = header.value(0, "ke").toLongLong();
-    shown.nota = header.value(0, "nota").toString();
-    shown.settled = header.value(0, "isprint").toBool();
-    readLines(shown);
-    return shown;
-}
-
-void CashierReads::readLines(ReceiptOnScreen &shown)
-{
-    shown.lines = m_db.query(QStringLiteral("select tgl, nota, ket1, debet, kode, melalui from qrvpembayaran "
-                                            "where kode = $1"),
-                             {shown.receipt});
-    Money total;
-    for (int i = 0; i < shown.lines.rowCount(); ++i)
-        total += Money::fromVariant(shown.lines.value(i, "debet"));
-    shown.total = total;
+    const QList<RowSet> rows = m_db.batch(receiptStatements(
+        QStringLiteral("(select kode from tmtransaksi where kode = $1 and kodesekolah = $2)"),
+        {receipt, m_school}));
+    return receiptFrom(rows[0], rows[1]);
 }
 
 Money CashierReads::balance(qint64 student)

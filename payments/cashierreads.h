@@ -9,7 +9,9 @@
 //   const ScannedStudent scanned = reads.scan(barcodeBox->text(), dateBox->date());
 //   const ReceiptOnScreen shown = reads.receipt(placement, date, counter);
 //
-// All calls throw DbError.
+// Each call is one round trip (one batch of statements), so a cashier far
+// from the server waits for the link once per action. All calls throw DbError.
+#include "data/connection.h"
 #include "data/money.h"
 #include "data/rowset.h"
 #include "data/session.h"
@@ -19,7 +21,6 @@
 #include <QString>
 #include <optional>
 
-class Connection;
 
 // A receipt as the payment window shows it.
 struct ReceiptOnScreen {
@@ -55,9 +56,16 @@ public:
     // The savings balance of a student.
     Money balance(qint64 student);
 
+    // The two statements that read a receipt, header then lines, of the
+    // header the SQL expression keySql names (over the parameters given),
+    // for a batch of the caller's; and the receipt made of their rows.
+    static QList<Statement> receiptStatements(const QString &keySql, const QVariantList &params);
+    static ReceiptOnScreen receiptFrom(const RowSet &header, const RowSet &lines);
+    // The header of the placement on that day with counter "Ke", as a key
+    // expression over $1 school, $2 placement, $3 day, $4 counter.
+    static QString receiptKeySql();
+
 private:
-    ReceiptOnScreen nextFree(qint64 placement, const QDate &date);
-    void readLines(ReceiptOnScreen &shown);
 
     Connection &m_db;
     Session m_session;

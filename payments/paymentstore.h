@@ -7,6 +7,11 @@
 // has taken that counter since, the post gets the next free one and says
 // so. A unique index on (placement, day, counter) backs this.
 //
+// Each write is one transaction in two round trips (libpq's pipeline: the
+// locks and every read the decision needs, then the writes, the read-back
+// and COMMIT; a refusal's second is the ROLLBACK), so a cashier far from
+// the server waits twice per action, not once per statement.
+//
 // postMonthly() is one transaction: every refusal leaves nothing written,
 // not even a header. What a month owes is read inside the transaction,
 // after the lock, never taken from what the dialog showed. The amount paid
@@ -24,6 +29,7 @@
 // cancel() deletes a receipt's lines and, for a settled one, its payment
 // data, unless the cashier has already handed that money to the treasurer.
 #include "data/money.h"
+#include "payments/cashierreads.h"
 
 #include <QDate>
 #include <QList>
@@ -84,6 +90,7 @@ struct PostedReceipt {
     bool renumbered = false;   // the counter asked for was taken: nota is a new number
     int lines = 0;
     QString refused;           // why nothing was written, in the user's words
+    ReceiptOnScreen shown;     // the receipt as it stands after the post
 };
 
 class PaymentStore {
@@ -103,9 +110,6 @@ public:
 
 private:
     struct Header;
-    struct Owner;
-    Owner owner(qint64 receipt);
-    Header header(const MonthlyPayment &payment);
     qint64 nextCounter(qint64 placement, const QDate &date);
 
     Connection &m_db;

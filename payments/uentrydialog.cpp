@@ -164,7 +164,7 @@ void PaymentEntryDialog::post()
         m_target.heldReceipt = result.receipt;
         m_target.counter = result.counter;
         m_target.nota = result.nota;
-        emit receiptChanged(CashierReads(m_context.connection(), m_context.session).receipt(result.receipt));
+        emit receiptChanged(result.shown);
         posted();
     });
 }

@@ -10,6 +10,9 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/session.h"
+#include "payments/cashierreads.h"
+#include "payments/paymentstore.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -449,6 +452,69 @@ private slots:
         QCOMPARE(f.amounts(second), QList<qint64>({50000}));
         QVERIFY(f.header(second).value(0, "isprint").toBool());
         QCOMPARE(f.collected(), 50000);
+    }
+
+    // What the window shows after each action is read with it: the post
+    // brings back its receipt as a reopen finds it, a scan the student, the
+    // balance and the next number; each action waits for the link at most
+    // twice.
+    void cashierActions()
+    {
+        ReceiptFixture f;
+        f.setSavings(70000);
+        Session session;
+        session.school = f.school;
+        session.year = f.year;
+        session.user = f.user;
+        Connection &c = Connection::instance();
+        CashierReads reads(c, session);
+        PaymentStore store = f.store();
+        const QString barcode = c.query("select barcode from qrvsiswa where kode = $1", {f.placement})
+                                    .scalar().toString();
+        QList<qint64> trips;
+        auto counted = [&](const std::function<void()> &action) {
+            const qint64 before = c.roundTrips();
+            action();
+            trips << c.roundTrips() - before;
+        };
+
+        ScannedStudent scanned;
+        counted([&] { scanned = reads.scan(barcode, kDay); });
+        QVERIFY(scanned.student);
+        QCOMPARE(scanned.student->placement(), f.placement);
+        QCOMPARE(scanned.balance, Money::rupiah(70000));
+        QCOMPARE(scanned.receipt.counter, 1);
+        QCOMPARE(scanned.receipt.receipt, 0);
+        QCOMPARE(scanned.receipt.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
+        QCOMPARE(scanned.receipt.lines.rowCount(), 0);
+        QCOMPARE(scanned.receipt.lines.indexOf("debet"), 3);
+        QVERIFY(!reads.scan(barcode + "x", kDay).student);
+
+        PostedReceipt posted;
+        counted([&] { posted = store.postMonthly(f.payment({1, 2}, 200000)); });
+        QCOMPARE(posted.shown.receipt, posted.receipt);
+        QCOMPARE(posted.shown.nota, posted.nota);
+        QCOMPARE(posted.shown.total, Money::rupiah(200000));
+        QCOMPARE(posted.shown.lines.rowCount(), 2);
+        counted([&] {
+            QCOMPARE(store.postMonthly(f.payment({1}, 60000, 0)).refused, "Pembayaran Lebih Besar Dari Tagihan");
+        });
+
+        ReceiptOnScreen reopened;
+        counted([&] { reopened = reads.receipt(f.placement, kDay, posted.counter); });
+        QCOMPARE(reopened.receipt, posted.receipt);
+        QCOMPARE(reopened.total, posted.shown.total);
+        QCOMPARE(reopened.lines.rows, posted.shown.lines.rows);
+        const ReceiptOnScreen next = reads.receipt(f.placement, kDay, 5);
+        QCOMPARE(next.receipt, 0);
+        QCOMPARE(next.counter, 2);
+        QCOMPARE(reads.receipt(posted.receipt).lines.rows, posted.shown.lines.rows);
+
+        counted([&] { QVERIFY(f.settleCash(posted.receipt, 250000).settled); });
+        counted([&] { QCOMPARE(store.cancel(posted.receipt).lines, 2); });
+        QCOMPARE(reads.receipt(posted.receipt).lines.rowCount(), 0);
+        // scan, post, refused post (its ROLLBACK), reopen, settle, cancel
+        QCOMPARE(trips, QList<qint64>({1, 2, 2, 1, 2, 2}));
     }
 
     // Two cashiers settle one receipt at the same instant: one of them does.
