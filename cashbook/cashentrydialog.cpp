@@ -2,15 +2,12 @@
 
 #include "cashbook/cashform.h"
 #include "data/dataset.h"
-#include "kit/buttons.h"
-#include "kit/daterange.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -21,10 +18,8 @@ CashEntryDialog::CashEntryDialog(const CashEntrySpec &spec, const WindowContext 
       m_context(context)
 {
     CashForm form(this, 15);
-    dateEdit = newDateEdit(QStringLiteral("cxDateEdit1"), this);
-    form.add(QStringLiteral("Tanggal"), dateEdit, 121);
-    referenceEdit = CashForm::newReadOnlyBox(QStringLiteral("cxTextEdit1"), this);
-    form.add(QStringLiteral("No. Referensi"), referenceEdit, 354);
+    dateEdit = form.addDate(QStringLiteral("cxDateEdit1"), QStringLiteral("Tanggal"));
+    referenceEdit = form.addShown(QStringLiteral("cxTextEdit1"), QStringLiteral("No. Referensi"), 354);
     if (isSchoolBook(spec.kind)) {
         types = new Dataset(QStringLiteral("adojenispembayaran"), this);
         m_typeSource = new DataSource(types, QStringLiteral("dsjenispembayaran"), this);
@@ -41,17 +36,11 @@ CashEntryDialog::CashEntryDialog(const CashEntrySpec &spec, const WindowContext 
         form.add(QStringLiteral("Uraian Pembayaran"), itemBox, 354);
         connect(typeBox, &LookupBox::keyChanged, this, [this] { guarded([this] { loadItems(); }); });
     }
-    descriptionEdit = CashForm::newMemo(QStringLiteral("cxDBMemo1"), 61, this);
-    form.add(QStringLiteral("Keterangan"), descriptionEdit, 354);
-    amountEdit = new MoneyEdit(this);
-    amountEdit->setObjectName(QStringLiteral("cxDBCurrencyEdit1"));
-    form.add(QStringLiteral("Besar"), amountEdit, 121);
-
-    postButton = newBarButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"), this);
-    cancelButton = newBarButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Batal"), this);
-    form.bar()->addWidget(postButton);
-    form.bar()->addWidget(cancelButton);
-    form.bar()->addStretch();
+    descriptionEdit = form.addMemo(QStringLiteral("cxDBMemo1"), QStringLiteral("Keterangan"), 354, 61);
+    amountEdit = form.addMoney(QStringLiteral("cxDBCurrencyEdit1"), QStringLiteral("Besar"), 121);
+    postButton = form.addButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"));
+    cancelButton = form.addButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Batal"));
+    form.stretch();
     connect(postButton, &QPushButton::clicked, this, &CashEntryDialog::post);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] { guarded([this] { dateChanged(); }); });

@@ -7,17 +7,13 @@
 // free when it is saved; a changed entry keeps its stored number whatever
 // its date becomes.
 #include "cashbook/cashbookstore.h"
+#include "cashbook/cashform.h"
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
 
 class Dataset;
 class DataSource;
 class LookupBox;
-class MoneyEdit;
-class QDateEdit;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 struct CashEntrySpec {
     QString className;

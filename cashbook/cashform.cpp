@@ -1,11 +1,17 @@
 #include "cashbook/cashform.h"
 
+#include "kit/buttons.h"
+#include "kit/daterange.h"
+#include "kit/moneyedit.h"
+
+#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 CashForm::CashForm(QWidget *window, int leftMargin) : m_window(window)
@@ -35,22 +41,56 @@ void CashForm::add(const QString &label, QWidget *field, int width)
     m_fields->addSpacing(6);
 }
 
-QLineEdit *CashForm::newReadOnlyBox(const QString &name, QWidget *parent)
+QDateEdit *CashForm::addDate(const QString &name, const QString &label)
 {
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(name);
-    box->setReadOnly(true);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    box->setPalette(palette);
+    QDateEdit *box = newDateEdit(name, m_window);
+    add(label, box, 121);
     return box;
 }
 
-QPlainTextEdit *CashForm::newMemo(const QString &name, int height, QWidget *parent)
+void CashForm::showReadOnly(QWidget *field)
 {
-    auto *memo = new QPlainTextEdit(parent);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    field->setPalette(palette);
+}
+
+QLineEdit *CashForm::addShown(const QString &name, const QString &label, int width)
+{
+    auto *box = new QLineEdit(m_window);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    showReadOnly(box);
+    add(label, box, width);
+    return box;
+}
+
+QPlainTextEdit *CashForm::addMemo(const QString &name, const QString &label, int width, int height)
+{
+    auto *memo = new QPlainTextEdit(m_window);
     memo->setObjectName(name);
     memo->setFixedHeight(height);
     memo->setTabChangesFocus(true);
+    add(label, memo, width);
     return memo;
+}
+
+MoneyEdit *CashForm::addMoney(const QString &name, const QString &label, int width)
+{
+    auto *box = new MoneyEdit(m_window);
+    box->setObjectName(name);
+    add(label, box, width);
+    return box;
+}
+
+QPushButton *CashForm::addButton(const QString &name, const QString &caption)
+{
+    QPushButton *button = newBarButton(name, caption, m_window);
+    m_bar->addWidget(button);
+    return button;
+}
+
+void CashForm::stretch()
+{
+    m_bar->addStretch();
 }

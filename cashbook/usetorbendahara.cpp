@@ -5,15 +5,12 @@
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
-#include "kit/buttons.h"
-#include "kit/daterange.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -45,32 +42,20 @@ Tfsetorbendahara::Tfsetorbendahara(const WindowContext &context, QWidget *parent
     m_targetSource = new DataSource(targets, QStringLiteral("dskeuanganke"), this);
 
     CashForm form(this, 20);
-    dateEdit = newDateEdit(QStringLiteral("cxDateEdit1"), this);
-    form.add(QStringLiteral("Tanggal"), dateEdit, 121);
-    referenceEdit = CashForm::newReadOnlyBox(QStringLiteral("cxTextEdit1"), this);
-    form.add(QStringLiteral("No. Referensi"), referenceEdit, 341);
+    dateEdit = form.addDate(QStringLiteral("cxDateEdit1"), QStringLiteral("Tanggal"));
+    referenceEdit = form.addShown(QStringLiteral("cxTextEdit1"), QStringLiteral("No. Referensi"), 341);
     sourceBox = typeBox(QStringLiteral("cxLookupComboBox1"), m_sourceSource, this);
     form.add(QStringLiteral("Dari Keuangan/Pembayaran"), sourceBox, 341);
     targetBox = typeBox(QStringLiteral("cxLookupComboBox2"), m_targetSource, this);
     form.add(QStringLiteral("Ke Keuangan"), targetBox, 341);
-    availableEdit = new MoneyEdit(this);
-    availableEdit->setObjectName(QStringLiteral("cxCurrencyEdit1"));
+    availableEdit = form.addMoney(QStringLiteral("cxCurrencyEdit1"), QStringLiteral("Saldo Keuangan"), 341);
     availableEdit->setReadOnly(true);
-    QPalette palette = availableEdit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    availableEdit->setPalette(palette);
-    form.add(QStringLiteral("Saldo Keuangan"), availableEdit, 341);
-    descriptionEdit = CashForm::newMemo(QStringLiteral("cxMemo1"), 83, this);
-    form.add(QStringLiteral("Keterangan"), descriptionEdit, 341);
-    amountEdit = new MoneyEdit(this);
-    amountEdit->setObjectName(QStringLiteral("cxCurrencyEdit2"));
-    form.add(QStringLiteral("Besar Setor"), amountEdit, 341);
-
-    depositButton = newBarButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Setor"), this);
-    closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
-    form.bar()->addWidget(depositButton);
-    form.bar()->addStretch();
-    form.bar()->addWidget(closeButton);
+    CashForm::showReadOnly(availableEdit);
+    descriptionEdit = form.addMemo(QStringLiteral("cxMemo1"), QStringLiteral("Keterangan"), 341, 83);
+    amountEdit = form.addMoney(QStringLiteral("cxCurrencyEdit2"), QStringLiteral("Besar Setor"), 341);
+    depositButton = form.addButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Setor"));
+    form.stretch();
+    closeButton = form.addButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
     connect(depositButton, &QPushButton::clicked, this, &Tfsetorbendahara::deposit);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(dateEdit, &QDateEdit::dateChanged, this, &Tfsetorbendahara::dateChanged);

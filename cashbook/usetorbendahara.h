@@ -5,6 +5,7 @@
 // one deposit row of the treasurer's book through CashBookStore, which
 // checks the amount against the figures as they are then. One window at a
 // time: the menu brings an open one forward.
+#include "cashbook/cashform.h"
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
 
@@ -13,11 +14,6 @@ class BusyIndicator;
 class DataSource;
 class Dataset;
 class LookupBox;
-class MoneyEdit;
-class QDateEdit;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 class Tfsetorbendahara : public FormDialog {
     Q_OBJECT

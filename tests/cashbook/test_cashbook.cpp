@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -57,12 +58,19 @@ struct Fixture {
         db.loadDemo();
         ColumnWidths::load(Connection::instance());
         context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
+        Messages::setResponder([](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::Confirmation ? QStringLiteral("Yes") : QString();
+        });
         setModalRunner([this](QDialog *d) {
             d->show();
             return drive ? drive(d) : int(QDialog::Rejected);
         });
     }
-    ~Fixture() { setModalRunner({}); }
+    ~Fixture()
+    {
+        setModalRunner({});
+        Messages::clearResponder();
+    }
     qint64 school() { return context.session().school; }
 
     template <typename T> std::unique_ptr<T> open(const QDate &from, const QDate &to)
@@ -117,26 +125,22 @@ QDate busyDay(qint64 school)
 class TestCashBook : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        initTestProgram();
-        Messages::setResponder([](const Messages::Shown &s) {
-            return s.kind == Messages::Kind::Confirmation ? QStringLiteral("Yes") : QString();
-        });
-    }
+    void initTestCase() { initTestProgram(); }
     void init() { Messages::clearShown(); }
 
+    // Every item of the menu group "Keuangan" opens a window.
     void openedByTheMenu()
     {
         WindowRegistry windows;
         registerAllWindows(windows);
-        QStringList missing;
-        for (const MenuGroupDef &g : menuDefinition())
-            if (g.caption == QLatin1String("Keuangan"))
-                for (const MenuItemDef &item : g.items)
-                    if (!windows.contains(item.windowClass))
-                        missing << item.windowClass;
-        QCOMPARE(missing, QStringList());
+        const QList<MenuGroupDef> groups = menuDefinition();
+        const auto finance = std::find_if(groups.begin(), groups.end(), [](const MenuGroupDef &g) {
+            return g.caption == QLatin1String("Keuangan");
+        });
+        QVERIFY(finance != groups.end());
+        QCOMPARE(finance->items.size(), 10);
+        for (const MenuItemDef &item : finance->items)
+            QVERIFY2(windows.contains(item.windowClass), qPrintable(item.windowClass));
     }
 
     // A bookkeeping type is no payment type.
