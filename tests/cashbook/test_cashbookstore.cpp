@@ -9,6 +9,7 @@
 #include "cashbook/cashbookstore.h"
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "payments/paymentstore.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -293,6 +294,38 @@ private slots:
         refused.sort();
         QCOMPARE(refused, QStringList({QString(), "Setor Lebih Besar Dari Saldo"}));
         QCOMPARE(f.storeOf(h).available(h.type), left - each);
+    }
+
+    // Handing over all that is left while a settled receipt of that money
+    // is cancelled: one of the two goes through, never both.
+    void depositAndCancelAtOnce()
+    {
+        Fixture f;
+        const Fixture::Holder h = f.holder();
+        const qint64 receipt = f.count(
+            "select h.kode from tmtransaksi h where h.kodesekolah = $1 and h.kodethnpelajaran = $2 "
+            "and h.kodeuser = $3 and h.isprint and exists (select 1 from tdtransaksi d where d.kodemtransaksi = h.kode) "
+            "and not exists (select 1 from tdtransaksi d where d.kodemtransaksi = h.kode "
+            "and d.kodejenispembayaran is distinct from $4) order by h.kode desc limit 1",
+            {f.school, f.year, h.user, h.type});
+        QVERIFY(receipt != 0);
+        const Money left = f.storeOf(h).available(h.type);
+        Connection first(f.db.params()), second(f.db.params());
+        QVERIFY(first.ping() && second.ping());
+        SavedDeposit deposited;
+        CancelledReceipt cancelled;
+        const QList<QString> errors = runAtOnce({
+            [&] { deposited = f.storeOf(h, first).deposit(f.deposit(h, left)); },
+            [&] { cancelled = PaymentStore(second, f.school, f.year, h.user).cancel(receipt); },
+        });
+        QCOMPARE(errors, QList<QString>({QString(), QString()}));
+        if (deposited.refused.isEmpty()) {
+            QCOMPARE(cancelled.refused, "Pembayaran Sudah Disetor");
+        } else {
+            QCOMPARE(deposited.refused, "Setor Lebih Besar Dari Saldo");
+            QVERIFY(cancelled.lines > 0);
+        }
+        QVERIFY(f.storeOf(h).available(h.type) >= Money());
     }
 };
 
