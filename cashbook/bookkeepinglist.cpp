@@ -3,8 +3,8 @@
 BookkeepingNameList::BookkeepingNameList(const MasterDataSpec &window, const QString &nameField,
                                          const QString &label, const QString &emptyMessage,
                                          const WindowContext &context, QWidget *parent)
-    : NameListWindow({window, nameField, label, emptyMessage, QStringLiteral("not ispembayaran")},
-                     context, parent)
+    : NameListWindow({window, nameField, label, emptyMessage, QStringLiteral("not ispembayaran")}, context,
+                     parent)
 {
 }
 

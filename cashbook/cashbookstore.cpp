@@ -58,7 +58,7 @@ QString CashNumber::format(const QString &prefix, const QList<qint64> &parts, co
     for (qint64 part : parts)
         out += QString::number(part);
     return out + date.toString(QStringLiteral("ddMMyy"))
-        + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
+           + QStringLiteral("%1").arg(counter, 4, 10, QLatin1Char('0'));
 }
 
 CashBookStore::CashBookStore(Connection &db, const Session &session)
@@ -81,12 +81,15 @@ CashNumber CashBookStore::nextNumber(CashKind kind, const QDate &date, const QSt
         Locks(m_db).series(QString::fromLatin1(book.series), date);
     CashNumber number;
     number.counter =
-        m_db.query(onBook(book, QStringLiteral("select coalesce(max(ke), 0) + 1 from {table} where tgl = $1")), {date})
+        m_db.query(
+                onBook(book, QStringLiteral("select coalesce(max(ke), 0) + 1 from {table} where tgl = $1")),
+                {date})
             .scalar()
             .toLongLong();
     for (;;) {
         number.nota = CashNumber::format(prefix, parts, date, number.counter);
-        if (m_db.query(onBook(book, QStringLiteral("select 1 from {table} where nota = $1")), {number.nota}).isEmpty())
+        if (m_db.query(onBook(book, QStringLiteral("select 1 from {table} where nota = $1")), {number.nota})
+                .isEmpty())
             return number;
         ++number.counter;
     }
@@ -116,15 +119,14 @@ QString CashBookStore::refusal(CashKind kind, const CashEntry &entry)
 StoredCash CashBookStore::entry(CashKind kind, qint64 kode)
 {
     const Book &book = bookOf(kind);
-    const QString extra = isSchoolBook(kind)
-        ? QStringLiteral("kodejenispembayaran, kodeuraianpembayaran")
-        : QStringLiteral("null::bigint, null::bigint");
-    const RowSet found = m_db.query(
-        onBook(book, QStringLiteral("select tgl, {text}, debet, kredit, nota, %1 from {table} "
-                                    "where kode = $1 and kodesekolah = $2 and ismasuk = $3 "
-                                    "and not coalesce({keep}, false)")
-                         .arg(extra)),
-        {kode, m_school, isCashIn(kind)});
+    const QString extra = isSchoolBook(kind) ? QStringLiteral("kodejenispembayaran, kodeuraianpembayaran")
+                                             : QStringLiteral("null::bigint, null::bigint");
+    const RowSet found =
+        m_db.query(onBook(book, QStringLiteral("select tgl, {text}, debet, kredit, nota, %1 from {table} "
+                                               "where kode = $1 and kodesekolah = $2 and ismasuk = $3 "
+                                               "and not coalesce({keep}, false)")
+                                    .arg(extra)),
+                   {kode, m_school, isCashIn(kind)});
     StoredCash out;
     if (found.isEmpty())
         return out;
@@ -149,14 +151,15 @@ SavedCash CashBookStore::add(CashKind kind, const CashEntry &entry)
     const QVariant kredit = (in ? Money() : entry.amount).toVariant();
     Transaction t(m_db);
     out.number = nextNumber(kind, entry.date, prefixOf(kind), {m_school, m_year}, true);
-    QVariantList values{m_school, m_year, m_user,     entry.date, out.number.nota,
-                        out.number.counter, entry.description, debet, kredit, in};
+    QVariantList values{m_school, m_year, m_user, entry.date, out.number.nota, out.number.counter,
+                        entry.description, debet, kredit, in};
     QString sql;
     if (isSchoolBook(kind)) {
-        sql = QStringLiteral("insert into tpembukuan (kodesekolah, kodethnpelajaran, kodeuser, tgl, nota, "
-                             "ke, ket3, debet, kredit, ismasuk, ispembayaran, kodejenispembayaran, "
-                             "kodeuraianpembayaran) "
-                             "values ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, false, $11, $12) returning kode");
+        sql = QStringLiteral(
+            "insert into tpembukuan (kodesekolah, kodethnpelajaran, kodeuser, tgl, nota, "
+            "ke, ket3, debet, kredit, ismasuk, ispembayaran, kodejenispembayaran, "
+            "kodeuraianpembayaran) "
+            "values ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, false, $11, $12) returning kode");
         values << entry.type << entry.item;
     } else {
         sql = QStringLiteral("insert into tbukubendahara (kodesekolah, kodethnpelajaran, kodeuser, tgl, "
@@ -184,12 +187,12 @@ SavedCash CashBookStore::change(CashKind kind, qint64 kode, const CashEntry &ent
         values << entry.type << entry.item;
     }
     Transaction t(m_db);
-    const RowSet changed = m_db.query(
-        onBook(book, QStringLiteral("update {table} set %1 where kode = $1 and kodesekolah = $2 "
-                                    "and ismasuk = $3 and not coalesce({keep}, false) "
-                                    "returning kode, ke, nota")
-                         .arg(set)),
-        values);
+    const RowSet changed =
+        m_db.query(onBook(book, QStringLiteral("update {table} set %1 where kode = $1 and kodesekolah = $2 "
+                                               "and ismasuk = $3 and not coalesce({keep}, false) "
+                                               "returning kode, ke, nota")
+                                    .arg(set)),
+                   values);
     t.commit();
     if (!changed.isEmpty()) {
         out.kode = changed.value(0, 0).toLongLong();
@@ -201,11 +204,10 @@ SavedCash CashBookStore::change(CashKind kind, qint64 kode, const CashEntry &ent
 bool CashBookStore::remove(CashKind kind, qint64 kode)
 {
     Transaction t(m_db);
-    const qint64 gone =
-        m_db.exec(onBook(bookOf(kind), QStringLiteral("delete from {table} where kode = $1 "
-                                                      "and kodesekolah = $2 and ismasuk = $3 "
-                                                      "and not coalesce({keep}, false)")),
-                  {kode, m_school, isCashIn(kind)});
+    const qint64 gone = m_db.exec(onBook(bookOf(kind), QStringLiteral("delete from {table} where kode = $1 "
+                                                                      "and kodesekolah = $2 and ismasuk = $3 "
+                                                                      "and not coalesce({keep}, false)")),
+                                  {kode, m_school, isCashIn(kind)});
     t.commit();
     return gone > 0;
 }
@@ -213,10 +215,11 @@ bool CashBookStore::remove(CashKind kind, qint64 kode)
 Money CashBookStore::availableNow(const QVariant &source)
 {
     const RowSet sums = m_db.query(
-        QStringLiteral("select (select saldo from qrsaldoakansetor where kodesekolah = $1 "
-                       "and kodethnpelajaran = $2 and kodeuser = $3 and kodejenispembayaran = $4) as collected, "
-                       "(select saldo from qrsaldosudahsetor where kodesekolah = $1 "
-                       "and kodethnpelajaran = $2 and kodeuser = $3 and kodedari = $4) as deposited"),
+        QStringLiteral(
+            "select (select saldo from qrsaldoakansetor where kodesekolah = $1 "
+            "and kodethnpelajaran = $2 and kodeuser = $3 and kodejenispembayaran = $4) as collected, "
+            "(select saldo from qrsaldosudahsetor where kodesekolah = $1 "
+            "and kodethnpelajaran = $2 and kodeuser = $3 and kodedari = $4) as deposited"),
         {m_school, m_year, m_user, source});
     return Money::fromVariant(sums.value(0, 0)) - Money::fromVariant(sums.value(0, 1));
 }
@@ -231,10 +234,10 @@ Money CashBookStore::available(const QVariant &source)
 bool CashBookStore::isSchoolType(const QVariant &type, bool payment)
 {
     return !type.isNull()
-        && !m_db.query(QStringLiteral("select 1 from tmjenispembayaran where kode = $1 "
-                                      "and kodesekolah = $2 and ispembayaran = $3"),
-                       {type, m_school, payment})
-                .isEmpty();
+           && !m_db.query(QStringLiteral("select 1 from tmjenispembayaran where kode = $1 "
+                                         "and kodesekolah = $2 and ispembayaran = $3"),
+                          {type, m_school, payment})
+                   .isEmpty();
 }
 
 SavedDeposit CashBookStore::deposit(const Deposit &d)
@@ -266,16 +269,15 @@ SavedDeposit CashBookStore::deposit(const Deposit &d)
         return out;
 
     locks.series(QString::fromLatin1(kTreasurerBook.series), d.date);
-    out.number = nextNumber(CashKind::TreasurerIn, d.date, kDepositPrefix, {m_user, m_school, m_year},
-                            false);
+    out.number = nextNumber(CashKind::TreasurerIn, d.date, kDepositPrefix, {m_user, m_school, m_year}, false);
     out.kode = m_db.query(QStringLiteral("insert into tbukubendahara (kodesekolah, kodethnpelajaran, "
                                          "kodeuser, tgl, nota, ke, ket, debet, kredit, ismasuk, issetor, "
                                          "kodedari, kodeke) values ($1, $2, $3, $4, $5, $6, $7, $8, 0, "
                                          "true, true, $9, $10) returning kode"),
                           {m_school, m_year, m_user, d.date, out.number.nota, out.number.counter,
                            d.description, d.amount.toVariant(), d.source, d.target})
-                  .scalar()
-                  .toLongLong();
+                   .scalar()
+                   .toLongLong();
     t.commit();
     out.available -= d.amount;
     return out;

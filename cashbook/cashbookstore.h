@@ -44,7 +44,7 @@ inline bool isCashIn(CashKind kind)
 }
 
 struct CashNumber {
-    qint64 counter = 0;   // ke
+    qint64 counter = 0;  // ke
     QString nota;
 
     // prefix, then the parts as plain numbers, the date "ddmmyy" and the
@@ -57,8 +57,8 @@ struct CashEntry {
     QDate date;
     QString description;
     Money amount;
-    QVariant type;   // kodejenispembayaran; school book only
-    QVariant item;   // kodeuraianpembayaran; school book only
+    QVariant type;  // kodejenispembayaran; school book only
+    QVariant item;  // kodeuraianpembayaran; school book only
 };
 
 struct StoredCash {
@@ -68,15 +68,15 @@ struct StoredCash {
 };
 
 struct SavedCash {
-    qint64 kode = 0;     // the row written; 0 when nothing was
-    CashNumber number;   // as stored
-    QString refused;     // why nothing was written, in the user's words
+    qint64 kode = 0;    // the row written; 0 when nothing was
+    CashNumber number;  // as stored
+    QString refused;    // why nothing was written, in the user's words
 };
 
 struct Deposit {
     QDate date;
-    QVariant source;   // kodedari: a payment type of the school
-    QVariant target;   // kodeke: a bookkeeping type of the school
+    QVariant source;  // kodedari: a payment type of the school
+    QVariant target;  // kodeke: a bookkeeping type of the school
     QString description;
     Money amount;
 };
@@ -84,7 +84,7 @@ struct Deposit {
 struct SavedDeposit {
     qint64 kode = 0;
     CashNumber number;
-    Money available;   // what is left to deposit of the source type
+    Money available;  // what is left to deposit of the source type
     QString refused;
 };
 
@@ -114,8 +114,8 @@ public:
     SavedDeposit deposit(const Deposit &deposit);
 
 private:
-    CashNumber nextNumber(CashKind kind, const QDate &date, const QString &prefix,
-                          const QList<qint64> &parts, bool locked);
+    CashNumber nextNumber(CashKind kind, const QDate &date, const QString &prefix, const QList<qint64> &parts,
+                          bool locked);
     Money availableNow(const QVariant &source);
     bool isSchoolType(const QVariant &type, bool payment);
 

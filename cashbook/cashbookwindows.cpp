@@ -24,8 +24,7 @@ void registerCashbookWindows(WindowRegistry &windows)
     windows.tab<Tfkaskeluarbendahara>();
     windows.tab<Tfbukukasbendahara>();
     // One deposit window at a time.
-    windows.add(QStringLiteral("Tfsetorbendahara"), WindowRegistry::Opening::Free,
-                [](const WindowContext &context, QWidget *) -> QWidget * {
-                    return Tfsetorbendahara::open(context);
-                });
+    windows.add(
+        QStringLiteral("Tfsetorbendahara"), WindowRegistry::Opening::Free,
+        [](const WindowContext &context, QWidget *) -> QWidget * { return Tfsetorbendahara::open(context); });
 }

@@ -12,10 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-CashEntryDialog::CashEntryDialog(const CashEntrySpec &spec, const WindowContext &context,
-                                 QWidget *parent)
-    : FormDialog(parent, spec.className, spec.caption, spec.clientSize), m_spec(spec),
-      m_context(context)
+CashEntryDialog::CashEntryDialog(const CashEntrySpec &spec, const WindowContext &context, QWidget *parent)
+    : FormDialog(parent, spec.className, spec.caption, spec.clientSize), m_spec(spec), m_context(context)
 {
     CashForm form(this, 15);
     dateEdit = form.addDate(QStringLiteral("cxDateEdit1"), QStringLiteral("Tanggal"));

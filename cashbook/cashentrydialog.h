@@ -60,6 +60,6 @@ private:
     WindowContext m_context;
     DataSource *m_typeSource = nullptr;
     DataSource *m_itemSource = nullptr;
-    qint64 m_kode = 0;    // the entry changed; 0 for a new one
+    qint64 m_kode = 0;  // the entry changed; 0 for a new one
     qint64 m_saved = 0;
 };

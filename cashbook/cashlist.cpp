@@ -6,9 +6,8 @@
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
 
-CashBookWindow::CashBookWindow(const WindowContext &context, const QString &className,
-                               const QString &caption, const QList<GridColumn> &columns,
-                               QWidget *parent)
+CashBookWindow::CashBookWindow(const WindowContext &context, const QString &className, const QString &caption,
+                               const QList<GridColumn> &columns, QWidget *parent)
     : ListWindow(context, className, caption, parent)
 {
     dates = addDateRange();
@@ -17,8 +16,7 @@ CashBookWindow::CashBookWindow(const WindowContext &context, const QString &clas
 }
 
 QList<GridColumn> cashColumns(const QList<int> &widths, const QString &referenceTitle,
-                              const QString &textField, const QList<GridColumn> &amounts,
-                              int petugasWidth)
+                              const QString &textField, const QList<GridColumn> &amounts, int petugasWidth)
 {
     QList<GridColumn> columns{
         {QStringLiteral("tgl"), QStringLiteral("Tanggal"), widths.value(0), GridFormat::Date},
@@ -33,7 +31,8 @@ QList<GridColumn> cashColumns(const QList<int> &widths, const QString &reference
 
 GridColumn amountColumn(const QString &field, int width)
 {
-    GridColumn column{field, field == QLatin1String("debet") ? QStringLiteral("Debet") : QStringLiteral("Kredit"),
+    GridColumn column{field,
+                      field == QLatin1String("debet") ? QStringLiteral("Debet") : QStringLiteral("Kredit"),
                       width, GridFormat::Currency};
     column.footerSum = true;
     return column;

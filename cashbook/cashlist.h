@@ -22,7 +22,7 @@ public:
                    const QList<GridColumn> &columns, QWidget *parent);
 
     DateRange *dates;
-    QPushButton *updateButton;   // RzBitBtn3
+    QPushButton *updateButton;  // RzBitBtn3
 };
 
 struct CashListSpec {
@@ -30,9 +30,9 @@ struct CashListSpec {
     QString caption;
     CashKind kind;
     QList<GridColumn> columns;
-    QString report;          // the template of "Print"
-    QString editRefused;     // shown by "Edit" on a kept row; empty: nothing happens
-    QString deleteRefused;   // shown by "Hapus" on a kept row
+    QString report;         // the template of "Print"
+    QString editRefused;    // shown by "Edit" on a kept row; empty: nothing happens
+    QString deleteRefused;  // shown by "Hapus" on a kept row
 };
 
 class CashListWindow : public CashBookWindow {
@@ -40,9 +40,9 @@ class CashListWindow : public CashBookWindow {
 public:
     CashListWindow(const CashListSpec &spec, const WindowContext &context, QWidget *parent);
 
-    void addEntry();      // "Tambah"
-    void editEntry();     // "Edit"
-    void deleteEntry();   // "Hapus"
+    void addEntry();     // "Tambah"
+    void editEntry();    // "Edit"
+    void deleteEntry();  // "Hapus"
 
     QPushButton *addEntryButton, *editButton, *deleteButton, *printButton;
 

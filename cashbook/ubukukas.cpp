@@ -6,12 +6,12 @@
 #include "kit/queryhelpers.h"
 
 Tfbukukas::Tfbukukas(const WindowContext &context, QWidget *parent)
-    : CashBookWindow(context, QStringLiteral("Tfbukukas"), QStringLiteral("Buku Kas"),
-                     cashColumns({109, 133, 363}, QStringLiteral("Nota"), QStringLiteral("ket3"),
-                                 {amountColumn(QStringLiteral("debet"), 96),
-                                  amountColumn(QStringLiteral("kredit"), 97)},
-                                 100),
-                     parent)
+    : CashBookWindow(
+        context, QStringLiteral("Tfbukukas"), QStringLiteral("Buku Kas"),
+        cashColumns({109, 133, 363}, QStringLiteral("Nota"), QStringLiteral("ket3"),
+                    {amountColumn(QStringLiteral("debet"), 96), amountColumn(QStringLiteral("kredit"), 97)},
+                    100),
+        parent)
 {
     users = new Dataset(QStringLiteral("adouser"), this);
     m_userSource = new DataSource(users, QStringLiteral("dsuser"), this);

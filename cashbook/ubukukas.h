@@ -13,9 +13,9 @@ public:
 
     void FormShow() override;
 
-    LookupBox *userBox;   // cxLookupComboBox1
-    Dataset *users;       // adouser
-    QPushButton *printButton;   // RzBitBtn1
+    LookupBox *userBox;        // cxLookupComboBox1
+    Dataset *users;            // adouser
+    QPushButton *printButton;  // RzBitBtn1
 
 protected:
     ListQuery listQuery() const override;

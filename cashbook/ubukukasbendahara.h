@@ -9,7 +9,7 @@ class Tfbukukasbendahara : public CashBookWindow {
 public:
     explicit Tfbukukasbendahara(const WindowContext &context, QWidget *parent = nullptr);
 
-    QPushButton *printButton;   // RzBitBtn1
+    QPushButton *printButton;  // RzBitBtn1
 
 protected:
     ListQuery listQuery() const override;

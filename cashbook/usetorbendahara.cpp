@@ -108,17 +108,16 @@ void Tfsetorbendahara::dateChanged()
 void Tfsetorbendahara::showReference()
 {
     guarded([this] {
-        referenceEdit->setText(CashBookStore(m_context.connection(), m_context.session)
-                                   .depositProposal(dateEdit->date())
-                                   .nota);
+        referenceEdit->setText(
+            CashBookStore(m_context.connection(), m_context.session).depositProposal(dateEdit->date()).nota);
     });
 }
 
 void Tfsetorbendahara::showAvailable()
 {
     guarded([this] {
-        availableEdit->setValue(CashBookStore(m_context.connection(), m_context.session)
-                                    .available(sourceBox->keyValue()));
+        availableEdit->setValue(
+            CashBookStore(m_context.connection(), m_context.session).available(sourceBox->keyValue()));
     });
 }
 

@@ -24,8 +24,8 @@ public:
     // The open window brought forward, or a new one.
     static Tfsetorbendahara *open(const WindowContext &context);
 
-    void deposit();            // "Setor"
-    void showAvailable();      // the chosen source type's amount left
+    void deposit();        // "Setor"
+    void showAvailable();  // the chosen source type's amount left
 
     QDateEdit *dateEdit;              // cxDateEdit1
     QLineEdit *referenceEdit;         // cxTextEdit1

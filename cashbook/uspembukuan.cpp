@@ -4,8 +4,11 @@
 #include "kit/lookupbox.h"
 
 Tfspembukuan::Tfspembukuan(const WindowContext &context, QWidget *parent)
-    : MasterDataWindow({QStringLiteral("Tfspembukuan"), QStringLiteral("Setting Pembukuan"), {482, 443},
-                        QStringLiteral("tspembayaran"), 125},
+    : MasterDataWindow({QStringLiteral("Tfspembukuan"),
+                        QStringLiteral("Setting Pembukuan"),
+                        {482, 443},
+                        QStringLiteral("tspembayaran"),
+                        125},
                        context, parent)
 {
     typeBox = addLookupEditor(QStringLiteral("cxDBLookupComboBox1"), QStringLiteral("Jenis Pembukuan"),

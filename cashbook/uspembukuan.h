@@ -11,8 +11,8 @@ class Tfspembukuan : public MasterDataWindow {
 public:
     explicit Tfspembukuan(const WindowContext &context, QWidget *parent = nullptr);
 
-    LookupBox *typeBox;   // cxDBLookupComboBox1
-    LookupBox *itemBox;   // cxDBLookupComboBox2
+    LookupBox *typeBox;  // cxDBLookupComboBox1
+    LookupBox *itemBox;  // cxDBLookupComboBox2
 
 protected:
     ListQuery listQuery() const override;

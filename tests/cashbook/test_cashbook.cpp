@@ -73,7 +73,8 @@ struct Fixture {
     }
     qint64 school() { return context.session().school; }
 
-    template <typename T> std::unique_ptr<T> open(const QDate &from, const QDate &to)
+    template <typename T>
+    std::unique_ptr<T> open(const QDate &from, const QDate &to)
     {
         auto w = std::make_unique<T>(context);
         w->dates->cxDateEdit1->setDate(from);
@@ -195,9 +196,10 @@ private slots:
         QVERIFY(book->list->recordCount() > 3);
         const QString text = Fixture::printed(*book);
         QVERIFY2(text.contains("BUKU KAS BENDAHARA"), qPrintable(text));
-        QVERIFY2(text.contains(QRegularExpression(
-                     QStringLiteral("Saldo :\\s+%1").arg(QRegularExpression::escape(amount(balance, "%2.0m"))))),
-                 qPrintable(text));
+        QVERIFY2(
+            text.contains(QRegularExpression(
+                QStringLiteral("Saldo :\\s+%1").arg(QRegularExpression::escape(amount(balance, "%2.0m"))))),
+            qPrintable(text));
 
         auto in = f.open<Tfkasmasukbendahara>(QDate(2026, 7, 1), QDate(2026, 7, 1));
         const QString name = query("select u.nama from tbukubendahara b join tuser u on u.kode = b.kodeuser "
@@ -217,8 +219,12 @@ private slots:
         auto w = f.open<Tfkasmasuk>(day, day);
         QVERIFY(w->list->locate("kept", true));
         int dialogs = 0;
-        f.drive = [&](QDialog *) { ++dialogs; return int(QDialog::Rejected); };
-        const QString before = query("select count(*) || '/' || sum(debet) from qrpembukuan").scalar().toString();
+        f.drive = [&](QDialog *) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        };
+        const QString before =
+            query("select count(*) || '/' || sum(debet) from qrpembukuan").scalar().toString();
         w->editEntry();
         w->deleteEntry();
         QCOMPARE(dialogs, 0);
@@ -265,9 +271,10 @@ private slots:
     void depositWindow()
     {
         Fixture f;
-        const RowSet held = query("select kodeuser, kodejenispembayaran, saldo from qrsaldoakansetor "
-                                  "where kodesekolah = $1 and kodethnpelajaran = $2 order by saldo desc limit 1",
-                                  {f.school(), f.context.session().year});
+        const RowSet held =
+            query("select kodeuser, kodejenispembayaran, saldo from qrsaldoakansetor "
+                  "where kodesekolah = $1 and kodethnpelajaran = $2 order by saldo desc limit 1",
+                  {f.school(), f.context.session().year});
         f.context.session().user = held.value(0, 0).toLongLong();
         std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
         QCOMPARE(Tfsetorbendahara::open(f.context), w.get());
@@ -278,7 +285,8 @@ private slots:
         QVERIFY(!w->targets->locate("kode", 1));
         w->sourceBox->setKeyValue(held.value(0, 1));
         w->targetBox->setKeyValue(w->targets->valueAt(0, "kode"));
-        const Money left = CashBookStore(Connection::instance(), f.context.session()).available(held.value(0, 1));
+        const Money left =
+            CashBookStore(Connection::instance(), f.context.session()).available(held.value(0, 1));
         QVERIFY(left > Money());
         QCOMPARE(w->availableEdit->value(), left);
         const QString firstNumber = w->referenceEdit->text();
@@ -287,7 +295,8 @@ private slots:
         w->deposit();
         w->amountEdit->setValue(left);
         w->deposit();
-        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList({"Setor Lebih Besar Dari Saldo"}));
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                 QStringList({"Setor Lebih Besar Dari Saldo"}));
         QCOMPARE(w->availableEdit->value(), Money());
         QVERIFY(w->referenceEdit->text() != firstNumber);
         QCOMPARE(query("select count(*) from tbukubendahara where nota = $1 and issetor and debet = $2",

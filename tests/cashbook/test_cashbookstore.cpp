@@ -16,7 +16,7 @@
 
 namespace {
 
-const QDate kDay(2027, 1, 4);   // no demo entry on that day
+const QDate kDay(2027, 1, 4);  // no demo entry on that day
 
 struct Fixture : StoreFixture {
     qint64 user = 0;
@@ -60,7 +60,8 @@ struct Fixture : StoreFixture {
             {school, year});
         return {r.value(0, 0).toLongLong(), r.value(0, 1).toLongLong(),
                 count("select min(kode) from tmjenispembayaran where kodesekolah = $1 "
-                      "and not ispembayaran", {school})};
+                      "and not ispembayaran",
+                      {school})};
     }
     CashBookStore storeOf(const Holder &h, Connection &c = Connection::instance()) const
     {
@@ -97,7 +98,8 @@ private slots:
         Fixture f;
         const SavedCash in = f.store().add(CashKind::SchoolIn, f.entry(500000));
         QCOMPARE(in.number.nota, "6" + f.keys() + "0401270001");
-        const SavedCash out = f.store(Connection::instance(), f.otherSchool).add(CashKind::SchoolOut, f.entry(7000));
+        const SavedCash out =
+            f.store(Connection::instance(), f.otherSchool).add(CashKind::SchoolOut, f.entry(7000));
         QCOMPARE(out.number.counter, 2);
         QVERIFY(out.number.nota.startsWith(QStringLiteral("6%1").arg(f.otherSchool)));
 
@@ -115,7 +117,8 @@ private slots:
     {
         Fixture f;
         const SavedCash first = f.store().add(CashKind::SchoolIn, f.entry(1000));
-        const SavedCash moved = f.store().change(CashKind::SchoolIn, first.kode, f.entry(2000, kDay.addDays(1)));
+        const SavedCash moved =
+            f.store().change(CashKind::SchoolIn, first.kode, f.entry(2000, kDay.addDays(1)));
         QCOMPARE(moved.number.nota, first.number.nota);
         QCOMPARE(f.store().proposal(CashKind::SchoolIn, kDay).counter, 2);
         const SavedCash next = f.store().add(CashKind::SchoolIn, f.entry(3000));
@@ -178,12 +181,15 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("kind");
-        QTest::newRow("payment row") << "select min(kode) from qrpembukuan where kodesekolah = $1 and ispembayaran"
-                                     << int(CashKind::SchoolIn);
-        QTest::newRow("deposit row") << "select min(kode) from tbukubendahara where kodesekolah = $1 and issetor"
-                                     << int(CashKind::TreasurerIn);
+        QTest::newRow("payment row")
+            << "select min(kode) from qrpembukuan where kodesekolah = $1 and ispembayaran"
+            << int(CashKind::SchoolIn);
+        QTest::newRow("deposit row")
+            << "select min(kode) from tbukubendahara where kodesekolah = $1 and issetor"
+            << int(CashKind::TreasurerIn);
         QTest::newRow("cash out as cash in")
-            << "select min(kode) from tpembukuan where kodesekolah = $1 and not ismasuk" << int(CashKind::SchoolIn);
+            << "select min(kode) from tpembukuan where kodesekolah = $1 and not ismasuk"
+            << int(CashKind::SchoolIn);
         QTest::newRow("another school's")
             << "insert into tpembukuan (kodesekolah, tgl, nota, ke, debet, ismasuk, ispembayaran) "
                "values ($1, date '2027-01-04', 'x', 1, 5, true, false) returning kode"
@@ -194,11 +200,13 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(int, kind);
         Fixture f;
-        const qint64 school = QTest::currentDataTag() == QLatin1String("another school's") ? f.otherSchool : f.school;
+        const qint64 school =
+            QTest::currentDataTag() == QLatin1String("another school's") ? f.otherSchool : f.school;
         const qint64 kode = f.count(sql, {school});
         QVERIFY(kode != 0);
         const QString book = isSchoolBook(CashKind(kind)) ? "qrpembukuan" : "tbukubendahara";
-        const QString sum = QStringLiteral("select count(*)::text || '/' || sum(debet + kredit)::text from %1").arg(book);
+        const QString sum =
+            QStringLiteral("select count(*)::text || '/' || sum(debet + kredit)::text from %1").arg(book);
         const QString before = Connection::instance().query(sum).scalar().toString();
         QVERIFY(!f.store().entry(CashKind(kind), kode).found);
         QCOMPARE(f.store().change(CashKind(kind), kode, f.entry(1)).kode, 0);
@@ -212,8 +220,9 @@ private slots:
         Fixture f;
         const SavedCash saved = f.store().add(CashKind::SchoolIn, f.entry(1000));
         try {
-            Connection::instance().exec("insert into tpembukuan (kodesekolah, tgl, nota, ke) values ($1, $2, $3, 9)",
-                                        {f.school, kDay, saved.number.nota});
+            Connection::instance().exec(
+                "insert into tpembukuan (kodesekolah, tgl, nota, ke) values ($1, $2, $3, 9)",
+                {f.school, kDay, saved.number.nota});
             QFAIL("a second entry with the same number was stored");
         } catch (const DbError &e) {
             QCOMPARE(userError(e).text, "No. Referensi sudah dipakai kas lain, silakan ulangi");
@@ -231,7 +240,8 @@ private slots:
         const Money left = store.available(h.type);
         const qint64 before = f.rows("tbukubendahara");
 
-        QCOMPARE(store.deposit(f.deposit(h, left + Money::rupiah(1))).refused, "Setor Lebih Besar Dari Saldo");
+        QCOMPARE(store.deposit(f.deposit(h, left + Money::rupiah(1))).refused,
+                 "Setor Lebih Besar Dari Saldo");
         QCOMPARE(f.rows("tbukubendahara"), before);
 
         const SavedDeposit a = store.deposit(f.deposit(h, left - Money::rupiah(1000)));
@@ -250,8 +260,8 @@ private slots:
     // of the wrong kind are neither source nor target.
     void depositTypes_data()
     {
-        QTest::addColumn<int>("source");   // 0: the holder's type, else that key
-        QTest::addColumn<int>("target");   // 0: a bookkeeping type, -1: the holder's type, else that key
+        QTest::addColumn<int>("source");  // 0: the holder's type, else that key
+        QTest::addColumn<int>("target");  // 0: a bookkeeping type, -1: the holder's type, else that key
         QTest::addColumn<QString>("refused");
         QTest::newRow("placeholder source") << 1 << 0 << "Pilih Dari Keuangan";
         QTest::newRow("placeholder target") << 0 << 1 << "Pilih Ke Keuangan";
@@ -302,12 +312,13 @@ private slots:
     {
         Fixture f;
         const Fixture::Holder h = f.holder();
-        const qint64 receipt = f.count(
-            "select h.kode from tmtransaksi h where h.kodesekolah = $1 and h.kodethnpelajaran = $2 "
-            "and h.kodeuser = $3 and h.isprint and exists (select 1 from tdtransaksi d where d.kodemtransaksi = h.kode) "
-            "and not exists (select 1 from tdtransaksi d where d.kodemtransaksi = h.kode "
-            "and d.kodejenispembayaran is distinct from $4) order by h.kode desc limit 1",
-            {f.school, f.year, h.user, h.type});
+        const qint64 receipt =
+            f.count("select h.kode from tmtransaksi h where h.kodesekolah = $1 and h.kodethnpelajaran = $2 "
+                    "and h.kodeuser = $3 and h.isprint and exists (select 1 from tdtransaksi d where "
+                    "d.kodemtransaksi = h.kode) "
+                    "and not exists (select 1 from tdtransaksi d where d.kodemtransaksi = h.kode "
+                    "and d.kodejenispembayaran is distinct from $4) order by h.kode desc limit 1",
+                    {f.school, f.year, h.user, h.type});
         QVERIFY(receipt != 0);
         const Money left = f.storeOf(h).available(h.type);
         Connection first(f.db.params()), second(f.db.params());
