@@ -3,6 +3,7 @@
 #include "app/uidentitas.h"
 #include "app/uinfo.h"
 #include "app/uotoritasuser.h"
+#include "cashbook/cashbookwindows.h"
 #include "kit/windowregistry.h"
 #include "payments/paymentswindows.h"
 #include "records/recordswindows.h"
@@ -14,4 +15,5 @@ void registerAllWindows(WindowRegistry &windows)
     windows.modal<Tfinfo>();
     registerRecordsWindows(windows);
     registerPaymentsWindows(windows);
+    registerCashbookWindows(windows);
 }

@@ -181,6 +181,28 @@ Params pickParams(const Db &db)
     return p;
 }
 
+// The school cash book of a date range as its windows read it ($1 the
+// school, $2 and $3 the dates), and the same rows from the tables.
+#define CASH_BOOK_VIEW                                                                         \
+    "select kode, tgl, nota, ket3, debet, kredit, ismasuk, ispembayaran as kept, "             \
+    "kodeuser, namauser from qrpembukuan where kodesekolah = $1 "                              \
+    "and tgl >= $2 and tgl <= $3 order by tgl, nota, kode"
+#define CASH_BOOK_FLOOR                                                                        \
+    "select * from ( "                                                                         \
+    "select b.kode, b.tgl, b.nota::text as nota, b.ket3, "                                     \
+    "       round(coalesce(b.debet, 0)::numeric, 2)::float8 as debet, "                        \
+    "       round(coalesce(b.kredit, 0)::numeric, 2)::float8 as kredit, b.ismasuk, "           \
+    "       b.ispembayaran as kept, b.kodeuser, u.nama as namauser "                           \
+    "from tpembukuan b left join tuser u on u.kode = b.kodeuser "                              \
+    "where b.kodesekolah = $1 and b.tgl >= $2 and b.tgl <= $3 "                                \
+    "union all "                                                                               \
+    "select -d.kode, h.tgl, h.nota::text, coalesce(nullif(d.ket4, ''), nullif(d.ket3, ''), d.ket1), " \
+    "       round(coalesce(d.debet, 0)::numeric, 2)::float8, 0::float8, true, true, h.kodeuser, u.nama " \
+    "from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "                      \
+    "left join tuser u on u.kode = h.kodeuser "                                                \
+    "where h.kodesekolah = $1 and h.tgl >= $2 and h.tgl <= $3 and h.isprint) r "               \
+    "order by tgl, nota, kode"
+
 // The class's display name, as the views make it.
 #define SKELAS "concat_ws(' ', nullif(btrim(l.kelas), ''), nullif(btrim(j.jurusan), ''), " \
                "nullif(btrim(r.ruang), ''))::text"
@@ -504,21 +526,36 @@ const std::vector<Case> &cases()
          "where h.kodesekolah = $1 and h.tgl >= $2 and h.tgl <= $3 order by s.nama, h.tgl"},
 
         {"school cash book of a day", "qrpembukuan",
-         {"school", "day"},
-         "select * from qrpembukuan where kodesekolah = $1 and tgl >= $2 and tgl <= $2",
-         "select b.kode, b.kodesekolah, b.kodethnpelajaran, b.kodeuser, b.ke, b.tgl, b.nota::text as nota, b.ket3, "
-         "       round(coalesce(b.debet, 0)::numeric, 2)::float8 as debet, "
-         "       round(coalesce(b.kredit, 0)::numeric, 2)::float8 as kredit, b.ismasuk, b.ispembayaran, "
-         "       u.nama as namauser "
-         "from tpembukuan b left join tuser u on u.kode = b.kodeuser "
-         "where b.kodesekolah = $1 and b.tgl >= $2 and b.tgl <= $2 "
-         "union all "
-         "select -d.kode, h.kodesekolah, h.kodethnpelajaran, h.kodeuser, h.ke, h.tgl, h.nota::text, "
-         "       coalesce(nullif(d.ket4, ''), nullif(d.ket3, ''), d.ket1), "
-         "       round(coalesce(d.debet, 0)::numeric, 2)::float8, 0::float8, true, true, u.nama "
-         "from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
-         "left join tuser u on u.kode = h.kodeuser "
-         "where h.kodesekolah = $1 and h.tgl >= $2 and h.tgl <= $2 and h.isprint order by 6, 7, 1"},
+         {"school", "day", "day"}, CASH_BOOK_VIEW, CASH_BOOK_FLOOR},
+
+        {"school cash book of a month", "qrpembukuan",
+         {"school", "from", "to"}, CASH_BOOK_VIEW, CASH_BOOK_FLOOR},
+
+        {"treasurer's book of a month", "tbukubendahara",
+         {"school", "from", "to"},
+         "select b.kode, b.tgl, b.nota, b.ket, coalesce(b.debet, 0) as debet, "
+         "coalesce(b.kredit, 0) as kredit, b.ismasuk, coalesce(b.issetor, false) as kept, "
+         "b.kodeuser, u.nama as namauser from tbukubendahara b "
+         "left join tuser u on u.kode = b.kodeuser where b.kodesekolah = $1 "
+         "and b.tgl >= $2 and b.tgl <= $3 order by b.tgl, b.kode",
+         "select b.kode, b.tgl, b.nota, b.ket, coalesce(b.debet, 0) as debet, "
+         "       coalesce(b.kredit, 0) as kredit, b.ismasuk, coalesce(b.issetor, false) as kept, b.kodeuser, "
+         "       (select u.nama from tuser u where u.kode = b.kodeuser) as namauser "
+         "from tbukubendahara b where b.kodesekolah = $1 and b.tgl between $2 and $3 order by b.tgl, b.kode"},
+
+        {"amount available to deposit", "qrsaldoakansetor, qrsaldosudahsetor",
+         {"school", "year", "cashier", "monthly"},
+         "select (select saldo from qrsaldoakansetor where kodesekolah = $1 "
+         "and kodethnpelajaran = $2 and kodeuser = $3 and kodejenispembayaran = $4) as collected, "
+         "(select saldo from qrsaldosudahsetor where kodesekolah = $1 "
+         "and kodethnpelajaran = $2 and kodeuser = $3 and kodedari = $4) as deposited",
+         "select (select round(sum(coalesce(d.debet, 0)::numeric), 2)::float8 "
+         "        from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+         "        where h.kodesekolah = $1 and h.kodethnpelajaran = $2 and h.kodeuser = $3 and h.isprint "
+         "        and d.kodejenispembayaran = $4) as collected, "
+         "       (select round(sum(coalesce(debet, 0)::numeric), 2)::float8 from tbukubendahara "
+         "        where kodesekolah = $1 and kodethnpelajaran = $2 and kodeuser = $3 and kodedari = $4 "
+         "        and issetor) as deposited"},
 
         {"amount a cashier collected", "qrsaldoakansetor",
          {"school", "year", "cashier", "monthly"},

@@ -57,6 +57,10 @@ QString duplicateText(const QString &constraint)
         {QStringLiteral("tspembayaran_setting_key"), QStringLiteral("Setting pembayaran sudah ada")},
         {QStringLiteral("tmtransaksi_ke_key"),
          QStringLiteral("No. Nota sudah dipakai transaksi lain, silakan ulangi")},
+        {QStringLiteral("tpembukuan_nota_key"),
+         QStringLiteral("No. Referensi sudah dipakai kas lain, silakan ulangi")},
+        {QStringLiteral("tbukubendahara_nota_key"),
+         QStringLiteral("No. Referensi sudah dipakai kas bendahara lain, silakan ulangi")},
     };
     return texts.value(constraint, QStringLiteral("Data sudah ada"));
 }

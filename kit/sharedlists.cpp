@@ -20,6 +20,8 @@ const ListDef kLists[] = {
     {SharedList::Genders, "jeniskel"},
     {SharedList::PaymentTypes, "jenispembayaran"},
     {SharedList::PaymentItems, "uraianpembayaran"},
+    {SharedList::BookkeepingTypes, "jenispembukuan"},
+    {SharedList::BookkeepingItems, "uraianpembukuan"},
 };
 
 } // namespace
@@ -76,6 +78,15 @@ SharedLists::Statement SharedLists::statement(SharedList list, const Session &se
     case SharedList::PaymentItems:
         return {QStringLiteral("select kode, kodesekolah, uraianpembayaran from tmuraianpembayaran "
                                "where kode = 0 or (ispembayaran and kodesekolah = $1) order by kode"),
+                school};
+    // The school's bookkeeping types and items and the shared row 1.
+    case SharedList::BookkeepingTypes:
+        return {QStringLiteral("select kode, kodesekolah, jenispembayaran from tmjenispembayaran "
+                               "where kode = 1 or (not ispembayaran and kodesekolah = $1) order by kode"),
+                school};
+    case SharedList::BookkeepingItems:
+        return {QStringLiteral("select kode, kodesekolah, uraianpembayaran from tmuraianpembayaran "
+                               "where kode = 1 or (not ispembayaran and kodesekolah = $1) order by kode"),
                 school};
     }
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The lookup lists that several windows share (academic years, class
-// levels, majors, rooms, classes, genders, payment types and items). Each list has one defining
+// levels, majors, rooms, classes, genders, payment types and items,
+// bookkeeping types and items). Each list has one defining
 // statement, here, with the session's values bound; every window that loads
 // a shared list loads exactly that, so what an open box shows never depends
 // on which window loaded last. A window that needs another selection (other
@@ -21,7 +22,10 @@ class DataSource;
 class Dataset;
 class LoadPlan;
 
-enum class SharedList { Years, Levels, Majors, Rooms, Classes, Genders, PaymentTypes, PaymentItems };
+enum class SharedList {
+    Years, Levels, Majors, Rooms, Classes, Genders, PaymentTypes, PaymentItems,
+    BookkeepingTypes, BookkeepingItems
+};
 
 class SharedLists : public QObject {
     Q_OBJECT

@@ -106,7 +106,7 @@ insert into tbukubendahara (kodethnpelajaran, kodesekolah, tgl, ke, nota, kodeus
                             debet, kredit, ismasuk, issetor, kodedari, kodeke)
 values (100, 100, '2026-08-01', 1, 'bend7', 100, 'Setor', 150000, 0, true, true, 100, 104),
        (100, 100, '2026-08-01', 2, 'Bend9', 100, 'Kas', 999, 0, true, false, null, null),
-       (100, 200, '2026-08-01', 3, 'bend7', 100, 'Setor', 70000, 0, true, true, 100, 104);
+       (100, 200, '2026-08-01', 3, 'bend7b', 100, 'Setor', 70000, 0, true, true, 100, 104);
 
 -- Budi saves 400,000, takes out 50,000 and pays N3 (250,000) from savings.
 insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, kredit, isdebet, kodeuser)

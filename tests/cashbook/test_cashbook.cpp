@@ -1,0 +1,311 @@
+// The cash-book windows on the demo school: the menu opens them; the school
+// cash book of a day lists the view's rows and prints the footers' totals;
+// the treasurer's book prints its balance and its lists the names of who
+// entered the rows; payment rows are refused by the cash-in list; an entry
+// goes in through its dialog; a deposit goes up to what is left and no
+// further.
+#include "testcontext.h"
+#include "testdb.h"
+#include "../reports/reportfixture.h"
+
+#include "app/menu.h"
+#include "app/menuwindows.h"
+#include "cashbook/cashbookstore.h"
+#include "cashbook/cashentrydialog.h"
+#include "cashbook/ubukukas.h"
+#include "cashbook/ubukukasbendahara.h"
+#include "cashbook/ukasmasuk.h"
+#include "cashbook/ukasmasukbendahara.h"
+#include "cashbook/usetorbendahara.h"
+#include "cashbook/umjenispembukuan.h"
+#include "data/columnwidths.h"
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
+#include "kit/daterange.h"
+#include "kit/dbgrideh.h"
+#include "kit/lookupbox.h"
+#include "kit/messages.h"
+#include "kit/modal.h"
+#include "kit/moneyedit.h"
+#include "kit/report/report.h"
+#include "kit/report/reportformat.h"
+#include "kit/windowregistry.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+RowSet query(const QString &sql, const QVariantList &params = {})
+{
+    return Connection::instance().query(sql, params);
+}
+
+struct Fixture {
+    TestDb db;
+    TestContext context;
+    std::function<int(QDialog *)> drive;
+
+    Fixture()
+    {
+        db.loadDemo();
+        ColumnWidths::load(Connection::instance());
+        context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
+        Messages::setResponder([](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::Confirmation ? QStringLiteral("Yes") : QString();
+        });
+        setModalRunner([this](QDialog *d) {
+            d->show();
+            return drive ? drive(d) : int(QDialog::Rejected);
+        });
+    }
+    ~Fixture()
+    {
+        setModalRunner({});
+        Messages::clearResponder();
+    }
+    qint64 school() { return context.session().school; }
+
+    template <typename T>
+    std::unique_ptr<T> open(const QDate &from, const QDate &to)
+    {
+        auto w = std::make_unique<T>(context);
+        w->dates->cxDateEdit1->setDate(from);
+        w->dates->cxDateEdit2->setDate(to);
+        w->show();
+        w->FormShow();
+        if (!w->loader->wait())
+            qFatal("list load did not end");
+        return w;
+    }
+
+    // The window's report as PDF text, page 1.
+    static QString printed(ListWindow &w)
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("out.pdf");
+        QString error;
+        if (!w.report->exportPdf(pdf, &error))
+            qFatal("%s", qPrintable(error));
+        return ReportFixture::pdfText(pdf, 1);
+    }
+};
+
+QString amount(double value, const char *format = "%2.0n")
+{
+    return ReportFormat::apply(value, QString::fromLatin1(format));
+}
+
+QList<qint64> keys(const Dataset *rows)
+{
+    QList<qint64> out;
+    for (int i = 0; i < rows->recordCount(); ++i)
+        out << rows->valueAt(i, QStringLiteral("kode")).toLongLong();
+    return out;
+}
+
+// The demo day with both hand entries and payments in the cash book.
+QDate busyDay(qint64 school)
+{
+    return query("select tgl from qrpembukuan where kodesekolah = $1 group by tgl "
+                 "having bool_or(ispembayaran) and bool_or(not ispembayaran) order by tgl desc limit 1",
+                 {school})
+        .scalar()
+        .toDate();
+}
+
+} // namespace
+
+class TestCashBook : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestProgram(); }
+    void init() { Messages::clearShown(); }
+
+    // Every item of the menu group "Keuangan" opens a window.
+    void openedByTheMenu()
+    {
+        WindowRegistry windows;
+        registerAllWindows(windows);
+        const QList<MenuGroupDef> groups = menuDefinition();
+        const auto finance = std::find_if(groups.begin(), groups.end(), [](const MenuGroupDef &g) {
+            return g.caption == QLatin1String("Keuangan");
+        });
+        QVERIFY(finance != groups.end());
+        QCOMPARE(finance->items.size(), 10);
+        for (const MenuItemDef &item : finance->items)
+            QVERIFY2(windows.contains(item.windowClass), qPrintable(item.windowClass));
+    }
+
+    // A bookkeeping type is no payment type.
+    void bookkeepingTypeSaved()
+    {
+        Fixture f;
+        Tfmjenispembukuan w(f.context);
+        w.show();
+        QVERIFY(w.loader->wait());
+        w.add();
+        w.nameEdit->setText(QStringLiteral("Dana BOS Kinerja"));
+        w.save();
+        const RowSet r = query("select ispembayaran, isbulanan or isangsuran or isperitem or issukarela "
+                               "from tmjenispembayaran where jenispembayaran = 'Dana BOS Kinerja'");
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, 0).toBool(), false);
+        QCOMPARE(r.value(0, 1).toBool(), false);
+    }
+
+    // The day's rows of the view; the printed totals are the footers'.
+    void cashBookOfADay()
+    {
+        Fixture f;
+        const QDate day = busyDay(f.school());
+        QVERIFY(day.isValid());
+        auto w = f.open<Tfbukukas>(day, day);
+        QVERIFY(w->users->recordCount() > 1);
+        const RowSet view = query("select kode from qrpembukuan where kodesekolah = $1 and tgl = $2 "
+                                  "order by tgl, nota, kode",
+                                  {f.school(), day});
+        QList<qint64> expected;
+        for (const auto &row : view.rows)
+            expected << row[0].toLongLong();
+        QCOMPARE(keys(w->list), expected);
+
+        const QString text = Fixture::printed(*w);
+        QVERIFY2(text.contains("BUKU KAS"), qPrintable(text));
+        QCOMPARE(w->grid->footerText("debet"), amount(w->list->sum("debet"), "%2.0m"));
+        const QRegularExpression totals(QStringLiteral("Total :\\s+%1\\s+%2")
+                                            .arg(QRegularExpression::escape(amount(w->list->sum("debet"))),
+                                                 QRegularExpression::escape(amount(w->list->sum("kredit")))));
+        QVERIFY2(text.contains(totals), qPrintable(text));
+    }
+
+    // "Saldo :" is what came in less what went out over the printed rows;
+    // the lists print who entered each row.
+    void treasurerBook()
+    {
+        Fixture f;
+        auto book = f.open<Tfbukukasbendahara>(QDate(2026, 7, 1), QDate(2026, 12, 31));
+        const double balance = book->list->sum("debet") - book->list->sum("kredit");
+        QVERIFY(book->list->recordCount() > 3);
+        const QString text = Fixture::printed(*book);
+        QVERIFY2(text.contains("BUKU KAS BENDAHARA"), qPrintable(text));
+        QVERIFY2(
+            text.contains(QRegularExpression(
+                QStringLiteral("Saldo :\\s+%1").arg(QRegularExpression::escape(amount(balance, "%2.0m"))))),
+            qPrintable(text));
+
+        auto in = f.open<Tfkasmasukbendahara>(QDate(2026, 7, 1), QDate(2026, 7, 1));
+        const QString name = query("select u.nama from tbukubendahara b join tuser u on u.kode = b.kodeuser "
+                                   "where b.kodesekolah = $1 and b.tgl = '2026-07-01' and b.ismasuk",
+                                   {f.school()})
+                                 .scalar()
+                                 .toString();
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(Fixture::printed(*in).contains(name), qPrintable(name));
+    }
+
+    // Neither "Edit" nor "Hapus" touches a payment row, and they say so.
+    void paymentRowRefused()
+    {
+        Fixture f;
+        const QDate day = busyDay(f.school());
+        auto w = f.open<Tfkasmasuk>(day, day);
+        QVERIFY(w->list->locate("kept", true));
+        int dialogs = 0;
+        f.drive = [&](QDialog *) {
+            ++dialogs;
+            return int(QDialog::Rejected);
+        };
+        const QString before =
+            query("select count(*) || '/' || sum(debet) from qrpembukuan").scalar().toString();
+        w->editEntry();
+        w->deleteEntry();
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                 QStringList({"Pembayaran Tidak Bisa Diubah", "Kas dari pembayaran tidak bisa dihapus!"}));
+        QVERIFY(Messages::shownTexts(Messages::Kind::Confirmation).isEmpty());
+        QCOMPARE(query("select count(*) || '/' || sum(debet) from qrpembukuan").scalar().toString(), before);
+    }
+
+    // A new entry: type and item required; saved with the number shown.
+    void entryThroughItsDialog()
+    {
+        Fixture f;
+        const RowSet typed = query("select kodejenispembayaran, kodeuraianpembayaran from qruraianlook "
+                                   "where kodesekolah = $1 and kodethnpelajaran = $2 order by 1, 2 limit 1",
+                                   {f.school(), f.context.session().year});
+        QCOMPARE(typed.rowCount(), 1);
+        const QDate today = QDate::currentDate();
+        auto w = f.open<Tfkasmasuk>(today, today);
+        QString shown;
+        f.drive = [&](QDialog *d) {
+            auto *dialog = static_cast<CashEntryDialog *>(d);
+            dialog->post();
+            dialog->typeBox->setKeyValue(typed.value(0, 0));
+            dialog->post();
+            dialog->itemBox->setKeyValue(typed.value(0, 1));
+            dialog->descriptionEdit->setPlainText(QStringLiteral("Sumbangan wali murid"));
+            dialog->amountEdit->setValue(Money::rupiah(250000));
+            shown = dialog->referenceEdit->text();
+            dialog->post();
+            return dialog->result();
+        };
+        w->addEntry();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                 QStringList({"Pilih Jenis Pembayaran", "Pilih Uraian Pembayaran"}));
+        QVERIFY(w->loader->wait());
+        QVERIFY2(w->list->locate("nota", shown), qPrintable(shown));
+        QCOMPARE(w->list->asString("ket3"), "Sumbangan wali murid");
+        QCOMPARE(w->list->asDouble("debet"), 250000.0);
+    }
+
+    // Up to what is left, not a Rupiah more; then nothing is left and the
+    // next deposit shows a new number.
+    void depositWindow()
+    {
+        Fixture f;
+        const RowSet held =
+            query("select kodeuser, kodejenispembayaran, saldo from qrsaldoakansetor "
+                  "where kodesekolah = $1 and kodethnpelajaran = $2 order by saldo desc limit 1",
+                  {f.school(), f.context.session().year});
+        f.context.session().user = held.value(0, 0).toLongLong();
+        std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
+        QCOMPARE(Tfsetorbendahara::open(f.context), w.get());
+        w->show();
+        QVERIFY(w->loader->wait());
+        QVERIFY(w->descriptionEdit->toPlainText().startsWith("Setor Bendahara Tanggal "));
+        QVERIFY(w->sources->recordCount() > 0 && !w->sources->locate("kode", 0));
+        QVERIFY(!w->targets->locate("kode", 1));
+        w->sourceBox->setKeyValue(held.value(0, 1));
+        w->targetBox->setKeyValue(w->targets->valueAt(0, "kode"));
+        const Money left =
+            CashBookStore(Connection::instance(), f.context.session()).available(held.value(0, 1));
+        QVERIFY(left > Money());
+        QCOMPARE(w->availableEdit->value(), left);
+        const QString firstNumber = w->referenceEdit->text();
+
+        w->amountEdit->setValue(left + Money::rupiah(1));
+        w->deposit();
+        w->amountEdit->setValue(left);
+        w->deposit();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                 QStringList({"Setor Lebih Besar Dari Saldo"}));
+        QCOMPARE(w->availableEdit->value(), Money());
+        QVERIFY(w->referenceEdit->text() != firstNumber);
+        QCOMPARE(query("select count(*) from tbukubendahara where nota = $1 and issetor and debet = $2",
+                       {firstNumber, left.toVariant()})
+                     .scalar()
+                     .toInt(),
+                 1);
+    }
+};
+
+QTEST_MAIN(TestCashBook)
+#include "test_cashbook.moc"
