@@ -176,6 +176,11 @@ Params pickParams(const Db &db)
         {"school", "year", "class"});
     put("student", kInt8, "select kodesiswa from tperiode where kode = $1", {"placement"});
     put("barcode", kUntyped, "select barcode from tsiswa where kode = $1", {"student"});
+    // The per-item item the student paid last, for the item's payment history.
+    put("paiditem", kInt8, "select coalesce(max(d.kodeuraianpembayaran), 0) from tmtransaksi h "
+                           "join tdtransaksi d on d.kodemtransaksi = h.kode "
+                           "where h.kodeperiode = $1 and d.kodejenispembayaran = $2",
+        {"placement", "peritem"});
     put("nota", kUntyped, "select nota from tmtransaksi where kodeperiode = $1 "
                           "order by tgl desc, kode desc limit 1", {"placement"});
     return p;
@@ -283,6 +288,24 @@ Params pickParams(const Db &db)
     "left join tsiswa s on s.kode = p.kodesiswa left join c on true "                       \
     "left join paid x on x.kodeperiode = p.kode "                                            \
     "where (f.n > 0 or x.kodeperiode is not null) " where
+
+// One placement ($1) with its class's display name: the per-student floors.
+#define STUDENT_CTES                                                                        \
+    "with p as (select kode, kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas from tperiode " \
+    "           where kode = $1), "                                                         \
+    "c as (select k.kode, k.kodekelas, k.kodejurusan, " SKELAS " as skelas "                \
+    "      from p join tskelas k on k.kode = p.kodeskelas left join tmkelas l on l.kode = k.kodekelas " \
+    "      left join tmjurusan j on j.kode = k.kodejurusan "                                \
+    "      left join tmruang r on r.kode = k.koderuang), "                                  \
+    "fee as (select s.kodeuraianpembayaran, round(sum(s.besar::numeric), 2) as besar "      \
+    "        from p join c on true join tspembayaran s on s.kodesekolah = p.kodesekolah "   \
+    "         and s.kodethnpelajaran = p.kodethnpelajaran and s.kodekelas = c.kodekelas "   \
+    "         and s.kodejurusan = c.kodejurusan and s.kodejenispembayaran = $2 "            \
+    "        where s.ispembayaran and s.kodeuraianpembayaran is not null group by 1), "     \
+    "pot as (select t.kodeuraianpembayaran, round(coalesce(sum(t.besar::numeric), 0) "      \
+    "               - coalesce(sum(t.tambahan::numeric), 0), 2) as potongan "               \
+    "        from tpotongan t where t.kodeperiode = $1 and t.kodejenispembayaran = $2 "     \
+    "         and t.kodebulan = 0 group by 1), "
 
 const std::vector<Case> &cases()
 {
@@ -601,6 +624,60 @@ const std::vector<Case> &cases()
          "left join tmjeniskel g on g.kode = s.kodejeniskel "
          "where s.barcode = $3 and p.isaktif and p.kodesekolah = $1 and p.kodethnpelajaran = $2 "
          "order by p.kode"},
+
+        {"installment dues of a student", "qrtunggakanangsuran",
+         {"placement", "installment"},
+         "select * from qrtunggakanangsuran where kode = $1 and kodejenispembayaran = $2",
+         STUDENT_CTES
+         "due as (select coalesce(sum(f.besar), 0) as besar, coalesce(sum(coalesce(t.potongan, 0)), 0) as potongan, "
+         "               coalesce(sum(greatest(f.besar - coalesce(t.potongan, 0), 0)), 0) as totalbayar "
+         "        from fee f left join pot t on t.kodeuraianpembayaran = f.kodeuraianpembayaran), "
+         "paid as (select round(coalesce(sum(d.debet::numeric), 0), 2) as dibayar "
+         "         from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+         "         where h.kodeperiode = $1 and d.kodejenispembayaran = $2) "
+         "select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama, c.skelas, p.kodeskelas, "
+         "       y.kode as kodejenispembayaran, y.jenispembayaran, u.besar::float8 as besar, "
+         "       u.potongan::float8 as potongan, u.totalbayar::float8 as totalbayar, "
+         "       x.dibayar::float8 as dibayar, (u.totalbayar - x.dibayar)::float8 as tunggakan "
+         "from p join tmjenispembayaran y on y.kode = $2 and y.kodesekolah = p.kodesekolah and y.isangsuran "
+         "left join tsiswa s on s.kode = p.kodesiswa left join c on true cross join due u cross join paid x"},
+
+        {"per-item dues of a student", "qrtunggakanperitem",
+         {"placement", "peritem"},
+         "select * from qrtunggakanperitem where kode = $1 and kodejenispembayaran = $2",
+         STUDENT_CTES
+         "paid as (select d.kodeuraianpembayaran, round(sum(d.debet::numeric), 2) as dibayar "
+         "         from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+         "         where h.kodeperiode = $1 and d.kodejenispembayaran = $2 "
+         "           and d.kodeuraianpembayaran is not null group by 1), "
+         "it as (select coalesce(f.kodeuraianpembayaran, x.kodeuraianpembayaran) as item, "
+         "              coalesce(f.besar, 0) as besar, coalesce(x.dibayar, 0) as dibayar "
+         "       from fee f full join paid x on x.kodeuraianpembayaran = f.kodeuraianpembayaran) "
+         "select p.kode, p.kodesekolah, p.kodethnpelajaran, s.noinduk, s.nama, c.skelas, p.kodeskelas, "
+         "       y.kode as kodejenispembayaran, y.jenispembayaran, it.besar::float8 as besar, "
+         "       coalesce(t.potongan, 0)::float8 as potongan, "
+         "       greatest(it.besar - coalesce(t.potongan, 0), 0)::float8 as totalbayar, "
+         "       it.dibayar::float8 as dibayar, "
+         "       case when y.issukarela and not coalesce(y.isperitem, false) "
+         "            then greatest(greatest(it.besar - coalesce(t.potongan, 0), 0) - it.dibayar, 0) "
+         "            else greatest(it.besar - coalesce(t.potongan, 0), 0) - it.dibayar end::float8 as tunggakan, "
+         "       it.item as kodeuraianpembayaran, i.uraianpembayaran "
+         "from p join tmjenispembayaran y on y.kode = $2 and y.kodesekolah = p.kodesekolah "
+         " and (y.isperitem or y.issukarela) cross join it "
+         "left join pot t on t.kodeuraianpembayaran = it.item "
+         "left join tmuraianpembayaran i on i.kode = it.item "
+         "left join tsiswa s on s.kode = p.kodesiswa left join c on true"},
+
+        {"payments of a student's item", "qrlaporanpembayaranperitem",
+         {"placement", "peritem", "paiditem"},
+         "select tgl, ket1, debet, kodejenispembayaran, kode from qrlaporanpembayaranperitem "
+         "where kodeperiode = $1 and kodejenispembayaran = $2 and kodeuraianpembayaran = $3 order by tgl, kode",
+         "select h.tgl, d.ket1, round(coalesce(d.debet, 0)::numeric, 2)::float8 as debet, d.kodejenispembayaran, "
+         "       d.kode "
+         "from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+         "join tmjenispembayaran j on j.kode = d.kodejenispembayaran "
+         "where h.kodeperiode = $1 and d.kodejenispembayaran = $2 and d.kodeuraianpembayaran = $3 "
+         "and (j.isperitem or j.issukarela) order by h.tgl, d.kode"},
 
         {"lines of a receipt", "qrvpembayaran",
          {"nota"},

@@ -1,12 +1,14 @@
 #include "payments/paymentswindows.h"
 
 #include "kit/windowregistry.h"
+#include "payments/paymentreport.h"
 #include "payments/umjenispembayaran.h"
 #include "payments/utransaksipembayaran.h"
 #include "payments/umuraianpembayaran.h"
 #include "payments/urekapangsuran.h"
 #include "payments/urekapbulanan.h"
 #include "payments/urekapperitem.h"
+#include "payments/uspotongansiswa.h"
 #include "payments/uspembayaran.h"
 #include "payments/utagihanpersiswa.h"
 #include "payments/utunggakanpembayaranangsuran.h"
@@ -26,4 +28,6 @@ void registerPaymentsWindows(WindowRegistry &windows)
     windows.tab<Tfrekapangsuran>();
     windows.tab<Tfrekapperitem>();
     windows.tab<Tftagihanpersiswa>();
+    windows.tab<Tflaporanpembayaran>();
+    windows.tab<Tfspotongansiswa>();
 }

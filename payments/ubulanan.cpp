@@ -22,12 +22,7 @@ Tfbulanan::Tfbulanan(const WindowContext &context, const ReceiptTarget &target, 
 {
     months = new Dataset(QStringLiteral("adobulan"), this);
     setSecondList(months, QStringLiteral("dsbulan"), QStringLiteral("bulan"));
-    duesGrid->setColumns({{QStringLiteral("jenispembayaran"), QStringLiteral("Jenis Pembayaran"), 120},
-                          {QStringLiteral("besar"), QStringLiteral("Besar|Tagihan"), 80, GridFormat::Currency},
-                          {QStringLiteral("potongan"), QStringLiteral("Besar|Potongan"), 80,
-                           GridFormat::Currency},
-                          {QStringLiteral("totalbayar"), QStringLiteral("Besar|Total Bayar"), 80,
-                           GridFormat::Currency, true}});
+    showTypeDues();
 }
 
 void Tfbulanan::planShow(LoadPlan &plan)
@@ -45,7 +40,7 @@ void Tfbulanan::shown()
 void Tfbulanan::typeChosen()
 {
     loadDues();
-    loadHistory();
+    loadTypeHistory();
 }
 
 void Tfbulanan::secondChosen()
@@ -62,15 +57,6 @@ void Tfbulanan::loadDues()
                              "and kodethnpelajaran = $3 and kodejenispembayaran = $4 and kodebulan = $5"),
               {target().placement, s.school, s.year, chosenType(), chosenSecond().toLongLong()});
     setOwed(Money::fromVariant(dues->value(QStringLiteral("tunggakan"))));
-}
-
-void Tfbulanan::loadHistory()
-{
-    OpenQuery(history,
-              QStringLiteral("select tgl, ket1, debet, kodejenispembayaran, kode from qrlaporanpembayaran "
-                             "where kodesekolah = $1 and kodeperiode = $2 and kodejenispembayaran = $3 "
-                             "order by tgl, kode"),
-              {context().session.school, target().placement, chosenType()});
 }
 
 PostedReceipt Tfbulanan::postEntry()
@@ -90,5 +76,5 @@ PostedReceipt Tfbulanan::postEntry()
 void Tfbulanan::posted()
 {
     loadDues();
-    loadHistory();
+    loadTypeHistory();
 }

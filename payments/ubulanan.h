@@ -22,5 +22,4 @@ protected:
 
 private:
     void loadDues();
-    void loadHistory();
 };

@@ -33,7 +33,7 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     typeBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
     typeBox->setDataSource(m_typesSource, QStringLiteral("jenispembayaran"));
     connect(typeBox, &LookupBox::keyChanged, this, [this] { guarded([this] { typeChosen(); }); });
-    inputs->addRow(QStringLiteral("Jenis Pembayaran"), typeBox);
+    inputs->addRow(QString::fromLatin1(kind.typeLabel), typeBox);
     secondBox = nullptr;
     if (kind.secondLabel) {
         secondBox = new LookupBox(this);
@@ -90,10 +90,62 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
 }
 
 void PaymentEntryDialog::setSecondList(Dataset *list, const QString &sourceName,
-                                       const QString &nameField)
+                                       const QString &nameField, const QString &keyField)
 {
     m_secondSource = new DataSource(list, sourceName, this);
-    secondBox->setDataSource(m_secondSource, nameField);
+    secondBox->setDataSource(m_secondSource, nameField, keyField);
+}
+
+void PaymentEntryDialog::showTypeDues()
+{
+    duesGrid->setColumns({{QStringLiteral("jenispembayaran"), QStringLiteral("Jenis Pembayaran"), 120},
+                          {QStringLiteral("besar"), QStringLiteral("Besar|Tagihan"), 80, GridFormat::Currency},
+                          {QStringLiteral("potongan"), QStringLiteral("Besar|Potongan"), 80,
+                           GridFormat::Currency},
+                          {QStringLiteral("totalbayar"), QStringLiteral("Besar|Total Bayar"), 80,
+                           GridFormat::Currency, true}});
+}
+
+EntryPayment PaymentEntryDialog::entryPayment() const
+{
+    EntryPayment payment;
+    payment.placement = m_target.placement;
+    payment.date = m_target.date;
+    payment.counter = m_target.counter;
+    payment.heldReceipt = m_target.heldReceipt;
+    payment.type = chosenType();
+    payment.item = chosenSecond().toLongLong();
+    payment.paid = paidEdit->value();
+    return payment;
+}
+
+namespace {
+
+const QString kTypeHistory = QStringLiteral(
+    "select tgl, ket1, debet, kodejenispembayaran, kode from qrlaporanpembayaran "
+    "where kodesekolah = $1 and kodeperiode = $2 and kodejenispembayaran = $3 order by tgl, kode");
+
+} // namespace
+
+void PaymentEntryDialog::loadTypeHistory()
+{
+    OpenQuery(history, kTypeHistory, {m_context.session.school, m_target.placement, chosenType()});
+}
+
+void PaymentEntryDialog::planTypeHistory(LoadPlan &plan)
+{
+    plan.query(m_historySource, kTypeHistory,
+               {m_context.session.school, m_target.placement, chosenType()});
+}
+
+void PaymentEntryDialog::loadItemHistory()
+{
+    OpenQuery(history,
+              QStringLiteral("select tgl, ket1, debet, kodejenispembayaran, kode "
+                             "from qrlaporanpembayaranperitem where kodeperiode = $1 "
+                             "and kodejenispembayaran = $2 and kodeuraianpembayaran = $3 "
+                             "order by tgl, kode"),
+              {m_target.placement, chosenType(), chosenSecond().toLongLong()});
 }
 
 void PaymentEntryDialog::FormShow()

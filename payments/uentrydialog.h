@@ -10,6 +10,7 @@
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
 #include "payments/cashierreads.h"
+#include "payments/entrystore.h"
 #include "payments/paymentstore.h"
 #include "payments/receipttarget.h"
 
@@ -35,6 +36,7 @@ public:
         const char *secondLabel;     // "Bulan", "Uraian Pembayaran"; nullptr: none
         const char *secondMissing;   // message when the second choice is empty
         bool showsOutstanding;       // "Sisa Tagihan"
+        const char *typeLabel = "Jenis Pembayaran";
     };
 
     PaymentEntryDialog(const WindowContext &context, const ReceiptTarget &target, const Kind &kind,
@@ -82,7 +84,18 @@ protected:
     // "Sisa Tagihan" and "Dibayar" both take what is owed.
     void setOwed(Money owed);
     DataSource *secondSource() const { return m_secondSource; }
-    void setSecondList(Dataset *list, const QString &sourceName, const QString &nameField);
+    void setSecondList(Dataset *list, const QString &sourceName, const QString &nameField,
+                       const QString &keyField = QStringLiteral("kode"));
+    // The dues grid of a whole type: name, fee, discount, what is due.
+    void showTypeDues();
+    // The receipt, the chosen type and item and "Dibayar", for EntryStore.
+    EntryPayment entryPayment() const;
+    // The earlier payments of the chosen item of the type.
+    void loadItemHistory();
+    // The earlier payments of the chosen type, now or in a background plan.
+    void loadTypeHistory();
+    void planTypeHistory(LoadPlan &plan);
+    DataSource *duesSource() const { return m_duesSource; }
 
 private:
     WindowContext m_context;

@@ -14,7 +14,10 @@
 #include "payments/paymentstore.h"
 #include "payments/receipttext.h"
 #include "payments/ubayar.h"
+#include "payments/uangsuran.h"
 #include "payments/ubulanan.h"
+#include "payments/uperitem.h"
+#include "payments/usukarela.h"
 #include "payments/uentrydialog.h"
 
 #include <QDateEdit>
@@ -56,6 +59,9 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
     perItemButton = newButton(QStringLiteral("RzBitBtn4"), QStringLiteral("Transaksi Per Item"), this);
     voluntaryButton = newButton(QStringLiteral("RzBitBtn5"), QStringLiteral("Transaksi Sukarela"), this);
     connect(monthlyButton, &QPushButton::clicked, this, [this] { openEntry<Tfbulanan>(); });
+    connect(installmentButton, &QPushButton::clicked, this, [this] { openEntry<Tfangsuran>(); });
+    connect(perItemButton, &QPushButton::clicked, this, [this] { openEntry<Tfperitem>(); });
+    connect(voluntaryButton, &QPushButton::clicked, this, [this] { openEntry<Tfsukarela>(); });
 
     lines = new Dataset(QStringLiteral("adoviewpembayaran"), this);
     m_linesSource = new DataSource(lines, QStringLiteral("dsviewpembayaran"), this);
@@ -187,11 +193,9 @@ void Tftransaksipembayaran::showReceipt(const ReceiptOnScreen &receipt)
 void Tftransaksipembayaran::enableActions()
 {
     const bool serving = m_loaded && studentPanel->current().has_value();
-    for (QPushButton *b : {monthlyButton, printButton, sendButton, cancelButton})
+    for (QPushButton *b : {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton,
+                           sendButton, cancelButton})
         b->setEnabled(serving);
-    // Their dialogs come with the other kinds of fees.
-    for (QPushButton *b : {installmentButton, perItemButton, voluntaryButton})
-        b->setEnabled(false);
 }
 
 template <class Dialog> void Tftransaksipembayaran::openEntry()

@@ -97,12 +97,18 @@ private slots:
         Desk desk;
         for (qint64 month : {1, 2})
             QVERIFY(desk.store().postMonthly(desk.payment({month}, 1000, 0)).receipt != 0);
-        QVERIFY(!desk.window->monthlyButton->isEnabled());   // no student, nothing to post
+        const auto entryButtons = [&desk] {
+            return QList<QPushButton *>{desk.window->monthlyButton, desk.window->installmentButton,
+                                        desk.window->perItemButton, desk.window->voluntaryButton};
+        };
+        for (QPushButton *b : entryButtons())
+            QVERIFY(!b->isEnabled());   // no student, nothing to post
 
         desk.scan(desk.barcode());
         QCOMPARE(desk.window->counterBox->value(), 3);
         QVERIFY(desk.window->notaEdit->text().endsWith(QString::number(desk.placement).rightJustified(4, '0') + "3"));
-        QVERIFY(desk.window->monthlyButton->isEnabled());
+        for (QPushButton *b : entryButtons())
+            QVERIFY(b->isEnabled());
         QCOMPARE(desk.lineCount(), 0);
 
         desk.window->counterBox->setValue(1);

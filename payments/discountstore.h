@@ -1,0 +1,59 @@
+#pragma once
+// Writes of the students' discounts and surcharges (tpotongan): the import
+// of a sheet for one type and item (and, for a monthly type, the months
+// ticked) in one transaction with the same few statements however many rows
+// there are, and the change or removal of one row of the school. A row per
+// placement, type, item and month: the import updates the row it finds and
+// adds one only where there is none.
+#include "data/money.h"
+
+#include <QList>
+#include <QString>
+
+class Connection;
+
+struct DiscountRow {
+    int sheetRow = 0;   // the sheet's own row number, for the report
+    QString noinduk;
+    QString potongan;   // as the sheet gives it: "150.000", "2,5", "9002" or empty
+    QString tambahan;
+};
+
+struct DiscountImport {
+    qint64 type = 0;          // kodejenispembayaran
+    qint64 item = 0;          // kodeuraianpembayaran
+    QList<qint64> months;     // kodebulan ticked; ignored for a type that is not monthly
+    QList<DiscountRow> rows;
+};
+
+struct DiscountOutcome {
+    struct Skipped {
+        int sheetRow;
+        QString reason;
+    };
+    int written = 0;          // sheet rows written (each for every month)
+    QList<Skipped> skipped;
+    QString refused;          // nothing written, in the user's words
+};
+
+class DiscountStore {
+public:
+    DiscountStore(Connection &db, qint64 school, qint64 year);
+
+    // An amount of the sheet: "," decimals, "." thousands, empty is 0.
+    // False when it is not a number.
+    static bool parseAmount(const QString &text, double *amount);
+
+    // Throws DbError, and then nothing is written.
+    DiscountOutcome import(const DiscountImport &request);
+
+    // Both change only a row of a placement of this school; false when
+    // there is none.
+    bool update(qint64 kode, Money besar, Money tambahan);
+    bool remove(qint64 kode);
+
+private:
+    Connection &m_db;
+    qint64 m_school;
+    qint64 m_year;
+};
