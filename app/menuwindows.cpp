@@ -6,6 +6,7 @@
 #include "kit/windowregistry.h"
 #include "payments/paymentswindows.h"
 #include "records/recordswindows.h"
+#include "savings/savingswindows.h"
 
 void registerAllWindows(WindowRegistry &windows)
 {
@@ -14,4 +15,5 @@ void registerAllWindows(WindowRegistry &windows)
     windows.modal<Tfinfo>();
     registerRecordsWindows(windows);
     registerPaymentsWindows(windows);
+    registerSavingsWindows(windows);
 }

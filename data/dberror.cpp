@@ -57,6 +57,8 @@ QString duplicateText(const QString &constraint)
         {QStringLiteral("tspembayaran_setting_key"), QStringLiteral("Setting pembayaran sudah ada")},
         {QStringLiteral("tmtransaksi_ke_key"),
          QStringLiteral("No. Nota sudah dipakai transaksi lain, silakan ulangi")},
+        {QStringLiteral("ttabungan_ke_key"),
+         QStringLiteral("No. Referensi tabungan sudah dipakai, silakan ulangi")},
     };
     return texts.value(constraint, QStringLiteral("Data sudah ada"));
 }
