@@ -1,5 +1,6 @@
 #include "savings/movementdialog.h"
 
+#include "data/connection.h"
 #include "data/dberror.h"
 #include "kit/buttons.h"
 #include "kit/messages.h"

@@ -1,5 +1,6 @@
 #include "savings/ufilter_laporantabungan.h"
 
+#include "data/connection.h"
 #include "data/dberror.h"
 #include "kit/buttons.h"
 #include "kit/lookupbox.h"

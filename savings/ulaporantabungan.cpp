@@ -1,9 +1,11 @@
 #include "savings/ulaporantabungan.h"
 
 #include "data/dataset.h"
+#include "data/connection.h"
 #include "data/dberror.h"
 #include "kit/backgroundload.h"
 #include "kit/daterange.h"
+#include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/modal.h"

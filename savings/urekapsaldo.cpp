@@ -1,5 +1,6 @@
 #include "savings/urekapsaldo.h"
 
+#include "data/connection.h"
 #include "data/dberror.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"

@@ -63,7 +63,7 @@ struct Fixture {
     }
 
     // An active placement of this year without savings: its barcode and student.
-    std::pair<QString, qint64> saver() const
+    std::pair<QString, qint64> saver()
     {
         const RowSet r = sql("select s.barcode, s.kode from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                              "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and p.isaktif "
