@@ -3,8 +3,7 @@
 // the balance, the balance recap against its students' balances, and the
 // report's class filter.
 #include "../reports/reportfixture.h"
-#include "testcontext.h"
-#include "testdb.h"
+#include "tests/records/studentfixture.h"
 
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -39,24 +38,7 @@ RowSet sql(const QString &text, const QVariantList &params = {})
     return Connection::instance().query(text, params);
 }
 
-qint64 number(const QString &text, const QVariantList &params = {})
-{
-    return sql(text, params).scalar().toLongLong();
-}
-
-struct Fixture {
-    TestDb db;
-    TestContext context;
-
-    Fixture()
-    {
-        db.loadDemo();
-        context.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
-        Messages::clearShown();
-        Messages::setResponder([](const Messages::Shown &) { return QString(); });
-    }
-    ~Fixture() { setModalRunner({}); }
-
+struct Fixture : StudentFixture {
     qint64 balance(qint64 student) const
     {
         return qint64(sql("select saldo from qrsaldotabungan where kodesiswa = $1", {student}).scalar().toDouble());
@@ -75,10 +57,9 @@ struct Fixture {
 };
 
 // Answers the next dialog with an amount (and a note), pressing "Post".
-void postWith(qint64 amount, const QString &note = QString(), bool *stayedOpen = nullptr)
+void postWith(Fixture &f, qint64 amount, const QString &note = QString(), bool *stayedOpen = nullptr)
 {
-    setModalRunner([=](QDialog *d) {
-        d->show();
+    f.drive = [=](QDialog *d) {
         auto *dialog = qobject_cast<MovementDialog *>(d);
         dialog->amountEdit->setValue(Money::rupiah(amount));
         if (dialog->noteEdit)
@@ -87,7 +68,15 @@ void postWith(qint64 amount, const QString &note = QString(), bool *stayedOpen =
         if (stayedOpen)
             *stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
         return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    });
+    };
+}
+
+// The window's printout lays out from its list with every name it uses bound.
+void checkPrintout(Report *report)
+{
+    QVERIFY(report->isLoaded());
+    QVERIFY(report->prepare());
+    QVERIFY2(report->warnings().isEmpty(), qPrintable(report->warnings().join(", ")));
 }
 
 } // namespace
@@ -112,21 +101,21 @@ private slots:
 
         const QDate day(2027, 2, 8);
         w.dateEdit->setDate(day);
-        postWith(150000);
+        postWith(f, 150000);
         w.depositButton->click();
         QCOMPARE(w.nota(), QStringLiteral("1%1%2").arg(student).arg("0802271"));
         QCOMPARE(w.movements->recordCount(), 1);
         QCOMPARE(w.balanceEdit->text(), "150.000");
 
         bool stayedOpen = false;
-        postWith(150001, QStringLiteral("Beli buku"), &stayedOpen);
+        postWith(f, 150001, QStringLiteral("Beli buku"), &stayedOpen);
         w.withdrawButton->click();
         QVERIFY(stayedOpen);
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
                  QStringList{"Saldo Tabungan Tidak Cukup, Saldo : Rp. 150.000"});
         QCOMPARE(f.balance(student), 150000);
 
-        postWith(40000, QStringLiteral("Beli buku"));
+        postWith(f, 40000, QStringLiteral("Beli buku"));
         w.withdrawButton->click();
         const QString nota = QStringLiteral("2%1%2").arg(student).arg("0802271");
         QCOMPARE(w.nota(), nota);
@@ -170,11 +159,11 @@ private slots:
         QCOMPARE(w.movements->recordCount(), 0);
 
         int dialogs = 0;
-        setModalRunner([&](QDialog *) { ++dialogs; return int(QDialog::Rejected); });
+        f.drive = [&](QDialog *) { ++dialogs; return int(QDialog::Rejected); };
         w.depositButton->click();
         QCOMPARE(dialogs, 0);
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Siswa Belum Dipilih"});
-        QCOMPARE(number("select count(*) from ttabungan where kodesiswa = 0 or kodesiswa is null"), 0);
+        QCOMPARE(f.count("select count(*) from ttabungan where kodesiswa = 0 or kodesiswa is null"), 0);
     }
 
     // Over a range covering all of a student's movements, deposits less
@@ -205,6 +194,7 @@ private slots:
         QVERIFY(paymentListed);
         const qint64 net = qint64(w.list->sum("debet") - w.list->sum("kredit"));
         QCOMPARE(net, f.balance(student));
+        checkPrintout(w.report);
 
         w.findChild<QPushButton *>("btnsimpan")->click();
         QVERIFY(BackgroundLoad::waitAll(&w));
@@ -216,10 +206,10 @@ private slots:
     void recapOfAClass()
     {
         Fixture f;
-        const qint64 klass = number("select min(p.kodeskelas) from tperiode p join ttabungan t on "
+        const qint64 klass = f.count("select min(p.kodeskelas) from tperiode p join ttabungan t on "
                                     "t.kodesiswa = p.kodesiswa where p.kodesekolah = $1 and p.kodethnpelajaran = $2",
                                     {f.context.session().school, f.context.session().year});
-        const qint64 expected = number("select sum(q.saldo)::bigint from tperiode p join qrsaldotabungan q "
+        const qint64 expected = f.count("select sum(q.saldo)::bigint from tperiode p join qrsaldotabungan q "
                                        "on q.kodesiswa = p.kodesiswa where p.kodeskelas = $1 "
                                        "and p.kodethnpelajaran = $2",
                                        {klass, f.context.session().year});
@@ -232,6 +222,7 @@ private slots:
         QVERIFY(BackgroundLoad::waitAll(&w));
         QVERIFY(w.list->recordCount() > 0);
         QCOMPARE(qint64(w.list->sum("saldo")), expected);
+        checkPrintout(w.report);
     }
 
     // The class filter lists the class's movements with the class name of
@@ -244,7 +235,7 @@ private slots:
                              "t.kodesiswa = p.kodesiswa where p.kodesekolah = $1 and p.kodethnpelajaran = $2 "
                              "order by p.kode limit 1", {school, f.context.session().year});
         const qint64 klass = r.value(0, 0).toLongLong();
-        const qint64 expected = number("select count(*) from qrlaporantabungan where kodesekolah = $1 and "
+        const qint64 expected = f.count("select count(*) from qrlaporantabungan where kodesekolah = $1 and "
                                        "kodesiswa in (select kodesiswa from tperiode where kodeskelas = $2)",
                                        {school, klass});
         Tflaporantabungan w(f.context);
@@ -252,19 +243,23 @@ private slots:
         QVERIFY(BackgroundLoad::waitAll(&w));
         w.dateRange->cxDateEdit1->setDate(QDate(2000, 1, 1));
         w.dateRange->cxDateEdit2->setDate(QDate(2099, 12, 31));
-        setModalRunner([&](QDialog *d) {
-            d->show();
+        f.drive = [&](QDialog *d) {
             auto *box = d->findChild<LookupBox *>("cxLookupComboBox1");
             box->setKeyValue(klass);
             d->findChild<QPushButton *>("RzBitBtn3")->click();
             return d->result();
-        });
+        };
         w.findChild<QPushButton *>("btnedit")->click();
         QVERIFY(BackgroundLoad::waitAll(&w));
         QCOMPARE(qint64(w.list->recordCount()), expected);
         QVERIFY(expected > 0);
         for (int i = 0; i < w.list->recordCount(); ++i)
             QVERIFY(!w.list->valueAt(i, "skelas").toString().isEmpty());
+        w.findChild<QPushButton *>("RzBitBtn1")->click();   // loads the signer; the preview opens
+        checkPrintout(w.report);
+        for (QWidget *preview : QApplication::topLevelWidgets())
+            if (preview->objectName() == "frxPreview")
+                preview->close();
     }
 };
 
