@@ -196,20 +196,22 @@ Params pickParams(const Db &db)
 
 // The savings report as the window reads it: the class shown is the
 // student's placement in the school, this year's first.
-#define SAVINGS_CLASS(row)                                                                  \
-    "left join lateral (select k.skelas from tperiode p join qrskelas k on k.kode = p.kodeskelas " \
-    "    where p.kodesiswa = " row ".kodesiswa and p.kodesekolah = $1 "                     \
-    "    order by p.kodethnpelajaran = $2 desc, p.kode desc limit 1) c on true "
+#define SAVINGS_CLASS(skelas, classes)                                                      \
+    "left join (select distinct on (p.kodesiswa) p.kodesiswa, " skelas " as skelas "        \
+    "    from tperiode p join " classes " where p.kodesekolah = $1 "                        \
+    "    order by p.kodesiswa, p.kodethnpelajaran = $2 desc, p.kode desc) c "
 #define SAVINGS_REPORT_VIEW                                                                 \
     "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, c.skelas, l.ket, l.debet, l.kredit, " \
-    "       l.petugas, l.kodeuser from qrlaporantabungan l " SAVINGS_CLASS("l")              \
+    "       l.petugas, l.kodeuser from qrlaporantabungan l "                               \
+    SAVINGS_CLASS("k.skelas", "qrskelas k on k.kode = p.kodeskelas") "on c.kodesiswa = l.kodesiswa " \
     "where l.kodesekolah = $1 and l.tgl >= $3 and l.tgl <= $4 order by l.tgl, l.kode"
 #define SAVINGS_REPORT_FLOOR                                                                \
     "with m as (select t.kode, t.kodesiswa, t.tgl, t.nota, s.noinduk, s.nama, t.ket, "      \
     "       round(coalesce(t.debet, 0)::numeric, 2)::float8 as debet, "                     \
     "       round(coalesce(t.kredit, 0)::numeric, 2)::float8 as kredit, u.nama as petugas, t.kodeuser " \
-    "    from tsiswa s join ttabungan t on t.kodesiswa = s.kode left join tuser u on u.kode = t.kodeuser " \
-    "    where s.kodesekolah = $1 and t.tgl >= $3 and t.tgl <= $4 "                         \
+    "    from tsiswa s cross join lateral (select * from ttabungan t where t.kodesiswa = s.kode " \
+    "        and t.tgl >= $3 and t.tgl <= $4 offset 0) t left join tuser u on u.kode = t.kodeuser " \
+    "    where s.kodesekolah = $1 "                                                          \
     "    union all "                                                                        \
     "    select -h.kode, p.kodesiswa, h.tgl, h.nota, s.noinduk, s.nama, 'Pembayaran Nota ' || h.nota, " \
     "       0::float8, round(coalesce((select sum(d.debet::numeric) from tdtransaksi d "     \
@@ -219,11 +221,9 @@ Params pickParams(const Db &db)
     "    where h.kodesekolah = $1 and h.tgl >= $3 and h.tgl <= $4 and h.isprint and h.kodemelalui = 2) " \
     "select m.kode, m.kodesiswa, m.tgl, m.nota, m.noinduk, m.nama, c.skelas, m.ket, m.debet, m.kredit, " \
     "       m.petugas, m.kodeuser from m "                                                  \
-    "left join lateral (select " SKELAS " as skelas from tperiode p join tskelas k on k.kode = p.kodeskelas " \
-    "    left join tmkelas l on l.kode = k.kodekelas left join tmjurusan j on j.kode = k.kodejurusan " \
-    "    left join tmruang r on r.kode = k.koderuang "                                      \
-    "    where p.kodesiswa = m.kodesiswa and p.kodesekolah = $1 "                           \
-    "    order by p.kodethnpelajaran = $2 desc, p.kode desc limit 1) c on true "             \
+    SAVINGS_CLASS(SKELAS, "tskelas k on k.kode = p.kodeskelas left join tmkelas l on l.kode = k.kodekelas " \
+                  "left join tmjurusan j on j.kode = k.kodejurusan left join tmruang r on r.kode = k.koderuang") \
+    "on c.kodesiswa = m.kodesiswa "                                                        \
     "order by m.tgl, m.kode"
 
 // The class's placements, fees, discounts (month 0) and dues of one

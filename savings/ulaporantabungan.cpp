@@ -66,9 +66,9 @@ ListWindow::ListQuery Tflaporantabungan::listQuery() const
         "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, c.skelas, l.ket, "
         "l.debet, l.kredit, l.petugas, l.kodeuser "
         "from qrlaporantabungan l "
-        "left join lateral (select k.skelas from tperiode p join qrskelas k on k.kode = p.kodeskelas "
-        "    where p.kodesiswa = l.kodesiswa and p.kodesekolah = $1 "
-        "    order by p.kodethnpelajaran = $2 desc, p.kode desc limit 1) c on true "
+        "left join (select distinct on (p.kodesiswa) p.kodesiswa, k.skelas "
+        "    from tperiode p join qrskelas k on k.kode = p.kodeskelas where p.kodesekolah = $1 "
+        "    order by p.kodesiswa, p.kodethnpelajaran = $2 desc, p.kode desc) c on c.kodesiswa = l.kodesiswa "
         "where l.kodesekolah = $1 and l.tgl >= $3 and l.tgl <= $4 ");
     QVariantList params{session().school, session().year, dateRange->tgl1(), dateRange->tgl2()};
     if (!m_class.isNull()) {
