@@ -196,14 +196,16 @@ Params pickParams(const Db &db)
 
 // The savings report as the window reads it: the class shown is the
 // student's placement in the school, this year's first.
-#define SAVINGS_CLASS(skelas, classes)                                                      \
-    "left join (select distinct on (p.kodesiswa) p.kodesiswa, " skelas " as skelas "        \
-    "    from tperiode p join " classes " where p.kodesekolah = $1 "                        \
-    "    order by p.kodesiswa, p.kodethnpelajaran = $2 desc, p.kode desc) c "
+#define SAVINGS_CLASS(row, classes)                                                         \
+    "left join (select distinct on (p.kodesiswa) p.kodesiswa, p.kodeskelas from tperiode p " \
+    "    where p.kodesekolah = $1 "                                                         \
+    "    order by p.kodesiswa, p.kodethnpelajaran = $2 desc, p.kode desc) c "                \
+    "    on c.kodesiswa = " row ".kodesiswa "                                               \
+    "left join (" classes ") k on k.kode = c.kodeskelas "
 #define SAVINGS_REPORT_VIEW                                                                 \
-    "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, c.skelas, l.ket, l.debet, l.kredit, " \
+    "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, k.skelas, l.ket, l.debet, l.kredit, " \
     "       l.petugas, l.kodeuser from qrlaporantabungan l "                               \
-    SAVINGS_CLASS("k.skelas", "qrskelas k on k.kode = p.kodeskelas") "on c.kodesiswa = l.kodesiswa " \
+    SAVINGS_CLASS("l", "select kode, skelas from qrskelas where kodesekolah = $1")         \
     "where l.kodesekolah = $1 and l.tgl >= $3 and l.tgl <= $4 order by l.tgl, l.kode"
 #define SAVINGS_REPORT_FLOOR                                                                \
     "with m as (select t.kode, t.kodesiswa, t.tgl, t.nota, s.noinduk, s.nama, t.ket, "      \
@@ -219,11 +221,11 @@ Params pickParams(const Db &db)
     "    from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "                     \
     "    left join tsiswa s on s.kode = p.kodesiswa left join tuser u on u.kode = h.kodeuser " \
     "    where h.kodesekolah = $1 and h.tgl >= $3 and h.tgl <= $4 and h.isprint and h.kodemelalui = 2) " \
-    "select m.kode, m.kodesiswa, m.tgl, m.nota, m.noinduk, m.nama, c.skelas, m.ket, m.debet, m.kredit, " \
+    "select m.kode, m.kodesiswa, m.tgl, m.nota, m.noinduk, m.nama, k.skelas, m.ket, m.debet, m.kredit, " \
     "       m.petugas, m.kodeuser from m "                                                  \
-    SAVINGS_CLASS(SKELAS, "tskelas k on k.kode = p.kodeskelas left join tmkelas l on l.kode = k.kodekelas " \
-                  "left join tmjurusan j on j.kode = k.kodejurusan left join tmruang r on r.kode = k.koderuang") \
-    "on c.kodesiswa = m.kodesiswa "                                                        \
+    SAVINGS_CLASS("m", "select k.kode, " SKELAS " as skelas from tskelas k "                 \
+                  "left join tmkelas l on l.kode = k.kodekelas left join tmjurusan j on j.kode = k.kodejurusan " \
+                  "left join tmruang r on r.kode = k.koderuang where k.kodesekolah = $1")  \
     "order by m.tgl, m.kode"
 
 // The class's placements, fees, discounts (month 0) and dues of one

@@ -63,12 +63,13 @@ ListWindow::ListQuery Tflaporantabungan::listQuery() const
     // The class shown is the student's class in this school: this year's
     // placement when there is one, else the latest.
     QString sql = QStringLiteral(
-        "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, c.skelas, l.ket, "
+        "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, k.skelas, l.ket, "
         "l.debet, l.kredit, l.petugas, l.kodeuser "
         "from qrlaporantabungan l "
-        "left join (select distinct on (p.kodesiswa) p.kodesiswa, k.skelas "
-        "    from tperiode p join qrskelas k on k.kode = p.kodeskelas where p.kodesekolah = $1 "
+        "left join (select distinct on (p.kodesiswa) p.kodesiswa, p.kodeskelas from tperiode p "
+        "    where p.kodesekolah = $1 "
         "    order by p.kodesiswa, p.kodethnpelajaran = $2 desc, p.kode desc) c on c.kodesiswa = l.kodesiswa "
+        "left join (select kode, skelas from qrskelas where kodesekolah = $1) k on k.kode = c.kodeskelas "
         "where l.kodesekolah = $1 and l.tgl >= $3 and l.tgl <= $4 ");
     QVariantList params{session().school, session().year, dateRange->tgl1(), dateRange->tgl2()};
     if (!m_class.isNull()) {

@@ -62,3 +62,7 @@ create index tmtransaksi_tabungan on tmtransaksi (kodesekolah, tgl)
 -- A school's students for the savings report without a visit to each
 -- student's row.
 create index tsiswa_kodesekolah_tabungan on tsiswa (kodesekolah) include (kode, noinduk, barcode, nama);
+
+-- A school's placements by student, for the class the savings report shows.
+create index tperiode_sekolah_siswa on tperiode (kodesekolah, kodesiswa)
+    include (kodethnpelajaran, kodeskelas, kode);
