@@ -255,6 +255,28 @@ private slots:
         QVERIFY(expected > 0);
         for (int i = 0; i < w.list->recordCount(); ++i)
             QVERIFY(!w.list->valueAt(i, "skelas").toString().isEmpty());
+        // A placement of the same student in another school, newer than
+        // this school's, never names the class shown here.
+        const qint64 student = r.value(0, 1).toLongLong();
+        QString ownClass;
+        for (int i = 0; i < w.list->recordCount(); ++i)
+            if (w.list->valueAt(i, "kodesiswa").toLongLong() == student)
+                ownClass = w.list->valueAt(i, "skelas").toString();
+        QVERIFY(!ownClass.isEmpty());
+        const qint64 other = f.count("insert into tmsekolah (kodeyayasan, sekolah, idproduct) select kodeyayasan, "
+                                     "'SMA Lain', 'LAIN' from tmsekolah where kode = $1 returning kode", {school});
+        const qint64 level = f.count("insert into tmkelas (kodesekolah, kelas) values ($1, 'KELAS LAIN') "
+                                     "returning kode", {other});
+        const qint64 otherClass = f.count("insert into tskelas (kodesekolah, kodekelas) values ($1, $2) "
+                                          "returning kode", {other, level});
+        f.count("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif) "
+                "values ($1, $2, $3, $4, true) returning kode",
+                {other, f.context.session().year, student, otherClass});
+        w.findChild<QPushButton *>("btnedit")->click();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        for (int i = 0; i < w.list->recordCount(); ++i)
+            if (w.list->valueAt(i, "kodesiswa").toLongLong() == student)
+                QCOMPARE(w.list->valueAt(i, "skelas").toString(), ownClass);
         w.findChild<QPushButton *>("RzBitBtn1")->click();   // loads the signer; the preview opens
         checkPrintout(w.report);
         for (QWidget *preview : QApplication::topLevelWidgets())
