@@ -7,6 +7,7 @@
 #include "kit/windowregistry.h"
 #include "payments/paymentswindows.h"
 #include "records/recordswindows.h"
+#include "savings/savingswindows.h"
 
 void registerAllWindows(WindowRegistry &windows)
 {
@@ -16,4 +17,5 @@ void registerAllWindows(WindowRegistry &windows)
     registerRecordsWindows(windows);
     registerPaymentsWindows(windows);
     registerCashbookWindows(windows);
+    registerSavingsWindows(windows);
 }

@@ -181,6 +181,10 @@ Params pickParams(const Db &db)
                            "join tdtransaksi d on d.kodemtransaksi = h.kode "
                            "where h.kodeperiode = $1 and d.kodejenispembayaran = $2",
         {"placement", "peritem"});
+    put("yearfrom", kDate, "select ($1::date - interval '1 year' + interval '1 day')::date", {"to"});
+    put("saver", kUntyped, "select s.barcode from tsiswa s join ttabungan t on t.kodesiswa = s.kode "
+                           "where s.kodesekolah = $1 group by s.kode, s.barcode "
+                           "order by count(*) desc, s.kode limit 1", {"school"});
     put("nota", kUntyped, "select nota from tmtransaksi where kodeperiode = $1 "
                           "order by tgl desc, kode desc limit 1", {"placement"});
     return p;
@@ -216,6 +220,40 @@ Params pickParams(const Db &db)
     "      from tskelas k left join tmkelas l on l.kode = k.kodekelas "                   \
     "      left join tmjurusan j on j.kode = k.kodejurusan "                              \
     "      left join tmruang r on r.kode = k.koderuang where k.kode = $5), "
+
+// The savings report as the window reads it: the class shown is the
+// student's placement in the school, this year's first.
+#define SAVINGS_CLASS(row, classes)                                                         \
+    "left join (select distinct on (p.kodesiswa) p.kodesiswa, p.kodeskelas from tperiode p " \
+    "    where p.kodesekolah = $1 "                                                         \
+    "    order by p.kodesiswa, p.kodethnpelajaran = $2 desc, p.kode desc) c "                \
+    "    on c.kodesiswa = " row ".kodesiswa "                                               \
+    "left join (" classes ") k on k.kode = c.kodeskelas "
+#define SAVINGS_REPORT_VIEW                                                                 \
+    "select l.kode, l.kodesiswa, l.tgl, l.nota, l.noinduk, l.nama, k.skelas, l.ket, l.debet, l.kredit, " \
+    "       l.petugas, l.kodeuser from qrlaporantabungan l "                               \
+    SAVINGS_CLASS("l", "select kode, skelas from qrskelas where kodesekolah = $1")         \
+    "where l.kodesekolah = $1 and l.tgl >= $3 and l.tgl <= $4 order by l.tgl, l.kode"
+#define SAVINGS_REPORT_FLOOR                                                                \
+    "with m as (select t.kode, t.kodesiswa, t.tgl, t.nota, s.noinduk, s.nama, t.ket, "      \
+    "       round(coalesce(t.debet, 0)::numeric, 2)::float8 as debet, "                     \
+    "       round(coalesce(t.kredit, 0)::numeric, 2)::float8 as kredit, u.nama as petugas, t.kodeuser " \
+    "    from tsiswa s cross join lateral (select * from ttabungan t where t.kodesiswa = s.kode " \
+    "        and t.tgl >= $3 and t.tgl <= $4 offset 0) t left join tuser u on u.kode = t.kodeuser " \
+    "    where s.kodesekolah = $1 "                                                          \
+    "    union all "                                                                        \
+    "    select -h.kode, p.kodesiswa, h.tgl, h.nota, s.noinduk, s.nama, 'Pembayaran Nota ' || h.nota, " \
+    "       0::float8, round(coalesce((select sum(d.debet::numeric) from tdtransaksi d "     \
+    "                                  where d.kodemtransaksi = h.kode), 0), 2)::float8, u.nama, h.kodeuser " \
+    "    from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "                     \
+    "    left join tsiswa s on s.kode = p.kodesiswa left join tuser u on u.kode = h.kodeuser " \
+    "    where h.kodesekolah = $1 and h.tgl >= $3 and h.tgl <= $4 and h.isprint and h.kodemelalui = 2) " \
+    "select m.kode, m.kodesiswa, m.tgl, m.nota, m.noinduk, m.nama, k.skelas, m.ket, m.debet, m.kredit, " \
+    "       m.petugas, m.kodeuser from m "                                                  \
+    SAVINGS_CLASS("m", "select k.kode, " SKELAS " as skelas from tskelas k "                 \
+                  "left join tmkelas l on l.kode = k.kodekelas left join tmjurusan j on j.kode = k.kodejurusan " \
+                  "left join tmruang r on r.kode = k.koderuang where k.kodesekolah = $1")  \
+    "order by m.tgl, m.kode"
 
 // The class's placements, fees, discounts (month 0) and dues of one
 // installment type ($3): shared by the installment arrears and recap floors.
@@ -609,6 +647,54 @@ const std::vector<Case> &cases()
          "                         where p.kodesiswa = s.kode and h.isprint and h.kodemelalui = 2), 0), 2)::float8 "
          "         as saldo "
          "from tsiswa s where s.kode = $1"},
+
+        {"savings report of a school, a month", "qrlaporantabungan",
+         {"school", "year", "from", "to"},
+         SAVINGS_REPORT_VIEW,
+         SAVINGS_REPORT_FLOOR},
+
+        {"savings report of a school, a year", "qrlaporantabungan",
+         {"school", "year", "yearfrom", "to"},
+         SAVINGS_REPORT_VIEW,
+         SAVINGS_REPORT_FLOOR},
+
+        {"savings statement of a student, a year", "qrlaporantabungan",
+         {"school", "saver", "yearfrom", "to"},
+         "select kode, kodesiswa, tgl, nota, ket, debet, kredit, petugas from qrlaporantabungan "
+         "where kodesekolah = $1 and barcode = $2 and tgl >= $3 and tgl <= $4 order by tgl, kode",
+         "select t.kode, t.kodesiswa, t.tgl, t.nota, t.ket, "
+         "       round(coalesce(t.debet, 0)::numeric, 2)::float8 as debet, "
+         "       round(coalesce(t.kredit, 0)::numeric, 2)::float8 as kredit, u.nama as petugas "
+         "from tsiswa s join ttabungan t on t.kodesiswa = s.kode left join tuser u on u.kode = t.kodeuser "
+         "where s.kodesekolah = $1 and s.barcode = $2 and t.tgl >= $3 and t.tgl <= $4 "
+         "union all "
+         "select -h.kode, p.kodesiswa, h.tgl, h.nota, 'Pembayaran Nota ' || h.nota, 0::float8, "
+         "       round(coalesce((select sum(d.debet::numeric) from tdtransaksi d "
+         "                       where d.kodemtransaksi = h.kode), 0), 2)::float8, u.nama "
+         "from tsiswa s join tperiode p on p.kodesiswa = s.kode join tmtransaksi h on h.kodeperiode = p.kode "
+         "left join tuser u on u.kode = h.kodeuser "
+         "where s.barcode = $2 and h.kodesekolah = $1 and h.tgl >= $3 and h.tgl <= $4 "
+         "and h.isprint and h.kodemelalui = 2 order by 3, 1"},
+
+        {"savings balance recap of a class", "qrrekapsaldo",
+         {"school", "year", "class"},
+         "select kode, kodesiswa, noinduk, nama, skelas, saldo from qrrekapsaldo "
+         "where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $3 order by nama, kode",
+         "with p as (select kode, kodesiswa, kodeskelas from tperiode "
+         "           where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $3), "
+         "m as (select t.kodesiswa, sum(t.debet::numeric) as masuk, sum(t.kredit::numeric) as keluar "
+         "      from p join ttabungan t on t.kodesiswa = p.kodesiswa group by t.kodesiswa), "
+         "x as (select q.kodesiswa, sum(d.debet::numeric) as bayar from (select distinct kodesiswa from p) ps "
+         "      join tperiode q on q.kodesiswa = ps.kodesiswa join tmtransaksi h on h.kodeperiode = q.kode "
+         "      join tdtransaksi d on d.kodemtransaksi = h.kode "
+         "      where h.isprint and h.kodemelalui = 2 group by q.kodesiswa) "
+         "select p.kode, p.kodesiswa, s.noinduk, s.nama, " SKELAS " as skelas, "
+         "       round(coalesce(m.masuk, 0) - coalesce(m.keluar, 0) - coalesce(x.bayar, 0), 2)::float8 as saldo "
+         "from p left join tsiswa s on s.kode = p.kodesiswa "
+         "left join tskelas k on k.kode = p.kodeskelas left join tmkelas l on l.kode = k.kodekelas "
+         "left join tmjurusan j on j.kode = k.kodejurusan left join tmruang r on r.kode = k.koderuang "
+         "left join m on m.kodesiswa = p.kodesiswa left join x on x.kodesiswa = p.kodesiswa "
+         "order by s.nama, p.kode"},
 
         {"barcode lookup", "qrvsiswa",
          {"school", "year", "barcode"},

@@ -61,6 +61,8 @@ QString duplicateText(const QString &constraint)
          QStringLiteral("No. Referensi sudah dipakai kas lain, silakan ulangi")},
         {QStringLiteral("tbukubendahara_nota_key"),
          QStringLiteral("No. Referensi sudah dipakai kas bendahara lain, silakan ulangi")},
+        {QStringLiteral("ttabungan_ke_key"),
+         QStringLiteral("No. Referensi tabungan sudah dipakai, silakan ulangi")},
     };
     return texts.value(constraint, QStringLiteral("Data sudah ada"));
 }

@@ -1,0 +1,84 @@
+#include "savings/movementdialog.h"
+
+#include "data/connection.h"
+#include "data/dberror.h"
+#include "kit/buttons.h"
+#include "kit/messages.h"
+#include "kit/moneyedit.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+MovementDialog::MovementDialog(const WindowContext &context, SavingsKind kind,
+                               const QString &className, const QString &caption, QWidget *parent)
+    : FormDialog(parent, className, caption), m_context(context), m_kind(kind)
+{
+    numberEdit = new QLineEdit(this);
+    numberEdit->setObjectName(QStringLiteral("cxTextEdit2"));
+    numberEdit->setReadOnly(true);
+    numberEdit->setStyleSheet(QStringLiteral("background: #d4d4d4"));
+    amountEdit = new MoneyEdit(this);
+    amountEdit->setObjectName(QStringLiteral("cxCurrencyEdit1"));
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("No. Referensi"), numberEdit);
+    if (kind == SavingsKind::Withdrawal) {
+        noteEdit = new QPlainTextEdit(this);
+        noteEdit->setObjectName(QStringLiteral("cxMemo1"));
+        noteEdit->setFixedHeight(60);
+        form->addRow(QStringLiteral("Keterangan"), noteEdit);
+    }
+    form->addRow(QStringLiteral("Sebesar"), amountEdit);
+
+    postButton = newBarButton(QStringLiteral("btnhapus"), QStringLiteral("Post"), this);
+    closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
+    connect(postButton, &QPushButton::clicked, this, [this] { post(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(postButton);
+    buttons->addWidget(closeButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    setMinimumWidth(380);
+}
+
+void MovementDialog::prepare(const Prepared &prepared)
+{
+    m_prepared = prepared;
+    numberEdit->setText(prepared.number.nota);
+}
+
+bool MovementDialog::post()
+{
+    if (amountEdit->value() <= Money()) {
+        amountEdit->setFocus();
+        return false;
+    }
+    SavingsMovement movement;
+    movement.kind = m_kind;
+    movement.student = m_prepared.student;
+    movement.date = m_prepared.date;
+    movement.amount = amountEdit->value();
+    if (noteEdit)
+        movement.note = noteEdit->toPlainText();
+    try {
+        m_saved = SavingsStore(m_context.connection(), m_context.session).save(movement);
+    } catch (const DbError &e) {
+        Messages::databaseError(e);
+        return false;
+    }
+    if (!m_saved.refused.isEmpty()) {
+        Messages::warning(m_saved.refused);
+        amountEdit->setFocus();
+        return false;
+    }
+    accept();
+    return true;
+}

@@ -1,0 +1,289 @@
+// The savings windows on the demo school, driven as a clerk would: the
+// counter (deposit, withdrawal, "Baru", the receipt), the statement against
+// the balance, the balance recap against its students' balances, and the
+// report's class filter.
+#include "../reports/reportfixture.h"
+#include "tests/records/studentfixture.h"
+
+#include "data/connection.h"
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
+#include "kit/dbgrideh.h"
+#include "kit/lookupbox.h"
+#include "kit/messages.h"
+#include "kit/modal.h"
+#include "kit/moneyedit.h"
+#include "kit/report/report.h"
+#include "savings/movementdialog.h"
+#include "kit/studentpanel.h"
+#include "savings/ulaporantabungan.h"
+#include "savings/urekapsaldo.h"
+#include "savings/urekaptabungan.h"
+#include "savings/utabungansiswa.h"
+#include "kit/daterange.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ReportFixture;
+
+namespace {
+
+RowSet sql(const QString &text, const QVariantList &params = {})
+{
+    return Connection::instance().query(text, params);
+}
+
+struct Fixture : StudentFixture {
+    qint64 balance(qint64 student) const
+    {
+        return qint64(sql("select saldo from qrsaldotabungan where kodesiswa = $1", {student}).scalar().toDouble());
+    }
+
+    // An active placement of this year without savings: its barcode and student.
+    std::pair<QString, qint64> saver()
+    {
+        const RowSet r = sql("select s.barcode, s.kode from tperiode p join tsiswa s on s.kode = p.kodesiswa "
+                             "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and p.isaktif "
+                             "and not exists (select 1 from ttabungan t where t.kodesiswa = s.kode) "
+                             "order by p.kode limit 1",
+                             {context.session().school, context.session().year});
+        return {r.value(0, 0).toString(), r.value(0, 1).toLongLong()};
+    }
+};
+
+// Answers the next dialog with an amount (and a note), pressing "Post".
+void postWith(Fixture &f, qint64 amount, const QString &note = QString(), bool *stayedOpen = nullptr)
+{
+    f.drive = [=](QDialog *d) {
+        auto *dialog = qobject_cast<MovementDialog *>(d);
+        dialog->amountEdit->setValue(Money::rupiah(amount));
+        if (dialog->noteEdit)
+            dialog->noteEdit->setPlainText(note);
+        dialog->postButton->click();
+        if (stayedOpen)
+            *stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
+        return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}
+
+// The window's printout lays out from its list with every name it uses bound.
+void checkPrintout(Report *report)
+{
+    QVERIFY(report->isLoaded());
+    QVERIFY(report->prepare());
+    QVERIFY2(report->warnings().isEmpty(), qPrintable(report->warnings().join(", ")));
+}
+
+} // namespace
+
+class TestSavingsWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initTestProgram(); }
+
+    // Deposit, withdrawal within the balance, one above it, then the receipt.
+    void counterRecordsAndPrints()
+    {
+        Fixture f;
+        const auto [barcode, student] = f.saver();
+        Tftabungansiswa w(f.context);
+        w.FormShow();
+        QVERIFY(!w.cancelButton->isEnabled());
+        w.studentPanel->barcodeEdit->setText(barcode);
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        QCOMPARE(w.studentPanel->student(), student);
+        QCOMPARE(w.balanceEdit->text(), "0");
+
+        const QDate day(2027, 2, 8);
+        w.dateEdit->setDate(day);
+        postWith(f, 150000);
+        w.depositButton->click();
+        QCOMPARE(w.nota(), QStringLiteral("1%1%2").arg(student).arg("0802271"));
+        QCOMPARE(w.movements->recordCount(), 1);
+        QCOMPARE(w.balanceEdit->text(), "150.000");
+
+        bool stayedOpen = false;
+        postWith(f, 150001, QStringLiteral("Beli buku"), &stayedOpen);
+        w.withdrawButton->click();
+        QVERIFY(stayedOpen);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                 QStringList{"Saldo Tabungan Tidak Cukup, Saldo : Rp. 150.000"});
+        QCOMPARE(f.balance(student), 150000);
+
+        postWith(f, 40000, QStringLiteral("Beli buku"));
+        w.withdrawButton->click();
+        const QString nota = QStringLiteral("2%1%2").arg(student).arg("0802271");
+        QCOMPARE(w.nota(), nota);
+        QCOMPARE(w.balanceEdit->text(), "110.000");
+        QCOMPARE(w.grid->cellText(0, "ket"), "Beli buku");
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("kwitansi.pdf");
+        QString error;
+        QVERIFY2(w.receipt->exportPdf(pdf, &error), qPrintable(error));
+        QVERIFY2(w.receipt->warnings().isEmpty(), qPrintable(w.receipt->warnings().join(", ")));
+        QVERIFY2(pdfInfo(pdf).contains("Page size:       283 x"), qPrintable(pdfInfo(pdf)));   // 100 mm
+        const QString text = pdfText(pdf, 1);
+        const QString name = sql("select nama from tsiswa where kode = $1", {student}).scalar().toString();
+        QVERIFY2(text.contains("Kwitansi Pembayaran"), qPrintable(text));
+        QVERIFY(text.contains(nota));
+        QVERIFY(text.contains(QRegularExpression("Nama\\s+:\\s+" + QRegularExpression::escape(name))));
+        QVERIFY(text.contains(QRegularExpression("Tanggal\\s+:\\s+08/02/2027")));
+        QVERIFY(text.contains(QRegularExpression("\\b1\\s+Beli buku\\s+40.000")));
+        QVERIFY(text.contains(QRegularExpression("Total\\s+40.000")));
+        QVERIFY(text.contains("08 Februari 2027"));
+        QVERIFY(text.contains(QRegularExpression("Petugas\\s+Kasir Uji")));
+    }
+
+    // "Baru" forgets the student, whatever barcode a real student has, and a
+    // movement without a student is refused before any dialog.
+    void newClearsTheStudent()
+    {
+        Fixture f;
+        const auto [barcode, student] = f.saver();
+        sql("update tsiswa set barcode = 'xx' where kode = $1 returning kode", {student});
+        Tftabungansiswa w(f.context);
+        w.FormShow();
+        w.studentPanel->barcodeEdit->setText("xx");
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        QCOMPARE(w.studentPanel->student(), student);
+        w.newMovementButton->click();
+        QCOMPARE(w.studentPanel->student(), 0);
+        QVERIFY(w.studentPanel->nameEdit->text().isEmpty());
+        QVERIFY(w.balanceEdit->text().isEmpty());
+        QCOMPARE(w.movements->recordCount(), 0);
+
+        int dialogs = 0;
+        f.drive = [&](QDialog *) { ++dialogs; return int(QDialog::Rejected); };
+        w.depositButton->click();
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Siswa Belum Dipilih"});
+        QCOMPARE(f.count("select count(*) from ttabungan where kodesiswa = 0 or kodesiswa is null"), 0);
+    }
+
+    // Over a range covering all of a student's movements, deposits less
+    // withdrawals on the statement are the balance, receipts paid from
+    // savings included; after "Baru" nothing is listed.
+    void statementAddsUpToTheBalance()
+    {
+        Fixture f;
+        const RowSet r = sql("select s.barcode, s.kode from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "
+                             "join tsiswa s on s.kode = p.kodesiswa where h.kodesekolah = $1 and h.isprint "
+                             "and h.kodemelalui = 2 and p.isaktif and p.kodethnpelajaran = $2 "
+                             "order by h.kode limit 1",
+                             {f.context.session().school, f.context.session().year});
+        QCOMPARE(r.rowCount(), 1);
+        const QString barcode = r.value(0, 0).toString();
+        const qint64 student = r.value(0, 1).toLongLong();
+        Tfrekaptabungan w(f.context);
+        w.FormShow();
+        w.dateRange->cxDateEdit1->setDate(QDate(2000, 1, 1));
+        w.dateRange->cxDateEdit2->setDate(QDate(2099, 12, 31));
+        w.studentPanel->barcodeEdit->setText(barcode);
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        QCOMPARE(w.studentPanel->student(), student);
+        bool paymentListed = false;
+        for (int i = 0; i < w.list->recordCount(); ++i)
+            paymentListed |= w.list->valueAt(i, "ket").toString().startsWith("Pembayaran Nota");
+        QVERIFY(paymentListed);
+        const qint64 net = qint64(w.list->sum("debet") - w.list->sum("kredit"));
+        QCOMPARE(net, f.balance(student));
+        checkPrintout(w.report);
+
+        w.findChild<QPushButton *>("btnsimpan")->click();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        QCOMPARE(w.list->recordCount(), 0);
+        QVERIFY(w.studentPanel->barcodeEdit->text().isEmpty());
+    }
+
+    // The recap of a class adds up to its students' balances.
+    void recapOfAClass()
+    {
+        Fixture f;
+        const qint64 klass = f.count("select min(p.kodeskelas) from tperiode p join ttabungan t on "
+                                    "t.kodesiswa = p.kodesiswa where p.kodesekolah = $1 and p.kodethnpelajaran = $2",
+                                    {f.context.session().school, f.context.session().year});
+        const qint64 expected = f.count("select sum(q.saldo)::bigint from tperiode p join qrsaldotabungan q "
+                                       "on q.kodesiswa = p.kodesiswa where p.kodeskelas = $1 "
+                                       "and p.kodethnpelajaran = $2",
+                                       {klass, f.context.session().year});
+        QVERIFY(expected > 0);
+        Tfrekapsaldo w(f.context);
+        w.FormShow();
+        QCOMPARE(w.list->recordCount(), 0);
+        w.classBox->setKeyValue(klass);
+        w.findChild<QPushButton *>("btnsimpan")->click();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        QVERIFY(w.list->recordCount() > 0);
+        QCOMPARE(qint64(w.list->sum("saldo")), expected);
+        checkPrintout(w.report);
+    }
+
+    // The class filter lists the class's movements with the class name of
+    // this school, and never another school's.
+    void reportByClass()
+    {
+        Fixture f;
+        const qint64 school = f.context.session().school;
+        const RowSet r = sql("select p.kodeskelas, p.kodesiswa from tperiode p join ttabungan t on "
+                             "t.kodesiswa = p.kodesiswa where p.kodesekolah = $1 and p.kodethnpelajaran = $2 "
+                             "order by p.kode limit 1", {school, f.context.session().year});
+        const qint64 klass = r.value(0, 0).toLongLong();
+        const qint64 expected = f.count("select count(*) from qrlaporantabungan where kodesekolah = $1 and "
+                                       "kodesiswa in (select kodesiswa from tperiode where kodeskelas = $2)",
+                                       {school, klass});
+        Tflaporantabungan w(f.context);
+        w.FormShow();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        w.dateRange->cxDateEdit1->setDate(QDate(2000, 1, 1));
+        w.dateRange->cxDateEdit2->setDate(QDate(2099, 12, 31));
+        f.drive = [&](QDialog *d) {
+            auto *box = d->findChild<LookupBox *>("cxLookupComboBox1");
+            box->setKeyValue(klass);
+            d->findChild<QPushButton *>("RzBitBtn3")->click();
+            return d->result();
+        };
+        w.findChild<QPushButton *>("btnedit")->click();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        QCOMPARE(qint64(w.list->recordCount()), expected);
+        QVERIFY(expected > 0);
+        for (int i = 0; i < w.list->recordCount(); ++i)
+            QVERIFY(!w.list->valueAt(i, "skelas").toString().isEmpty());
+        // A placement of the same student in another school, newer than
+        // this school's, never names the class shown here.
+        const qint64 student = r.value(0, 1).toLongLong();
+        QString ownClass;
+        for (int i = 0; i < w.list->recordCount(); ++i)
+            if (w.list->valueAt(i, "kodesiswa").toLongLong() == student)
+                ownClass = w.list->valueAt(i, "skelas").toString();
+        QVERIFY(!ownClass.isEmpty());
+        const qint64 other = f.count("insert into tmsekolah (kodeyayasan, sekolah, idproduct) select kodeyayasan, "
+                                     "'SMA Lain', 'LAIN' from tmsekolah where kode = $1 returning kode", {school});
+        const qint64 level = f.count("insert into tmkelas (kodesekolah, kelas) values ($1, 'KELAS LAIN') "
+                                     "returning kode", {other});
+        const qint64 otherClass = f.count("insert into tskelas (kodesekolah, kodekelas) values ($1, $2) "
+                                          "returning kode", {other, level});
+        f.count("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, isaktif) "
+                "values ($1, $2, $3, $4, true) returning kode",
+                {other, f.context.session().year, student, otherClass});
+        w.findChild<QPushButton *>("btnedit")->click();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        for (int i = 0; i < w.list->recordCount(); ++i)
+            if (w.list->valueAt(i, "kodesiswa").toLongLong() == student)
+                QCOMPARE(w.list->valueAt(i, "skelas").toString(), ownClass);
+        w.findChild<QPushButton *>("RzBitBtn1")->click();   // loads the signer; the preview opens
+        checkPrintout(w.report);
+        for (QWidget *preview : QApplication::topLevelWidgets())
+            if (preview->objectName() == "frxPreview")
+                preview->close();
+    }
+};
+
+QTEST_MAIN(TestSavingsWindows)
+#include "test_savingswindows.moc"
