@@ -1,7 +1,6 @@
 #include "payments/entrystore.h"
 
 #include "data/connection.h"
-#include "data/locks.h"
 #include "data/session.h"
 #include "payments/receiptheader.h"
 
@@ -55,7 +54,8 @@ EntryStore::EntryStore(Connection &db, qint64 school, qint64 year, qint64 user)
 }
 
 PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
-                               const std::function<Entry()> &read)
+                               const QList<Statement> &reads,
+                               const std::function<Entry(const QList<RowSet> &)> &decide)
 {
     PostedReceipt posted;
     if (payment.type == 0)
@@ -67,64 +67,47 @@ PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
     if (!posted.refused.isEmpty())
         return posted;
 
-    Transaction t(m_db);
-    Locks(m_db).placement(payment.placement);
-    const HeaderRequest request{payment.placement, payment.date, payment.counter,
-                                payment.heldReceipt, payment.channel};
-    ReceiptHeader header(m_db, m_school, m_year, m_user);
-    header.find(request);
-    if (header.settled()) {
+    ReceiptPost post(m_db, m_school, m_year, m_user,
+                     {payment.placement, payment.date, payment.counter, payment.heldReceipt, payment.channel});
+    const QList<RowSet> rows = post.begin(reads);
+    if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");
         return posted;
     }
-    const Entry entry = read();
+    const Entry entry = decide(rows);
     if (!entry.refused.isEmpty()) {
         posted.refused = entry.refused;
         return posted;
     }
-    header.insertIfNew(request);
-    const QString id = header.lineId(request, entry.installment);
-    for (const Line &line : entry.lines) {
-        m_db.exec(QStringLiteral("insert into tdtransaksi (kodemtransaksi, kodejenispembayaran, "
-                                 "kodeuraianpembayaran, kodebulan, ket1, ket2, ket3, ket4, ket5, "
-                                 "angsuranke, debet, kredit, ispembayaran, ismasuk, idtransaksi) "
-                                 "values ($1, $2, $3, 0, $4, $5, $6, $7, $8, $9, $10, 0, true, true, $11)"),
-                  {header.kode(), payment.type, line.item, line.texts.value(0), line.texts.value(1),
-                   line.texts.value(2), line.texts.value(3), line.texts.value(4), entry.installment,
-                   line.amount.toVariant(), id});
-        ++posted.lines;
-    }
-    t.commit();
-    posted.receipt = header.kode();
-    posted.nota = header.nota();
-    posted.counter = header.counter();
-    posted.renumbered = header.renumbered();
-    return posted;
+    for (const Line &line : entry.lines)
+        post.add({payment.type, line.item, 0, line.texts, entry.installment, line.amount});
+    return post.commit();
 }
 
 PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
 {
-    return post(payment, false, [&] {
-        Entry entry;
-        const RowSet due = m_db.query(
-            QStringLiteral("select j.jenispembayaran, t.nama, t.tunggakan, "
+    const QList<Statement> reads{
+        {QStringLiteral("select j.jenispembayaran, t.nama, t.tunggakan, "
                            "  (select coalesce(max(c.angsuranke), 0) + 1 from qrcekperitem c "
                            "   where c.kodeperiode = $1 and c.kodejenispembayaran = j.kode) as ke "
                            "from tmjenispembayaran j left join lateral ("
                            "  select nama, tunggakan from qrtunggakanangsuran "
                            "  where kode = $1 and kodejenispembayaran = j.kode) t on true "
-                           "where j.kode = $2 and j.kodesekolah = $3 and j.isangsuran"),
-            {payment.placement, payment.type, m_school});
+                        "where j.kode = $2 and j.kodesekolah = $3 and j.isangsuran"),
+         {payment.placement, payment.type, m_school}},
+        {QStringLiteral("select kodeuraianpembayaran, uraianpembayaran, totalbayar from qrangsuraninput "
+                        "where kode = $1 and kodejenispembayaran = $2 and totalbayar > 0 "
+                        "order by kodeuraianpembayaran"),
+         {payment.placement, payment.type}}};
+    return post(payment, false, reads, [&](const QList<RowSet> &rows) {
+        Entry entry;
+        const RowSet &due = rows[0];
+        const RowSet &items = rows[1];
         if (due.rowCount() == 0) {
             entry.refused = noType();
             return entry;
         }
         const Money owed = Money::fromVariant(due.value(0, "tunggakan"));
-        const RowSet items = m_db.query(
-            QStringLiteral("select kodeuraianpembayaran, uraianpembayaran, totalbayar from qrangsuraninput "
-                           "where kode = $1 and kodejenispembayaran = $2 and totalbayar > 0 "
-                           "order by kodeuraianpembayaran"),
-            {payment.placement, payment.type});
         // Nothing billed leaves nothing to share by, as much as nothing owed.
         entry.refused = items.rowCount() == 0 ? paidInFull() : owedRefusal(owed, payment.paid);
         if (!entry.refused.isEmpty())
@@ -150,10 +133,8 @@ PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
 
 PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
 {
-    return post(payment, true, [&] {
-        Entry entry;
-        const RowSet due = m_db.query(
-            QStringLiteral("select j.jenispembayaran, t.nama, t.uraianpembayaran, t.tunggakan, "
+    const QList<Statement> reads{
+        {QStringLiteral("select j.jenispembayaran, t.nama, t.uraianpembayaran, t.tunggakan, "
                            "  (select count(*) from qrcekperitem c where c.kodeperiode = $1 "
                            "   and c.kodejenispembayaran = j.kode and c.kodeuraianpembayaran = $4 "
                            "   and c.kodebulan = 0) as earlier, ")
@@ -163,7 +144,10 @@ PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
                            "  where kode = $1 and kodejenispembayaran = j.kode "
                            "  and kodeuraianpembayaran = $4) t on true "
                            "where j.kode = $2 and j.kodesekolah = $3 and j.isperitem"),
-            {payment.placement, payment.type, m_school, payment.item});
+         {payment.placement, payment.type, m_school, payment.item}}};
+    return post(payment, true, reads, [&](const QList<RowSet> &rows) {
+        Entry entry;
+        const RowSet &due = rows[0];
         const Money owed = Money::fromVariant(due.value(0, "tunggakan"));
         entry.refused = choiceRefusal(due);
         if (entry.refused.isEmpty())
@@ -186,10 +170,8 @@ PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
 
 PostedReceipt EntryStore::postVoluntary(const EntryPayment &payment)
 {
-    return post(payment, true, [&] {
-        Entry entry;
-        const RowSet gift = m_db.query(
-            QStringLiteral("select j.jenispembayaran, u.uraianpembayaran, s.nama, ") + kNextOfType
+    const QList<Statement> reads{
+        {QStringLiteral("select j.jenispembayaran, u.uraianpembayaran, s.nama, ") + kNextOfType
                 + QStringLiteral("from tmjenispembayaran j "
                            "join tperiode p on p.kode = $1 and p.kodesekolah = j.kodesekolah "
                            "left join tsiswa s on s.kode = p.kodesiswa "
@@ -197,7 +179,10 @@ PostedReceipt EntryStore::postVoluntary(const EntryPayment &payment)
                            "  where kodesekolah = $3 and kodethnpelajaran = $5 "
                            "  and kodejenispembayaran = j.kode and kodeuraianpembayaran = $4 limit 1) u on true "
                            "where j.kode = $2 and j.kodesekolah = $3 and j.issukarela"),
-            {payment.placement, payment.type, m_school, payment.item, m_year});
+         {payment.placement, payment.type, m_school, payment.item, m_year}}};
+    return post(payment, true, reads, [&](const QList<RowSet> &rows) {
+        Entry entry;
+        const RowSet &gift = rows[0];
         entry.refused = choiceRefusal(gift);
         if (!entry.refused.isEmpty())
             return entry;

@@ -17,6 +17,8 @@
 // of it. A voluntary gift is one line of any amount above 0.
 #include "payments/paymentstore.h"
 
+#include "data/connection.h"
+
 #include <QDate>
 #include <QVariant>
 #include <functional>
@@ -57,10 +59,11 @@ public:
     };
 
 private:
-    // Checks, locks, finds the header, asks `read` (under the lock) for the
-    // lines, writes header and lines.
-    PostedReceipt post(const EntryPayment &payment, bool needsItem,
-                       const std::function<Entry()> &read);
+    // Checks, then one round trip for the lock, the header and `reads`;
+    // `decide` turns their rows into the lines or a refusal; a second round
+    // trip writes them.
+    PostedReceipt post(const EntryPayment &payment, bool needsItem, const QList<Statement> &reads,
+                       const std::function<Entry(const QList<RowSet> &)> &decide);
 
     Connection &m_db;
     qint64 m_school;

@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/locks.h"
 #include "data/session.h"
+#include "payments/receiptheader.h"
 
 namespace {
 
@@ -22,42 +23,12 @@ struct MonthDue {
     qint64 installment = 1;   // angsuranke of this post's lines
 };
 
-// total in proportion to the weights: each share rounded to whole Rupiah,
-// the last takes the remainder. The weights must not all be 0.
-QList<Money> shares(Money total, const QList<Money> &weights)
-{
-    __int128 sum = 0;
-    for (const Money &w : weights)
-        sum += w.rupiah();
-    QList<Money> out;
-    Money given;
-    for (int i = 0; i < weights.size(); ++i) {
-        if (i == weights.size() - 1) {
-            out.append(total - given);
-            break;
-        }
-        const __int128 scaled = static_cast<__int128>(total.rupiah()) * weights[i].rupiah();
-        const Money share = Money::rupiah(static_cast<qint64>((2 * scaled + sum) / (2 * sum)));
-        out.append(share);
-        given += share;
-    }
-    return out;
-}
-
 QString placementDigits(qint64 placement)
 {
     return QStringLiteral("%1").arg(placement, 4, 10, QLatin1Char('0'));
 }
 
 } // namespace
-
-struct PaymentStore::Header {
-    qint64 kode = 0;   // 0: to be inserted
-    QString nota;
-    qint64 counter = 0;
-    bool settled = false;
-    bool renumbered = false;
-};
 
 QString ReceiptNumber::format(qint64 school, const QDate &date, qint64 year, qint64 placement,
                               qint64 counter)
@@ -111,19 +82,10 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
         if (!months.contains(m))
             months.append(m);
 
-    // One round trip: BEGIN, the placement's lock, then everything the post
-    // decides on, each read by a statement of its own after the lock.
-    Transaction t(m_db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-    const QVariantList day{m_school, payment.placement, payment.date};
-    QList<Statement> reads{
-        Locks(m_db).placementStatement(payment.placement),
-        {QStringLiteral("select kode, nota, isprint from tmtransaksi where kodesekolah = $1 "
-                        "and kodeperiode = $2 and tgl = $3 and ke = $4"),
-         day + QVariantList{payment.counter}},
-        {QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
-                        "where kodesekolah = $1 and kodeperiode = $2 and tgl = $3"),
-         day}};
-    constexpr int kFirstMonth = 3, kPerMonth = 4;
+    ReceiptPost post(m_db, m_school, m_year, m_user,
+                     {payment.placement, payment.date, payment.counter, payment.heldReceipt, payment.channel});
+    QList<Statement> reads;
+    constexpr int kPerMonth = 4;
     for (qint64 month : months) {
         reads << Statement{QStringLiteral("select b.bulan, t.jenispembayaran, t.nama, t.tunggakan "
                                           "from tmbulan b left join lateral ("
@@ -145,24 +107,8 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
                                           "and kodejenispembayaran = $2 and kodebulan = $3"),
                            {payment.placement, payment.type, month}};
     }
-    const QList<RowSet> rows = t.batch(reads);
-
-    // The header the caller holds, or a new one at the counter asked for,
-    // or at the next free counter when that one is another cashier's now.
-    Header h;
-    h.counter = payment.counter;
-    const RowSet &found = rows[1];
-    const qint64 nextFree = rows[2].scalar().toLongLong();
-    if (h.counter >= 1 && found.rowCount() == 1
-        && found.value(0, "kode").toLongLong() == payment.heldReceipt) {
-        h.kode = payment.heldReceipt;
-        h.nota = found.value(0, "nota").toString();
-        h.settled = found.value(0, "isprint").toBool();
-    } else if (h.counter < 1 || found.rowCount() != 0) {
-        h.renumbered = h.counter >= 1;
-        h.counter = nextFree;
-    }
-    if (h.settled) {
+    const QList<RowSet> rows = post.begin(reads);
+    if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");
         return posted;
     }
@@ -170,8 +116,8 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
     QList<MonthDue> dues;
     Money owed;
     for (int m = 0; m < months.size(); ++m) {
-        const RowSet &row = rows[kFirstMonth + kPerMonth * m];
-        const RowSet &items = rows[kFirstMonth + kPerMonth * m + 1];
+        const RowSet &row = rows[kPerMonth * m];
+        const RowSet &items = rows[kPerMonth * m + 1];
         MonthDue due;
         due.month = months[m];
         due.monthName = row.value(0, "bulan").toString();
@@ -194,12 +140,12 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
             posted.refused = QStringLiteral("Pembayaran Sudah Lunas");
             return posted;
         }
-        if (h.kode != 0 && rows[kFirstMonth + kPerMonth * m + 2].scalar().toLongLong() > 0) {
+        if (post.receipt() != 0 && rows[kPerMonth * m + 2].scalar().toLongLong() > 0) {
             posted.refused = due.typeName + QStringLiteral(" Bulan ") + due.monthName
                 + QStringLiteral(" Sudah Bayar!");
             return posted;
         }
-        due.installment = rows[kFirstMonth + kPerMonth * m + 3].scalar().toLongLong();
+        due.installment = rows[kPerMonth * m + 3].scalar().toLongLong();
         owed += due.owed;
         dues.append(due);
     }
@@ -208,65 +154,28 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
         return posted;
     }
 
-    // The second round trip: the header if new, the lines, the receipt as
-    // it now stands, and COMMIT. The lines find their header by its unique
-    // placement, day and counter, so a new header's key need not come back first.
-    QList<Statement> writes;
-    if (h.kode == 0) {
-        h.nota = ReceiptNumber::format(m_school, payment.date, m_year, payment.placement, h.counter);
-        writes << Statement{QStringLiteral("insert into tmtransaksi (nota, kodeperiode, tgl, ke, "
-                                           "kodesekolah, kodethnpelajaran, kodeuser, kodemelalui) "
-                                           "values ($1, $2, $3, $4, $5, $6, $7, "
-                                           "coalesce($8, (select min(kode) from tmelalui)))"),
-                            {h.nota, payment.placement, payment.date, h.counter, m_school, m_year,
-                             m_user, payment.channel}};
-    }
-    const QVariantList key{m_school, payment.placement, payment.date, h.counter};
-
     QList<Money> monthWeights;
     for (const MonthDue &due : dues)
         monthWeights.append(due.owed);
-    const QList<Money> monthShares = shares(payment.paid, monthWeights);
-    const QString idPrefix = payment.date.toString(QStringLiteral("ddMMyy")) + QString::number(m_year)
-        + placementDigits(payment.placement) + QString::number(h.counter);
+    const QList<Money> monthShares = sharesByWeight(payment.paid, monthWeights);
     for (int m = 0; m < dues.size(); ++m) {
         const MonthDue &due = dues[m];
         QList<Money> costs;
         for (const Item &item : due.items)
             costs.append(item.cost);
-        const QList<Money> amounts = shares(monthShares[m], costs);
+        const QList<Money> amounts = sharesByWeight(monthShares[m], costs);
         const QString month = QStringLiteral(" Bulan ") + due.monthName;
         const QString by = QStringLiteral(" Oleh ") + due.studentName;
         const QString pay = QStringLiteral("Pembayaran ");
         for (int i = 0; i < due.items.size(); ++i) {
             const QString &item = due.items[i].name;
-            writes << Statement{QStringLiteral("insert into tdtransaksi (kodemtransaksi, kodejenispembayaran, "
-                                               "kodeuraianpembayaran, kodebulan, ket1, ket2, ket3, ket4, ket5, "
-                                               "angsuranke, debet, kredit, ispembayaran, ismasuk, idtransaksi) "
-                                               "values (%1, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, 0, "
-                                               "true, true, $15)")
-                                    .arg(CashierReads::receiptKeySql()),
-                                key + QVariantList{payment.type, due.items[i].kode, due.month,
-                                                   due.typeName + month, pay + item + month,
-                                                   pay + due.typeName + by, pay + item + month + by,
-                                                   pay + due.typeName + month + by, due.installment,
-                                                   amounts[i].toVariant(),
-                                                   idPrefix + QString::number(due.installment)}};
-            ++posted.lines;
+            post.add({payment.type, due.items[i].kode, due.month,
+                      {due.typeName + month, pay + item + month, pay + due.typeName + by,
+                       pay + item + month + by, pay + due.typeName + month + by},
+                      due.installment, amounts[i]});
         }
     }
-    const QList<Statement> readBack = CashierReads::receiptStatements(CashierReads::receiptKeySql(), key);
-    QList<RowSet> done = t.commit(writes + readBack);
-    // A COMMIT found committed after its answer was lost brings no rows back.
-    if (done.isEmpty())
-        done = m_db.batch(readBack);
-    posted.shown = CashierReads::receiptFrom(done[done.size() - 2], done[done.size() - 1]);
-
-    posted.receipt = posted.shown.receipt;
-    posted.nota = h.nota;
-    posted.counter = h.counter;
-    posted.renumbered = h.renumbered;
-    return posted;
+    return post.commit();
 }
 
 namespace {

@@ -109,7 +109,6 @@ public:
     CancelledReceipt cancel(qint64 receipt);
 
 private:
-    struct Header;
     qint64 nextCounter(qint64 placement, const QDate &date);
 
     Connection &m_db;

@@ -1,17 +1,34 @@
 #pragma once
-// The receipt header a post writes its lines under, found or made inside
-// the post's transaction with the placement already locked: the header the
-// caller holds, else a new one at the counter asked for, else (another
-// cashier took that counter since) a new one at the next free counter.
+// One post of receipt lines in two round trips, shared by every kind of fee.
+// The first sends BEGIN, the placement's lock, the header at the counter
+// asked for, the next free counter and the post's own reads (each after the
+// lock, so each sees what a cashier before it committed). The header is
+// the one the caller holds, else a new one at the counter asked for, else
+// (another cashier took that counter since) a new one at the next free
+// counter. The second round trip sends the header if new, the lines, the
+// receipt as it then stands and COMMIT. A post that refuses after the first
+// round trip just returns: its transaction rolls back and nothing is written.
+//
+//   ReceiptPost post(db, school, year, user, request);
+//   const QList<RowSet> rows = post.begin({... the kind's reads ...});
+//   if (post.settled()) refuse "Nota Sudah Dibayar";
+//   ... decide from rows; post.add(line) ...
+//   return post.commit();
+//
 // Also the whole-Rupiah split every post shares an amount with.
 #include "data/money.h"
+#include "payments/paymentstore.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <memory>
 
 class Connection;
+class Transaction;
+struct Statement;
 
 struct HeaderRequest {
     qint64 placement = 0;     // kodeperiode
@@ -21,37 +38,44 @@ struct HeaderRequest {
     QVariant channel;         // kodemelalui of a new header; null: the first channel
 };
 
-class ReceiptHeader {
+struct PostLine {
+    qint64 type = 0;          // kodejenispembayaran
+    qint64 item = 0;          // kodeuraianpembayaran
+    qint64 month = 0;         // kodebulan; 0 outside the monthly fees
+    QStringList texts;        // ket1 to ket5
+    qint64 installment = 1;   // angsuranke
+    Money amount;             // debet
+};
+
+class ReceiptPost {
 public:
-    ReceiptHeader(Connection &db, qint64 school, qint64 year, qint64 user);
+    ReceiptPost(Connection &db, qint64 school, qint64 year, qint64 user, const HeaderRequest &request);
+    ~ReceiptPost();
 
-    // Looks the header up; call with the placement locked. Writes nothing.
-    void find(const HeaderRequest &request);
-    // Inserts the header when find() found none.
-    void insertIfNew(const HeaderRequest &request);
+    // The first round trip; gives the rows of `reads`, in order.
+    QList<RowSet> begin(const QList<Statement> &reads);
 
-    qint64 kode() const { return m_kode; }
-    const QString &nota() const { return m_nota; }
-    qint64 counter() const { return m_counter; }
     bool settled() const { return m_settled; }
-    bool renumbered() const { return m_renumbered; }
+    // The header posted into: its key (0 while it is to be inserted).
+    qint64 receipt() const { return m_kode; }
 
-    // The id the lines of one post share: date, year, placement and counter
-    // as on the receipt, then the installment.
-    QString lineId(const HeaderRequest &request, qint64 installment) const;
-
-    qint64 nextCounter(qint64 placement, const QDate &date);
+    void add(const PostLine &line);
+    // The second round trip. Throws DbError.
+    PostedReceipt commit();
 
 private:
     Connection &m_db;
     qint64 m_school;
     qint64 m_year;
     qint64 m_user;
+    HeaderRequest m_request;
+    std::unique_ptr<Transaction> m_transaction;
     qint64 m_kode = 0;
     QString m_nota;
     qint64 m_counter = 0;
     bool m_settled = false;
     bool m_renumbered = false;
+    QList<PostLine> m_lines;
 };
 
 // total in proportion to the weights, each share whole Rupiah rounded half

@@ -48,9 +48,15 @@ private slots:
         EntryFixture f;
         const qint64 type = f.addType("isangsuran", "Gedung", fees).first();
         PostedReceipt last;
-        for (qint64 paid : posts)
+        for (qint64 paid : posts) {
+            // A post, refused or not, is two round trips across the link.
+            const qint64 before = Connection::instance().roundTrips();
             last = f.entries().postInstallment(f.entry(type, 0, paid));
+            QCOMPARE(Connection::instance().roundTrips() - before, qint64(2));
+        }
         QCOMPARE(last.refused, refused);
+        if (refused.isEmpty())
+            QCOMPARE(last.shown.lines.rowCount(), qsizetype(lines.size()));
         QCOMPARE(f.headers(), qint64(posts.size() - (refused.isEmpty() ? 0 : 1)));
         QCOMPARE(f.amounts(last.receipt), lines);
         if (refused.isEmpty()) {
