@@ -105,6 +105,10 @@ cross join lateral (
 comment on view qrtotaltransaksi is
     'One row per receipt header; a header without lines totals 0.';
 
+-- The payment report of one school and month looks the student up once per
+-- receipt's placement and the class once per class of those placements
+-- (each lookup is a limited subquery, so the planner keeps it a lookup),
+-- instead of joining every class of the server, which it hashes whole.
 create view qrlaporanpembayaran as
 select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
        h.kodeperiode, p.noinduk, p.nama, k.skelas, p.kodeskelas,
@@ -115,9 +119,6 @@ select d.kode, h.kodesekolah, h.kodethnpelajaran, h.tgl, h.ke, h.nota,
        round(coalesce(d.debet, 0)::numeric, 2)::double precision as debet
 from tdtransaksi d
 join tmtransaksi h on h.kode = d.kodemtransaksi
--- The placement and its student are looked up per receipt (the key is
--- unique, so the limit changes nothing); a plain join lets the planner hash
--- every placement of the server to list one school's month.
 left join lateral (
     select p.kodeskelas, s.noinduk, s.nama
     from tperiode p
@@ -125,7 +126,9 @@ left join lateral (
     where p.kode = h.kodeperiode
     limit 1
 ) p on true
-left join qrskelas k on k.kode = p.kodeskelas
+left join lateral (
+    select k.skelas from qrskelas k where k.kode = p.kodeskelas limit 1
+) k on true
 left join tuser u on u.kode = h.kodeuser
 left join tmelalui m on m.kode = h.kodemelalui
 order by h.tgl, d.kode;
@@ -779,33 +782,58 @@ comment on view qrsaldotabungan is
     'withdrawals less the settled receipts paid through the savings channel '
     '(kodemelalui 2), so the same savings cannot pay twice.';
 
+-- The savings report and statement read one school's (or one student's)
+-- movements: reach them through the school's students and the movements'
+-- index by student, never by scanning every school's movements of the range.
+-- The fence (offset 0) keeps the planner from turning this into a scan of
+-- all schools' movements (by date or whole), which it prefers for longer
+-- ranges. The operator's name is joined once, outside the branches.
+-- Movements without a student keep their row.
 create view qrlaporantabungan as
-select t.kode, t.kodesiswa, s.kodesekolah, t.ke, t.kodeuser,
-       s.noinduk, s.barcode, s.nama, t.tgl, t.nota, t.ket,
-       round(coalesce(t.debet, 0)::numeric, 2)::double precision as debet,
-       round(coalesce(t.kredit, 0)::numeric, 2)::double precision as kredit,
-       t.isdebet, u.nama as petugas
-from ttabungan t
-left join tsiswa s on s.kode = t.kodesiswa
-left join tuser u on u.kode = t.kodeuser
-union all
-select -h.kode, p.kodesiswa, h.kodesekolah, h.ke, h.kodeuser,
-       s.noinduk, s.barcode, s.nama, h.tgl,
-       h.nota, 'Pembayaran Nota ' || h.nota,
-       0::double precision,
-       round(coalesce(x.total, 0), 2)::double precision,
-       false, u.nama
-from tmtransaksi h
-join tperiode p on p.kode = h.kodeperiode
-left join tsiswa s on s.kode = p.kodesiswa
-left join tuser u on u.kode = h.kodeuser
-cross join lateral (
-    select sum(d.debet::numeric) as total
-    from tdtransaksi d
-    where d.kodemtransaksi = h.kode
+select x.kode, x.kodesiswa, x.kodesekolah, x.ke, x.kodeuser,
+       x.noinduk, x.barcode, x.nama, x.tgl, x.nota, x.ket,
+       x.debet, x.kredit, x.isdebet, u.nama as petugas
+from (
+    select t.kode, t.kodesiswa, s.kodesekolah, t.ke, t.kodeuser,
+           s.noinduk, s.barcode, s.nama, t.tgl, t.nota, t.ket,
+           t.debet, t.kredit, t.isdebet
+    from tsiswa s
+    cross join lateral (
+        select m.kode, m.kodesiswa, m.ke, m.kodeuser, m.tgl, m.nota, m.ket,
+               round(coalesce(m.debet, 0)::numeric, 2)::double precision as debet,
+               round(coalesce(m.kredit, 0)::numeric, 2)::double precision as kredit,
+               m.isdebet
+        from ttabungan m
+        where m.kodesiswa = s.kode
+        offset 0
+    ) t
+    union all
+    select t.kode, t.kodesiswa, null::bigint, t.ke, t.kodeuser,
+           null::varchar(50), null::varchar(50), null::varchar(75), t.tgl, t.nota, t.ket,
+           round(coalesce(t.debet, 0)::numeric, 2)::double precision,
+           round(coalesce(t.kredit, 0)::numeric, 2)::double precision,
+           t.isdebet
+    from ttabungan t
+    where not exists (select 1 from tsiswa s where s.kode = t.kodesiswa)
+    union all
+    select -h.kode, p.kodesiswa, h.kodesekolah, h.ke, h.kodeuser,
+           s.noinduk, s.barcode, s.nama, h.tgl,
+           h.nota, 'Pembayaran Nota ' || h.nota,
+           0::double precision,
+           round(coalesce(x.total, 0), 2)::double precision,
+           false
+    from tmtransaksi h
+    join tperiode p on p.kode = h.kodeperiode
+    left join tsiswa s on s.kode = p.kodesiswa
+    cross join lateral (
+        select sum(d.debet::numeric) as total
+        from tdtransaksi d
+        where d.kodemtransaksi = h.kode
+    ) x
+    where h.isprint and h.kodemelalui = 2
 ) x
-where h.isprint and h.kodemelalui = 2
-order by 9, 1;
+left join tuser u on u.kode = x.kodeuser
+order by x.tgl, x.kode;
 comment on view qrlaporantabungan is
     'Savings movements with their student, plus one withdrawal row per '
     'settled receipt paid through the savings channel (kode = the '
