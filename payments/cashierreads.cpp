@@ -8,13 +8,6 @@ namespace {
 
 const QString kLineColumns = QStringLiteral("tgl, nota, ket1, debet, kode, melalui");
 
-QString nextCounterSql(const QString &placementSql)
-{
-    return QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
-                          "where kodesekolah = $1 and kodeperiode = %1 and tgl = $4")
-        .arg(placementSql);
-}
-
 // The placement the barcode finds, as findStudentByBarcode() picks it.
 const QString kScannedWhere = QStringLiteral("isaktif and kodesekolah = $1 and kodethnpelajaran = $2 "
                                              "and barcode = $3 order by kode limit 1");
@@ -30,6 +23,13 @@ QString CashierReads::receiptKeySql()
 {
     return QStringLiteral("(select kode from tmtransaksi where kodesekolah = $1 and kodeperiode = $2 "
                           "and tgl = $3 and ke = $4)");
+}
+
+QString CashierReads::nextCounterSql(const QString &placementSql, const QString &dateSql)
+{
+    return QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
+                          "where kodesekolah = $1 and kodeperiode = %1 and tgl = %2")
+        .arg(placementSql, dateSql);
 }
 
 QList<Statement> CashierReads::receiptStatements(const QString &keySql, const QVariantList &params)
@@ -65,7 +65,7 @@ ScannedStudent CashierReads::scan(const QString &barcode, const QDate &date)
                          "(select kodesiswa from qrvsiswa where %1)")
               .arg(kScannedWhere),
           {m_school, m_year, barcode}},
-         {nextCounterSql(QStringLiteral("coalesce(%1, 0)").arg(placement)), params},
+         {nextCounterSql(QStringLiteral("coalesce(%1, 0)").arg(placement), QStringLiteral("$4")), params},
          // No line yet under the next counter: only the columns.
          {QStringLiteral("select %1 from qrvpembayaran where false").arg(kLineColumns), {}}});
     ScannedStudent out;
@@ -87,8 +87,7 @@ ReceiptOnScreen CashierReads::receipt(qint64 placement, const QDate &date, qint6
                                        "and kodeperiode = $2 and tgl = $3 and ke = $4 "
                                        "and kodethnpelajaran = $5)");
     QList<Statement> statements = receiptStatements(key, params);
-    statements << Statement{QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
-                                           "where kodesekolah = $1 and kodeperiode = $2 and tgl = $3"),
+    statements << Statement{nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")),
                             {m_school, placement, date}};
     const QList<RowSet> rows = m_db.batch(statements);
     ReceiptOnScreen shown = receiptFrom(rows[0], rows[1]);
@@ -102,15 +101,11 @@ ReceiptOnScreen CashierReads::receipt(qint64 placement, const QDate &date, qint6
 
 ReceiptOnScreen CashierReads::receipt(qint64 receipt)
 {
-    const QList<RowSet> rows = m_db.batch(receiptStatements(
-        QStringLiteral("(select kode from tmtransaksi where kode = $1 and kodesekolah = $2)"),
-        {receipt, m_school}));
+    const QList<RowSet> rows = m_db.batch(receiptStatements(receiptByKeySql(), {receipt, m_school}));
     return receiptFrom(rows[0], rows[1]);
 }
 
-Money CashierReads::balance(qint64 student)
+QString CashierReads::receiptByKeySql()
 {
-    return Money::fromVariant(
-        m_db.query(QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = $1"), {student})
-            .scalar());
+    return QStringLiteral("(select kode from tmtransaksi where kode = $1 and kodesekolah = $2)");
 }

@@ -53,9 +53,6 @@ public:
     // A stored receipt by its key (after a post, a settle or a cancel).
     ReceiptOnScreen receipt(qint64 receipt);
 
-    // The savings balance of a student.
-    Money balance(qint64 student);
-
     // The two statements that read a receipt, header then lines, of the
     // header the SQL expression keySql names (over the parameters given),
     // for a batch of the caller's; and the receipt made of their rows.
@@ -64,6 +61,10 @@ public:
     // The header of the placement on that day with counter "Ke", as a key
     // expression over $1 school, $2 placement, $3 day, $4 counter.
     static QString receiptKeySql();
+    // The same over $1 the header's key, $2 the school.
+    static QString receiptByKeySql();
+    // The next free counter "Ke" of a placement on a day; $1 is the school.
+    static QString nextCounterSql(const QString &placementSql, const QString &dateSql);
 
 private:
 

@@ -67,8 +67,7 @@ PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
     if (!posted.refused.isEmpty())
         return posted;
 
-    ReceiptPost post(m_db, m_school, m_year, m_user,
-                     {payment.placement, payment.date, payment.counter, payment.heldReceipt, payment.channel});
+    ReceiptPost post(m_db, m_school, m_year, m_user, payment);
     const QList<RowSet> rows = post.begin(reads);
     if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");

@@ -26,12 +26,7 @@
 class Connection;
 struct Session;
 
-struct EntryPayment {
-    qint64 placement = 0;     // kodeperiode of the student served
-    QDate date;               // the receipt's day
-    qint64 counter = 0;       // "Ke" as proposed or reopened
-    qint64 heldReceipt = 0;   // the header this caller created or reopened; 0: none yet
-    QVariant channel;         // kodemelalui of a new header; null: the first channel
+struct EntryPayment : HeaderRequest {
     qint64 type = 0;          // kodejenispembayaran of the entry's kind
     qint64 item = 0;          // kodeuraianpembayaran; per-item and voluntary only
     Money paid;               // "Dibayar"

@@ -47,24 +47,6 @@ PaymentStore::PaymentStore(Connection &db, qint64 school, qint64 year, qint64 us
 {
 }
 
-qint64 PaymentStore::nextCounter(qint64 placement, const QDate &date)
-{
-    return m_db
-        .query(QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
-                              "where kodesekolah = $1 and kodeperiode = $2 and tgl = $3"),
-               {m_school, placement, date})
-        .scalar()
-        .toLongLong();
-}
-
-ReceiptNumber PaymentStore::receiptNumber(qint64 placement, const QDate &date)
-{
-    ReceiptNumber number;
-    number.counter = nextCounter(placement, date);
-    number.nota = ReceiptNumber::format(m_school, date, m_year, placement, number.counter);
-    return number;
-}
-
 PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
 {
     PostedReceipt posted;
@@ -82,8 +64,7 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
         if (!months.contains(m))
             months.append(m);
 
-    ReceiptPost post(m_db, m_school, m_year, m_user,
-                     {payment.placement, payment.date, payment.counter, payment.heldReceipt, payment.channel});
+    ReceiptPost post(m_db, m_school, m_year, m_user, payment);
     QList<Statement> reads;
     constexpr int kPerMonth = 4;
     for (qint64 month : months) {
@@ -254,18 +235,21 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
         return out;
 
     // Only what the channel asks for; the rest of the header stays as it is.
+    const QVariantList key{settlement.receipt, m_school};
     const QList<RowSet> done = t.commit(
-        {{QStringLiteral("update tmtransaksi set kodemelalui = $3, isprint = true, "
-                         "dibayar = coalesce($4, dibayar), kembali = coalesce($5, kembali), "
-                         "norefbank = coalesce($6, norefbank) "
-                         "where kode = $1 and kodesekolah = $2 and not isprint"),
-          {settlement.receipt, m_school, settlement.channel, paid, change, reference}}});
+        QList<Statement>{{QStringLiteral("update tmtransaksi set kodemelalui = $3, isprint = true, "
+                                         "dibayar = coalesce($4, dibayar), kembali = coalesce($5, kembali), "
+                                         "norefbank = coalesce($6, norefbank) "
+                                         "where kode = $1 and kodesekolah = $2 and not isprint"),
+                          {settlement.receipt, m_school, settlement.channel, paid, change, reference}}}
+        + readBack(key));
     // No rows: a COMMIT found committed after its answer was lost.
     if (!done.isEmpty() && done[0].affected != 1) {
         out.refused = QStringLiteral("Nota Sudah Dibayar");
         return out;
     }
     out.settled = true;
+    out.shown = shownAfter(done, key, &out.balance);
     return out;
 }
 
@@ -328,8 +312,26 @@ CancelledReceipt PaymentStore::cancel(qint64 receipt)
                                            "kembali = default, norefbank = null "
                                            "where kode = $1 and kodesekolah = $2"),
                             key};
-    const QList<RowSet> done = t.commit(writes);
+    const QList<RowSet> done = t.commit(writes + readBack(key));
     // Without rows (a COMMIT recovered after a lost answer) the lines read under the lock.
     out.lines = done.isEmpty() ? lines : int(done[0].affected);
+    out.shown = shownAfter(done, key);
     return out;
+}
+
+QList<Statement> PaymentStore::readBack(const QVariantList &key)
+{
+    return CashierReads::receiptStatements(CashierReads::receiptByKeySql(), key)
+        << Statement{QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
+                                    "(select p.kodesiswa from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "
+                                    " where h.kode = $1 and h.kodesekolah = $2)"),
+                     key};
+}
+
+ReceiptOnScreen PaymentStore::shownAfter(const QList<RowSet> &done, const QVariantList &key, Money *balance)
+{
+    const QList<RowSet> rows = done.isEmpty() ? m_db.batch(readBack(key)) : done.mid(done.size() - 3);
+    if (balance)
+        *balance = Money::fromVariant(rows[2].scalar());
+    return CashierReads::receiptFrom(rows[0], rows[1]);
 }

@@ -20,7 +20,6 @@
 // the last takes the remainder, so the lines add up to the amount paid.
 //
 //   PaymentStore store(context.connection(), context.session);
-//   const ReceiptNumber proposal = store.receiptNumber(placement, date);
 //   const PostedReceipt posted = store.postMonthly(payment);   // throws DbError
 //   if (!posted.refused.isEmpty()) show it; else keep posted.receipt
 //
@@ -49,12 +48,18 @@ struct ReceiptNumber {
                           qint64 counter);
 };
 
-struct MonthlyPayment {
+// The receipt a post writes into: the student's placement, the day and
+// counter "Ke" the window shows, and the header the window created or
+// reopened.
+struct HeaderRequest {
     qint64 placement = 0;     // kodeperiode of the student served
     QDate date;               // the receipt's day
     qint64 counter = 0;       // "Ke" as proposed or reopened; below 1 takes the next free one
     qint64 heldReceipt = 0;   // the header this caller created or reopened; 0 for a new receipt
     QVariant channel;         // kodemelalui of a new header; null: the first channel
+};
+
+struct MonthlyPayment : HeaderRequest {
     qint64 type = 0;          // kodejenispembayaran, a monthly type
     QList<qint64> months;     // kodebulan of each month paid
     Money paid;               // "Dibayar"
@@ -75,12 +80,15 @@ struct SettledReceipt {
     Money total;
     Money change;      // "Kembali": paid less total, cash only
     QString refused;   // why nothing was written, in the user's words
+    ReceiptOnScreen shown;   // the receipt as it stands once settled
+    Money balance;           // the student's savings balance once settled
 };
 
 struct CancelledReceipt {
     int lines = 0;              // lines deleted
     bool wasSettled = false;    // its payment data was cleared
     QString refused;
+    ReceiptOnScreen shown;      // the receipt as it stands once cancelled
 };
 
 struct PostedReceipt {
@@ -98,9 +106,6 @@ public:
     PaymentStore(Connection &db, const Session &session);
     PaymentStore(Connection &db, qint64 school, qint64 year, qint64 user);
 
-    // The next receipt of the placement on that day. Throws DbError.
-    ReceiptNumber receiptNumber(qint64 placement, const QDate &date);
-
     // Throws DbError; refusals come back in `refused`.
     PostedReceipt postMonthly(const MonthlyPayment &payment);
 
@@ -109,7 +114,11 @@ public:
     CancelledReceipt cancel(qint64 receipt);
 
 private:
-    qint64 nextCounter(qint64 placement, const QDate &date);
+    // The statements reading a receipt (and its student's savings balance)
+    // back in the batch that commits, and the rows they gave: read again
+    // when a COMMIT recovered after a lost answer brought none.
+    static QList<Statement> readBack(const QVariantList &key);
+    ReceiptOnScreen shownAfter(const QList<RowSet> &done, const QVariantList &key, Money *balance = nullptr);
 
     Connection &m_db;
     qint64 m_school;

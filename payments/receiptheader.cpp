@@ -22,9 +22,7 @@ QList<RowSet> ReceiptPost::begin(const QList<Statement> &reads)
         {QStringLiteral("select kode, nota, isprint from tmtransaksi where kodesekolah = $1 "
                         "and kodeperiode = $2 and tgl = $3 and ke = $4"),
          day + QVariantList{m_request.counter}},
-        {QStringLiteral("select coalesce(max(ke), 0) + 1 from tmtransaksi "
-                        "where kodesekolah = $1 and kodeperiode = $2 and tgl = $3"),
-         day}};
+        {CashierReads::nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")), day}};
     constexpr int kOwn = 3;
     QList<RowSet> rows = m_transaction->batch(statements + reads);
 

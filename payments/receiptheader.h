@@ -30,14 +30,6 @@ class Connection;
 class Transaction;
 struct Statement;
 
-struct HeaderRequest {
-    qint64 placement = 0;     // kodeperiode
-    QDate date;
-    qint64 counter = 0;       // "Ke"; below 1 takes the next free one
-    qint64 heldReceipt = 0;   // the header the caller created or reopened; 0: none
-    QVariant channel;         // kodemelalui of a new header; null: the first channel
-};
-
 struct PostLine {
     qint64 type = 0;          // kodejenispembayaran
     qint64 item = 0;          // kodeuraianpembayaran

@@ -61,14 +61,7 @@ void Tfbulanan::loadDues()
 
 PostedReceipt Tfbulanan::postEntry()
 {
-    MonthlyPayment payment;
-    payment.placement = target().placement;
-    payment.date = target().date;
-    payment.counter = target().counter;
-    payment.heldReceipt = target().heldReceipt;
-    payment.type = chosenType();
-    payment.months = {chosenSecond().toLongLong()};
-    payment.paid = paidEdit->value();
+    const MonthlyPayment payment{target(), chosenType(), {chosenSecond().toLongLong()}, paidEdit->value()};
     return PaymentStore(context().connection(), context().session).postMonthly(payment);
 }
 

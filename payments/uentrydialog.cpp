@@ -108,15 +108,7 @@ void PaymentEntryDialog::showTypeDues()
 
 EntryPayment PaymentEntryDialog::entryPayment() const
 {
-    EntryPayment payment;
-    payment.placement = m_target.placement;
-    payment.date = m_target.date;
-    payment.counter = m_target.counter;
-    payment.heldReceipt = m_target.heldReceipt;
-    payment.type = chosenType();
-    payment.item = chosenSecond().toLongLong();
-    payment.paid = paidEdit->value();
-    return payment;
+    return {m_target, chosenType(), chosenSecond().toLongLong(), paidEdit->value()};
 }
 
 namespace {

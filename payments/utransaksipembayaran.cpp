@@ -138,7 +138,7 @@ void Tftransaksipembayaran::FormShow()
 
 ReceiptTarget Tftransaksipembayaran::target() const
 {
-    return {studentPanel->placement(), dateEdit->date(), m_receipt.counter, m_receipt.receipt,
+    return {{studentPanel->placement(), dateEdit->date(), m_receipt.counter, m_receipt.receipt, {}},
             m_receipt.nota};
 }
 
@@ -230,11 +230,8 @@ void Tftransaksipembayaran::printReceipt()
             Messages::warning(settled.refused);
             return;
         }
-        guarded([&] {
-            showReceipt(reads().receipt(m_receipt.receipt));
-            if (settlement.channel == qint64(PayChannel::Savings))
-                m_balance = reads().balance(studentPanel->student());
-        });
+        m_balance = settled.balance;
+        showReceipt(settled.shown);
     }
     previewReceipt();
 }
@@ -290,8 +287,10 @@ void Tftransaksipembayaran::cancelReceipt()
     guarded([&] {
         const CancelledReceipt cancelled =
             PaymentStore(m_context.connection(), m_context.session).cancel(m_receipt.receipt);
-        if (!cancelled.refused.isEmpty())
+        if (!cancelled.refused.isEmpty()) {
             Messages::warning(cancelled.refused);
-        showReceipt(reads().receipt(m_receipt.receipt));
+            return;
+        }
+        showReceipt(cancelled.shown);
     });
 }

@@ -127,13 +127,17 @@ private slots:
     {
         MonthlyFixture f({150000});
         PaymentStore store = f.store();
-        const ReceiptNumber first = store.receiptNumber(f.placement, kDay);
+        Session session;
+        session.school = f.school;
+        session.year = f.year;
+        CashierReads reads(Connection::instance(), session);
+        const ReceiptOnScreen first = reads.receipt(f.placement, kDay, 0);
         QCOMPARE(first.counter, 1);
         QCOMPARE(first.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
         QVERIFY(store.postMonthly(f.payment({1}, 10000)).refused.isEmpty());
-        QCOMPARE(store.receiptNumber(f.placement, kDay).counter, 2);
-        QCOMPARE(store.receiptNumber(f.placement, kDay.addDays(1)).counter, 1);
-        QCOMPARE(store.receiptNumber(f.placement + 1, kDay).counter, 1);
+        QCOMPARE(reads.receipt(f.placement, kDay, 0).counter, 2);
+        QCOMPARE(reads.receipt(f.placement, kDay.addDays(1), 0).counter, 1);
+        QCOMPARE(reads.receipt(f.placement + 1, kDay, 0).counter, 1);
     }
 
     // fees: one item each; months by kode (1 = Juli); lines: the amounts
