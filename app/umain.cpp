@@ -12,6 +12,7 @@
 #include "data/password.h"
 #include "gateway/whatsapp.h"
 #include "gateway/token.h"
+#include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
 #include "kit/sharedlists.h"
@@ -61,6 +62,8 @@ Tfmain::Tfmain(Tfmodul &modul, QWidget *parent) : QMainWindow(parent), m_modul(m
 {
     setObjectName(QStringLiteral("Tfmain"));
     setWindowTitle(QStringLiteral("Sistem Informasi Sekolah"));
+    // Lists and reports load on a connection of their own.
+    BackgroundLoad::setDefaultConnection(&m_modul.Loads);
     QFont f(QStringLiteral("Tahoma"));
     setFont(f);
     adoidentitas = new Dataset(QStringLiteral("adoidentitas"), this);
@@ -138,6 +141,7 @@ Tfmain::~Tfmain()
     // serving those hand-overs until it is done.
     while (m_startup.isRunning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    BackgroundLoad::setDefaultConnection(nullptr);
 }
 
 void Tfmain::buildNavigation()
@@ -170,7 +174,8 @@ WindowContext Tfmain::windowContext() const
     c.session = m_session;
     c.session.userName = adousr->asString(QStringLiteral("usr"));
     c.session.gatewaySession = adoidentitas->asString(QStringLiteral("sesion"));
-    c.db = &Connection::instance();
+    c.db = &m_modul.Connection;
+    c.loadsDb = &m_modul.Loads;
     c.workArea = m_workArea;
     c.letterhead = adoidentitas;
     c.operatorRow = adousr;
@@ -258,8 +263,8 @@ void Tfmain::findSchool()
     onGui(this, [self, product] { self->m_session.productId = product; });
 
     // Without a key only WhatsApp is lost; the office can still work.
-    QString tokenError;
-    const QString token = GetToken(m_modul.settings, &tokenError);
+    QString tokenError, tokenDetail;
+    const QString token = GetToken(m_modul.settings, &tokenError, &tokenDetail);
     const QString tokenWarning = tokenError.isEmpty()
         ? QString()
         : QStringLiteral("Kunci WhatsApp tidak didapat (%1); pesan WhatsApp tidak terkirim").arg(tokenError);
@@ -287,11 +292,12 @@ void Tfmain::findSchool()
         return;
     }
     const qint64 schoolKey = school.value(0, QStringLiteral("kode")).toLongLong();
-    onGui(this, [self, school, schoolKey, tokenWarning] {
+    onGui(this, [self, school, schoolKey, tokenWarning, tokenDetail] {
         self->adoidentitas->setRows(school);
         self->m_session.school = schoolKey;
         self->loginItem->setVisible(true);
         self->showStatus(tokenWarning);
+        self->statusText->setToolTip(tokenDetail);
     });
 
     try {
@@ -356,8 +362,11 @@ void Tfmain::closeEvent(QCloseEvent *event)
 bool Tfmain::KirimWA(const QString &token, const QString &sesion, const QString &phone,
                      const QString &message, QString *error)
 {
-    QString reason;
-    const bool sent = sendWhatsApp(m_modul.settings, token, sesion, phone, message, &reason);
+    QString reason, detail;
+    const bool sent = sendWhatsApp(m_modul.settings, token, sesion, phone, message, &reason, &detail);
+    // The network's own words go under the sentence, as the detail.
+    if (!detail.isEmpty())
+        reason += QStringLiteral("\n\nRincian: ") + detail;
     // A wrong number is told here; a caller sending many goes on.
     if (reason == wrongNumberText()) {
         Messages::warning(reason);

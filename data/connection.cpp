@@ -122,7 +122,11 @@ RowSet rowSet(PGresult *res)
 }
 
 thread_local bool t_longDeadlines = false;
+thread_local bool t_recoveredCommit = false;
 Connection::WaitHook g_waitHook;
+QString g_waitCaption;          // GUI thread only
+int g_waitSpans = 0;            // GUI thread only: WaitSpans alive
+QElapsedTimer g_waitSpanClock;  // since the outermost WaitSpan began
 
 bool onGuiThread()
 {
@@ -137,13 +141,18 @@ bool waitForSocket(int socket, short events, int ms)
     return ::poll(&p, 1, ms) > 0;
 }
 
+// A span follows a wait already under way (a deadline that ran out): its
+// indicator and caption show at once.
+constexpr int kSpanHeadStartMs = 1000;
+
 // Ticks the GUI's wait hook while a statement is under way on the GUI thread.
+// Inside a WaitSpan the indicator stays up from one statement to the next.
 class WaitTicks {
 public:
     WaitTicks() : m_gui(g_waitHook && onGuiThread()) { m_clock.start(); }
     ~WaitTicks()
     {
-        if (m_ticked)
+        if (m_ticked && g_waitSpans == 0)
             g_waitHook(int(m_clock.elapsed()), true);
     }
     void tick()
@@ -151,7 +160,8 @@ public:
         if (!m_gui)
             return;
         m_ticked = true;
-        g_waitHook(int(m_clock.elapsed()), false);
+        g_waitHook(int(g_waitSpans > 0 ? g_waitSpanClock.elapsed() + kSpanHeadStartMs : m_clock.elapsed()),
+                   false);
     }
     qint64 elapsed() const { return m_clock.elapsed(); }
 
@@ -160,6 +170,50 @@ private:
     bool m_ticked = false;
     QElapsedTimer m_clock;
 };
+
+// A wait of several statements and pauses told as one, with a caption.
+class WaitSpan {
+public:
+    explicit WaitSpan(const QString &caption) : m_gui(onGuiThread())
+    {
+        if (!m_gui)
+            return;
+        if (g_waitSpans++ == 0)
+            g_waitSpanClock.start();
+        m_was = g_waitCaption;
+        g_waitCaption = caption;
+        if (g_waitHook)
+            g_waitHook(int(g_waitSpanClock.elapsed()) + kSpanHeadStartMs, false);
+    }
+    ~WaitSpan()
+    {
+        if (!m_gui)
+            return;
+        g_waitCaption = m_was;
+        if (--g_waitSpans == 0 && g_waitHook)
+            g_waitHook(int(g_waitSpanClock.elapsed()), true);
+    }
+    // Waits ms, keeping the indicator turning.
+    void pause(int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        WaitTicks ticks;
+        while (clock.elapsed() < ms) {
+            QThread::msleep(quint64(qMin<qint64>(50, ms - clock.elapsed())));
+            ticks.tick();
+        }
+    }
+
+private:
+    bool m_gui;
+    QString m_was;
+};
+
+bool onlyReads(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+}
 
 constexpr int kTickMs = 50;
 // How long a cancelled statement may take to end before the session is given up.
@@ -184,10 +238,41 @@ void Connection::setWaitHook(WaitHook hook)
 
 bool Connection::takeRecoveredCommit()
 {
-    std::lock_guard lock(m_mutex);
-    const bool recovered = m_recoveredCommit;
-    m_recoveredCommit = false;
+    const bool recovered = t_recoveredCommit;
+    t_recoveredCommit = false;
     return recovered;
+}
+
+QString Connection::waitCaption()
+{
+    return g_waitCaption;
+}
+
+Connection::Lock Connection::acquire()
+{
+    Lock lock(m_mutex, std::try_to_lock);
+    if (lock.owns_lock())
+        return lock;
+    const int deadline = t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs;
+    WaitTicks ticks;
+    while (!lock.try_lock_for(std::chrono::milliseconds(kTickMs))) {
+        ticks.tick();
+        if (ticks.elapsed() >= deadline)
+            throw DbError(QStringLiteral("the connection stayed busy for %1 ms").arg(deadline),
+                          QStringLiteral("57014"));
+    }
+    m_lockWaitedMs = int(ticks.elapsed());
+    return lock;
+}
+
+int Connection::deadlineMs()
+{
+    int ms = t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs;
+    ms = qMax(1, ms - m_lockWaitedMs);
+    m_lockWaitedMs = 0;
+    if (m_capMs >= 0)
+        ms = qMin(ms, m_capMs);
+    return ms;
 }
 
 void Connection::dropSession()
@@ -238,6 +323,18 @@ void Connection::close()
 
 void Connection::ensureOpen()
 {
+    // A session that ended while idle (a restarted server, a cut link) has
+    // already said so on its socket: found here, before anything is sent.
+    if (m_conn && PQstatus(m_conn) == CONNECTION_OK && !PQisBusy(m_conn)
+        && PQpipelineStatus(m_conn) == PQ_PIPELINE_OFF && waitForSocket(PQsocket(m_conn), POLLIN, 0)) {
+        if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK) {
+            if (m_txDepth == 0 || !m_pendingBegin.isEmpty())
+                dropSession();
+        } else {
+            while (PGnotify *n = PQnotifies(m_conn))
+                PQfreemem(n);
+        }
+    }
     if (m_conn && PQstatus(m_conn) == CONNECTION_OK)
         return;
     if (m_txDepth > 0 && m_pendingBegin.isEmpty())
@@ -256,7 +353,9 @@ void Connection::ensureOpen()
                             "30", "10", "3", nullptr};
     m_conn = PQconnectStartParams(keys, values, 0);
     WaitTicks ticks;
-    const qint64 limit = qint64(qMax(1, m_params.connectTimeoutS)) * 1000;
+    qint64 limit = qint64(qMax(1, m_params.connectTimeoutS)) * 1000;
+    if (m_capMs >= 0)
+        limit = qMin<qint64>(limit, qMax(1, m_capMs));
     PostgresPollingStatusType state = PGRES_POLLING_WRITING;
     while (m_conn && PQstatus(m_conn) != CONNECTION_BAD && state != PGRES_POLLING_OK
            && state != PGRES_POLLING_FAILED) {
@@ -285,7 +384,12 @@ bool Connection::isConnected()
 
 bool Connection::ping()
 {
-    std::lock_guard lock(m_mutex);
+    Lock lock;
+    try {
+        lock = acquire();
+    } catch (const DbError &) {
+        return false;
+    }
     // A session dropped meanwhile (a restarted server, a cut link) says
     // nothing of the server: a second try opens a new one.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -303,19 +407,28 @@ bool Connection::ping()
 
 RowSet Connection::query(const QString &sql, const QVariantList &params)
 {
-    std::lock_guard lock(m_mutex);
+    const Lock lock = acquire();
+    // A session that could not even be opened says nothing new on a second try.
+    const bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && onlyReads(sql) && m_conn;
+    try {
+        return run(sql, params);
+    } catch (const DbError &e) {
+        if (!retry || !e.isConnectionLost())
+            throw;
+    }
+    dropSession();
     return run(sql, params);
 }
 
 qint64 Connection::exec(const QString &sql, const QVariantList &params)
 {
-    std::lock_guard lock(m_mutex);
+    const Lock lock = acquire();
     return run(sql, params).affected;
 }
 
 void Connection::runScript(const QString &sql)
 {
-    std::lock_guard lock(m_mutex);
+    const Lock lock = acquire();
     ensureOpen();
     PGresult *res = PQexec(m_conn, sql.toUtf8().constData());
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
@@ -331,7 +444,7 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
     ensureOpen();
     send(sql, params);
     ++m_roundTrips;
-    awaitAnswer(t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs);
+    awaitAnswer(deadlineMs());
     PGresult *res = nullptr;
     while (PGresult *next = PQgetResult(m_conn)) {
         if (res)
@@ -393,7 +506,17 @@ void Connection::send(const QString &sql, const QVariantList &params)
 
 QList<RowSet> Connection::batch(const QList<Statement> &statements)
 {
-    std::lock_guard lock(m_mutex);
+    const Lock lock = acquire();
+    bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && m_conn;
+    for (const Statement &s : statements)
+        retry = retry && onlyReads(s.sql);
+    try {
+        return runBatch(statements);
+    } catch (const DbError &e) {
+        if (!retry || !e.isConnectionLost())
+            throw;
+    }
+    dropSession();
     return runBatch(statements);
 }
 
@@ -441,7 +564,7 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
     if (!PQenterPipelineMode(m_conn))
         throwFailure(m_conn, nullptr);
     // The whole batch shares the deadline of one statement.
-    const int deadlineMs = t_longDeadlines ? m_params.longTimeoutMs : m_params.statementTimeoutMs;
+    const int deadlineMs = this->deadlineMs();
     QElapsedTimer clock;
     clock.start();
     QList<RowSet> out;
@@ -527,7 +650,7 @@ void Connection::awaitAnswer(int deadlineMs)
     }
 }
 
-Transaction::Transaction(Connection &c, Isolation isolation, Begin begin) : m_conn(c), m_lock(c.m_mutex)
+Transaction::Transaction(Connection &c, Isolation isolation, Begin begin) : m_conn(c), m_lock(c.acquire())
 {
     if (m_conn.m_txDepth == 0) {
         const QString text = isolation == Isolation::Serializable
@@ -583,7 +706,7 @@ QList<RowSet> Transaction::commit(const QList<Statement> &statements)
         out = m_conn.runBatch(all);
     } catch (const DbError &e) {
         // Any other failure came before COMMIT, which then did not run.
-        if (!e.isConnectionLost())
+        if (!answerLost(e))
             throw;
         m_conn.m_txDepth = 0;
         m_done = true;
@@ -622,7 +745,7 @@ void Transaction::commit()
     try {
         m_conn.run(QStringLiteral("commit"), {});
     } catch (const DbError &e) {
-        if (!e.isConnectionLost() || xid.isNull())
+        if (!answerLost(e) || xid.isNull())
             throw;
         m_conn.m_txDepth = 0;
         m_done = true;
@@ -634,31 +757,63 @@ void Transaction::commit()
     m_done = true;
 }
 
+bool Transaction::answerLost(const DbError &e) const
+{
+    // A deadline that gave the session up leaves COMMIT's fate as open as a
+    // broken link does; a cancel the server answered is a plain failure.
+    return e.isConnectionLost()
+        || (e.sqlState() == QLatin1String("57014")
+            && !(m_conn.m_conn && PQstatus(m_conn.m_conn) == CONNECTION_OK));
+}
+
+QString Connection::transactionStatus(const QVariant &xid, int budgetMs)
+{
+    const int cap = m_capMs;
+    m_capMs = qMax(1, budgetMs);
+    try {
+        const QString state =
+            run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
+        m_capMs = cap;
+        return state;
+    } catch (...) {
+        m_capMs = cap;
+        dropSession();
+        throw;
+    }
+}
+
 void Transaction::resolveLostCommit(const QVariant &xid)
 {
+    // A server that froze or restarted, or a pooler back after a moment,
+    // may answer a little later; a COMMIT that reached the server may still
+    // be at work there (its session ends once it notices the client is
+    // gone). Neither is told as lost until the look-up time is up.
+    WaitSpan span(QStringLiteral("Memeriksa apakah data tersimpan..."));
+    const int budget = qMax(1, m_conn.m_params.commitLookUpMs);
+    QElapsedTimer clock;
+    clock.start();
     QString state;
-    try {
-        // A COMMIT that reached the server may still be at work there
-        // (its session ends once it notices the client is gone): it is
-        // not lost until the server says so.
-        QElapsedTimer waited;
-        waited.start();
-        state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
-        while (state == QLatin1String("in progress") && waited.elapsed() < kCancelGraceMs)
-            state = m_conn.run(QStringLiteral("select pg_xact_status($1::xid8) from pg_sleep(0.1)"), {xid})
-                        .scalar().toString();
-    } catch (const DbError &) {
-        state.clear();
+    for (;;) {
+        try {
+            state = m_conn.transactionStatus(xid, int(budget - clock.elapsed()));
+        } catch (const DbError &) {
+            state.clear();
+        }
+        if (state == QLatin1String("committed") || state == QLatin1String("aborted"))
+            break;
+        const qint64 left = budget - clock.elapsed();
+        if (left <= 0)
+            break;
+        span.pause(int(qMin<qint64>(left, 200)));
     }
-    if (state.isEmpty() || state == QLatin1String("in progress"))
-        throw DbError(QStringLiteral("connection lost during commit; outcome unknown"),
-                      QStringLiteral("08007"));
     if (state == QLatin1String("committed")) {
-        m_conn.m_recoveredCommit = true;
+        t_recoveredCommit = true;
         return;
     }
-    throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
-                  QStringLiteral("08006"));
+    if (state == QLatin1String("aborted"))
+        throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
+                      QStringLiteral("08006"));
+    throw DbError(QStringLiteral("connection lost during commit; outcome unknown"), QStringLiteral("08007"));
 }
 
 Transaction::~Transaction()

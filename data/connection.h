@@ -1,6 +1,10 @@
 #pragma once
-// The one database connection the whole program shares. A statement holds the
-// lock from send until its last row is read; a transaction holds it throughout.
+// A session to the database server. The program keeps two: one for the
+// user's actions (checks and saves on the GUI thread) and one for lists and
+// reports loaded in the background, so a cashier never queues behind a
+// report. A statement holds its connection's lock from send until its last
+// row is read; a transaction holds it throughout. The wait for the lock
+// counts toward the statement's deadline.
 #include "data/rowset.h"
 
 #include <QString>
@@ -20,6 +24,7 @@ struct ConnectionParams {
     int connectTimeoutS = 5;        // connecting gives up after this
     int statementTimeoutMs = 8000;  // checks and saves
     int longTimeoutMs = 60000;      // lists and reports loaded in the background
+    int commitLookUpMs = 15000;     // asking again after a COMMIT whose answer was lost
 };
 
 // How long a statement may take before it is cancelled from the client.
@@ -44,8 +49,13 @@ public:
     QString sqlState() const { return m_sqlState; }
     QString table() const { return m_table; }
     QString constraint() const { return m_constraint; }
-    // The session to the server is gone (SQLSTATE class 08).
-    bool isConnectionLost() const { return m_sqlState.startsWith(QLatin1String("08")); }
+    // The session to the server is gone (SQLSTATE class 08, or the server
+    // ended it: shut down, crashed, or not yet up again).
+    bool isConnectionLost() const
+    {
+        return m_sqlState.startsWith(QLatin1String("08")) || m_sqlState == QLatin1String("57P01")
+            || m_sqlState == QLatin1String("57P02") || m_sqlState == QLatin1String("57P03");
+    }
 private:
     QString m_message;
     QString m_sqlState;
@@ -75,7 +85,9 @@ public:
     bool isConnected();
     void close();
 
-    // Values travel as bound parameters $1..$n. Throws DbError. A statement
+    // Values travel as bound parameters $1..$n. Throws DbError. Outside a
+    // transaction, a statement that only reads (it begins with "select")
+    // and finds its session gone runs once more on a new one. A statement
     // that outlives its deadline is cancelled (libpq's cancel request, never
     // a session setting a pooler would hand to other clients) and fails with
     // SQLSTATE 57014; a server that does not even answer the cancel loses
@@ -115,14 +127,23 @@ public:
 
     // After a COMMIT whose answer was lost with the connection, the store
     // finds out what happened: this is set when it had committed after all,
-    // until taken by whoever tells the user.
+    // until taken by whoever tells the user. Kept per thread, so the kit
+    // takes it whichever connection the save used.
     bool takeRecoveredCommit();
+    // What the GUI thread's wait is about when it is more than a statement
+    // (the look-up of a lost COMMIT); empty otherwise. The wait hook shows it.
+    static QString waitCaption();
     // Several statements without parameters, from a trusted file (schema, fixtures).
     void runScript(const QString &sql);
 
-    std::recursive_mutex &mutex() { return m_mutex; }
+    std::recursive_timed_mutex &mutex() { return m_mutex; }
 
 private:
+    using Lock = std::unique_lock<std::recursive_timed_mutex>;
+    // The lock, waited for behind the busy indicator up to the deadline of
+    // this thread's statements; the time waited is taken off the next one.
+    Lock acquire();
+    int deadlineMs();   // this thread's deadline, less the wait for the lock
     void ensureOpen();  // with the lock held
     RowSet run(const QString &sql, const QVariantList &params);
     // The batch, and in failedAt the index of the statement that failed.
@@ -132,13 +153,17 @@ private:
     // Waits for the answer of the statement sent; cancels it at the deadline.
     void awaitAnswer(int deadlineMs);
     void dropSession();
+    // The state of a transaction by its id, asked on a session of its own
+    // within budgetMs; throws when the server could not be asked.
+    QString transactionStatus(const QVariant &xid, int budgetMs);
 
     friend class Transaction;
-    std::recursive_mutex m_mutex;
+    std::recursive_timed_mutex m_mutex;
+    int m_lockWaitedMs = 0;
+    int m_capMs = -1;   // a ceiling on connecting and on each answer, while >= 0
     ConnectionParams m_params;
     pg_conn *m_conn = nullptr;
     int m_txDepth = 0;
-    bool m_recoveredCommit = false;
     qint64 m_roundTrips = 0;
     QString m_pendingBegin;   // a BEGIN that goes out with the next statement or batch
 };
@@ -151,12 +176,15 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // change what the stores' locks and checks guarantee. A BEGIN that finds the
 // session dropped begins again on a new one (nothing was written yet).
 //
-// When the connection breaks during COMMIT, commit() asks the server by the
-// transaction's id whether it committed: if so it returns (and
-// Connection::takeRecoveredCommit() is true), if not it throws a DbError
-// (SQLSTATE 08006) saying nothing was saved, and when the server cannot be
-// asked, or the COMMIT is still at work there after a few seconds, it
-// throws SQLSTATE 08007 (transaction_resolution_unknown).
+// When the connection breaks during COMMIT, or COMMIT's answer does not come
+// within the deadline, commit() asks the server by the transaction's id
+// whether it committed, on a new session, again and again for up to
+// commitLookUpMs behind the busy indicator ("Memeriksa apakah data
+// tersimpan..."): if so it returns (and Connection::takeRecoveredCommit() is
+// true), if not it throws a DbError (SQLSTATE 08006) saying nothing was
+// saved, and when the server cannot be asked, or the COMMIT is still at work
+// there, all that time, it throws SQLSTATE 08007
+// (transaction_resolution_unknown).
 //
 // Batched, a transaction costs two round trips: Begin::WithFirstBatch sends
 // BEGIN with the first statement or batch(), and the first batch() also asks
@@ -177,10 +205,12 @@ public:
     Transaction &operator=(const Transaction &) = delete;
 private:
     void beginNow();
+    // Whether e leaves a COMMIT sent with it without an answer.
+    bool answerLost(const DbError &e) const;
     // After COMMIT's answer was lost: returns when it committed after all.
     void resolveLostCommit(const QVariant &xid);
     Connection &m_conn;
-    std::unique_lock<std::recursive_mutex> m_lock;
+    Connection::Lock m_lock;
     bool m_done = false;
     QVariant m_xid;   // asked for with the first batch
 };

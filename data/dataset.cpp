@@ -15,7 +15,12 @@ void Dataset::setSql(const QString &sql, const QVariantList &params)
 
 RowSet Dataset::fetch(const QString &sql, const QVariantList &params)
 {
-    return Connection::instance().query(sql, params);
+    return fetch(Connection::instance(), sql, params);
+}
+
+RowSet Dataset::fetch(Connection &db, const QString &sql, const QVariantList &params)
+{
+    return db.query(sql, params);
 }
 
 void Dataset::setRows(const RowSet &rows)

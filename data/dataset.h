@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringList>
 
+class Connection;
+
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +22,10 @@ public:
     QVariantList params() const { return m_params; }
 
     // Runs the statement on the calling thread and returns its rows without
-    // touching this dataset (safe on a worker thread).
+    // touching this dataset (safe on a worker thread): on the given
+    // connection, or on the one of the user's actions.
     static RowSet fetch(const QString &sql, const QVariantList &params = {});
+    static RowSet fetch(Connection &db, const QString &sql, const QVariantList &params = {});
     // Replaces the rows; the current row becomes the first. GUI thread.
     void setRows(const RowSet &rows);
     // setSql, fetch and setRows in one go, for work done on the GUI thread.

@@ -24,6 +24,7 @@ bool Tfmodul::DBConnect(const QString &Host, const QString &Port, const QString 
     params.statementTimeoutMs = settings.statementTimeoutS * 1000;
     params.longTimeoutMs = settings.reportTimeoutS * 1000;
     Connection.setParams(params);
+    Loads.setParams(params);
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The data module: the shared connection, config.ini and the program
+// The data module: the two connections, config.ini and the program
 // settings. The shared lookup lists are the kit's (kit/sharedlists.h).
 #include "data/connection.h"
 #include "data/settings.h"
@@ -11,7 +11,8 @@ class Tfmodul : public QObject {
 public:
     explicit Tfmodul(QObject *parent = nullptr);
 
-    ::Connection &Connection = ::Connection::instance();
+    ::Connection &Connection = ::Connection::instance();   // the user's actions
+    ::Connection Loads;   // lists and reports loaded in the background
     ProgramSettings settings;
 
     // Sets server, port, database, account and password; does not connect.

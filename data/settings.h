@@ -7,7 +7,7 @@ struct ProgramSettings {
     QString dbHost = QStringLiteral("localhost");
     QString dbPort = QStringLiteral("6432");
     QString dbName;
-    QString dbUser = QStringLiteral("postgres");
+    QString dbUser = QStringLiteral("zqv_app");   // the program's account, never a superuser
     QString dbPassword;
     int connectTimeoutS = 5;        // seconds to connect
     int statementTimeoutS = 8;      // seconds a check or save may take

@@ -21,6 +21,27 @@ QString shown(const QUrl &url)
     return url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
 }
 
+// The network layer's failure in the user's words.
+QString networkReason(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("sambungan ditolak");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("sambungan diputus oleh server");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("nama server tidak ditemukan");
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("waktu habis");
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return QStringLiteral("sambungan aman (SSL) gagal");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError: return QStringLiteral("proxy jaringan bermasalah");
+    default: return QStringLiteral("gangguan jaringan");
+    }
+}
+
 QByteArray formFields(const TRequest::Params &params)
 {
     QByteArrayList fields;
@@ -160,6 +181,7 @@ QByteArray TRequest::send(const QByteArray &verb, const QString &address,
         throw GatewayError(QStringLiteral("%1 menjawab HTTP %2").arg(shown(url)).arg(status), status);
     if (reply->error() != QNetworkReply::NoError)
         throw GatewayError(QStringLiteral("%1 tidak dapat dihubungi: %2")
-                               .arg(shown(url), reply->errorString()));
+                               .arg(shown(url), networkReason(reply->error())),
+                           0, reply->errorString());
     return reply->readAll();
 }

@@ -14,16 +14,21 @@
 
 struct ProgramSettings;
 
+// message(): what the user reads, in Indonesian; detail(): the technical
+// reason behind it (the network layer's own text), for the detail part.
 class GatewayError : public std::runtime_error {
 public:
-    explicit GatewayError(const QString &message, int status = 0)
-        : std::runtime_error(message.toStdString()), m_message(message), m_status(status) {}
+    explicit GatewayError(const QString &message, int status = 0, const QString &detail = QString())
+        : std::runtime_error(message.toStdString()), m_message(message), m_status(status),
+          m_detail(detail) {}
     QString message() const { return m_message; }
+    QString detail() const { return m_detail; }
     // The HTTP status of the answer; 0 when none arrived.
     int status() const { return m_status; }
 private:
     QString m_message;
     int m_status;
+    QString m_detail;
 };
 
 class TRequest {

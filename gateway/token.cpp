@@ -31,7 +31,7 @@ QString keyOf(const QByteArray &answer)
 
 } // namespace
 
-QString GetToken(const ProgramSettings &settings, QString *error)
+QString GetToken(const ProgramSettings &settings, QString *error, QString *detail)
 {
     try {
         TRequest request(settings);
@@ -39,6 +39,8 @@ QString GetToken(const ProgramSettings &settings, QString *error)
     } catch (const GatewayError &e) {
         if (error)
             *error = e.message();
+        if (detail)
+            *detail = e.detail();
         return QString();
     }
 }

@@ -9,5 +9,6 @@ struct ProgramSettings;
 // not JSON, has no `Response` array or that array is empty. Also empty, with
 // the reason in *error, when the service cannot be reached or answers outside
 // 2xx, or when the answer has the wrong shape (not an object, an element that
-// is not an object or lacks `tokenwa`). Safe on a worker thread.
-QString GetToken(const ProgramSettings &settings, QString *error = nullptr);
+// is not an object or lacks `tokenwa`). *error is Indonesian, *detail the
+// technical reason when there is one. Safe on a worker thread.
+QString GetToken(const ProgramSettings &settings, QString *error = nullptr, QString *detail = nullptr);

@@ -33,10 +33,12 @@ QString wrongNumberText()
 }
 
 bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,
-                  const QString &phone, const QString &message, QString *error)
+                  const QString &phone, const QString &message, QString *error, QString *detail)
 {
     if (error)
         error->clear();
+    if (detail)
+        detail->clear();
     const QString account = accountOf(phone, settings.waDomain);
     if (account.isEmpty()) {
         if (error)
@@ -56,7 +58,9 @@ bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const Q
         return true;
     } catch (const GatewayError &e) {
         if (error)
-            *error = e.message();
+            *error = QStringLiteral("Pesan WhatsApp tidak terkirim: ") + e.message();
+        if (detail)
+            *detail = e.detail();
         return false;
     }
 }

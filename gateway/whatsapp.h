@@ -13,8 +13,10 @@ struct ProgramSettings;
 // false, *error == wrongNumberText() ("No. HP Salah"): the number does not
 //   begin with "0"; nothing was sent, so a caller sending many goes on.
 // false, *error set: the gateway could not be reached, timed out or answered
-//   outside 2xx.
+//   outside 2xx; *error is Indonesian, *detail the technical reason (the
+//   network layer's text) when there is one.
 QString wrongNumberText();
 
 bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,
-                  const QString &phone, const QString &message, QString *error = nullptr);
+                  const QString &phone, const QString &message, QString *error = nullptr,
+                  QString *detail = nullptr);

@@ -59,6 +59,7 @@ struct BackgroundLoad::Job {
         std::function<QVariant()> work;
     };
     QList<Step> steps;
+    Connection *db = nullptr;
     QList<std::optional<RowSet>> rows;   // per step; empty when not fetched
     LoadResult result;
 
@@ -71,7 +72,7 @@ struct BackgroundLoad::Job {
                 if (steps[i].work)
                     result.values.append(steps[i].work());
                 else
-                    rows[i] = fetchRetryingOnce(steps[i]);
+                    rows[i] = fetchRetryingOnce(*db, steps[i]);
             } catch (const DbError &e) {
                 const UserError shown = userError(e);
                 result.ok = false;
@@ -87,17 +88,26 @@ struct BackgroundLoad::Job {
         }
     }
 
-    static RowSet fetchRetryingOnce(const Step &step)
+    static RowSet fetchRetryingOnce(Connection &db, const Step &step)
     {
         try {
-            return Dataset::fetch(step.sql, step.params);
+            return Dataset::fetch(db, step.sql, step.params);
         } catch (const DbError &e) {
             if (!e.isConnectionLost())
                 throw;
-            return Dataset::fetch(step.sql, step.params);
+            return Dataset::fetch(db, step.sql, step.params);
         }
     }
 };
+
+namespace {
+Connection *g_defaultConnection = nullptr;
+}
+
+void BackgroundLoad::setDefaultConnection(Connection *db)
+{
+    g_defaultConnection = db;
+}
 
 BackgroundLoad::BackgroundLoad(QWidget *window, BusyIndicator *indicator)
     : QObject(window), m_window(window), m_indicator(indicator)
@@ -152,6 +162,7 @@ bool BackgroundLoad::start(const LoadPlan &plan)
     // Step 2 on a pool thread; it hands step 3 to the GUI thread without
     // waiting, so it never holds the connection while the GUI is busy.
     auto job = std::make_shared<Job>();
+    job->db = m_db ? m_db : g_defaultConnection ? g_defaultConnection : &Connection::instance();
     for (const LoadPlan::Step &s : std::as_const(m_plan.m_steps))
         job->steps.append({s.sql, s.params, s.work});
     QPointer<BackgroundLoad> self(this);

@@ -18,7 +18,10 @@
 // a query step whose connection broke is run once more (the connection
 // reopens on its next statement); work() steps, which may write, never are. A load
 // that ends after its window was destroyed is dropped; the shared sources it
-// detached are re-attached when the window goes.
+// detached are re-attached when the window goes. The queries run on the
+// connection for lists and reports (WindowContext::loadConnection(), which
+// the main window makes every load's default), never on the one of the
+// user's actions, so a cashier's scan does not wait behind a report.
 //
 //   m_load = new BackgroundLoad(this, ActivityIndicator1);
 //   ...
@@ -36,6 +39,7 @@
 #include <functional>
 
 class BusyIndicator;
+class Connection;
 class DataSource;
 class Dataset;
 
@@ -85,6 +89,12 @@ public:
     BackgroundLoad(QWidget *window, BusyIndicator *indicator);
     ~BackgroundLoad() override;
 
+    // The connection this load's queries use; the default one when unset.
+    void useConnection(Connection *db) { m_db = db; }
+    // Every load's connection unless it was given its own; null: the
+    // connection of the user's actions. Set once at start-up.
+    static void setDefaultConnection(Connection *db);
+
     // False, doing nothing, while the previous load runs. GUI thread.
     bool start(const LoadPlan &plan);
     bool isRunning() const { return m_running; }
@@ -104,6 +114,7 @@ private:
     void reattach();
 
     QWidget *m_window;
+    Connection *m_db = nullptr;
     QPointer<BusyIndicator> m_indicator;
     LoadPlan m_plan;
     QList<QPointer<DataSource>> m_detached;

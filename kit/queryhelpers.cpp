@@ -5,6 +5,8 @@
 #include "kit/messages.h"
 
 #include <QDateEdit>
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -65,16 +67,52 @@ qint64 ExecQuery(const QString &sql, const QVariantList &params)
     return Connection::instance().exec(sql, params);
 }
 
+namespace {
+
+void tellRecoveredCommit()
+{
+    if (Connection::instance().takeRecoveredCommit())
+        Messages::information(QStringLiteral(
+            "Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+}
+
+} // namespace
+
 bool guarded(const std::function<void()> &action)
 {
     try {
         action();
-        if (Connection::instance().takeRecoveredCommit())
-            Messages::information(QStringLiteral(
-                "Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+        tellRecoveredCommit();
         return true;
     } catch (const DbError &e) {
+        tellRecoveredCommit();
         Messages::databaseError(e);
         return false;
     }
+}
+
+bool guardedSave(const std::function<void()> &action, const QList<QWidget *> &moneyButtons,
+                 const std::function<void()> &reload)
+{
+    try {
+        action();
+        tellRecoveredCommit();
+        return true;
+    } catch (const DbError &e) {
+        tellRecoveredCommit();
+        Messages::databaseError(e);
+        if (e.sqlState() != QLatin1String("08007"))
+            return false;
+    }
+    QList<QPointer<QWidget>> buttons;
+    for (QWidget *b : moneyButtons)
+        if (b && b->isEnabled()) {
+            buttons.append(b);
+            b->setEnabled(false);
+        }
+    if (reload && guarded(reload))
+        for (const QPointer<QWidget> &b : std::as_const(buttons))
+            if (b)
+                b->setEnabled(true);
+    return false;
 }

@@ -39,4 +39,16 @@ void OpenQueryTgl(DataSource *source, const QString &sql, const QVariantList &pa
 qint64 ExecQuery(const QString &sql, const QVariantList &params = {});
 
 // Runs an action; a DbError is shown in the general error box and gives false.
+// A save whose COMMIT answer was lost but which the server, asked again,
+// has stored is told at once as stored ("data tersimpan") and gives true.
 bool guarded(const std::function<void()> &action);
+
+class QWidget;
+
+// guarded() for a save that moves money. When the server could not say,
+// even after asking again, whether the save was stored, the buttons are
+// switched off and reload() runs to show what the database holds; they are
+// switched on again only once that reload answered (a reload that fails
+// leaves them off, and the window's next successful load decides).
+bool guardedSave(const std::function<void()> &action, const QList<QWidget *> &moneyButtons,
+                 const std::function<void()> &reload);

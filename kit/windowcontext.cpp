@@ -6,3 +6,8 @@ Connection &WindowContext::connection() const
 {
     return db ? *db : Connection::instance();
 }
+
+Connection &WindowContext::loadConnection() const
+{
+    return loadsDb ? *loadsDb : connection();
+}

@@ -1,6 +1,6 @@
 #pragma once
 // What a window gets when it opens: the session as a value and the services
-// of the program around it (the shared connection, the work area for tabs,
+// of the program around it (the two connections, the work area for tabs,
 // the school's letterhead row, the shared lookup lists and the WhatsApp
 // sender). A window keeps its own copy; nothing reaches into the main
 // window. Tests build one without a main window.
@@ -22,7 +22,8 @@ using WhatsAppSender = std::function<bool(const QString &phone, const QString &m
 
 struct WindowContext {
     Session session;
-    Connection *db = nullptr;
+    Connection *db = nullptr;        // the user's actions: checks and saves
+    Connection *loadsDb = nullptr;   // lists and reports loaded in the background
     QPointer<QTabWidget> workArea;
     QPointer<Dataset> letterhead;    // the school's row (frxidentitas)
     QPointer<Dataset> operatorRow;   // the logged-in user's row (frxusr)
@@ -31,4 +32,6 @@ struct WindowContext {
     WhatsAppSender sendWhatsApp;
 
     Connection &connection() const;
+    // The background loads' connection; the user's one when none was given.
+    Connection &loadConnection() const;
 };

@@ -196,7 +196,7 @@ void PaymentEntryDialog::post()
         paidEdit->setFocus();
         return;
     }
-    guarded([this] {
+    guardedSave([this] {
         const PostedReceipt result = postEntry();
         if (!result.refused.isEmpty()) {
             Messages::warning(result.refused);
@@ -210,5 +210,18 @@ void PaymentEntryDialog::post()
         m_target.nota = result.nota;
         emit receiptChanged(result.shown);
         posted();
-    });
+    }, {postButton}, [this] { reloadReceipt(); });
+}
+
+void PaymentEntryDialog::reloadReceipt()
+{
+    const ReceiptOnScreen stored = CashierReads(m_context.connection(), m_context.session)
+                                       .receipt(m_target.placement, m_target.date, m_target.counter);
+    if (stored.receipt != 0) {
+        m_target.heldReceipt = stored.receipt;
+        m_target.counter = stored.counter;
+        m_target.nota = stored.nota;
+    }
+    emit receiptChanged(stored);
+    posted();
 }

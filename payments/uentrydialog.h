@@ -77,6 +77,9 @@ protected:
     virtual PostedReceipt postEntry() = 0;
     // What changes after a post besides the receipt.
     virtual void posted() {}
+    // What the database holds of the receipt, after a post whose fate the
+    // server could not tell.
+    void reloadReceipt();
 
     const WindowContext &context() const { return m_context; }
     qint64 chosenType() const;

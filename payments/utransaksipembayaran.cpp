@@ -222,9 +222,10 @@ void Tftransaksipembayaran::printReceipt()
         Settlement settlement = pay.settlement();
         settlement.receipt = m_receipt.receipt;
         SettledReceipt settled;
-        if (!guarded([&] {
+        if (!guardedSave([&] {
                 settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement);
-            }))
+            }, {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton, cancelButton},
+            [&] { showReceipt(reads().receipt(settlement.receipt)); }))
             return;
         if (!settled.refused.isEmpty()) {
             Messages::warning(settled.refused);
@@ -284,13 +285,15 @@ void Tftransaksipembayaran::cancelReceipt()
         Messages::information(QStringLiteral("Password Tidak Sesuai"));
         return;
     }
-    guarded([&] {
+    const qint64 receipt = m_receipt.receipt;
+    guardedSave([&] {
         const CancelledReceipt cancelled =
-            PaymentStore(m_context.connection(), m_context.session).cancel(m_receipt.receipt);
+            PaymentStore(m_context.connection(), m_context.session).cancel(receipt);
         if (!cancelled.refused.isEmpty()) {
             Messages::warning(cancelled.refused);
             return;
         }
         showReceipt(cancelled.shown);
-    });
+    }, {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton, cancelButton},
+    [&] { showReceipt(reads().receipt(receipt)); });
 }

@@ -1,10 +1,9 @@
 #include "savings/movementdialog.h"
 
-#include "data/connection.h"
-#include "data/dberror.h"
 #include "kit/buttons.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/queryhelpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -68,12 +67,9 @@ bool MovementDialog::post()
     movement.amount = amountEdit->value();
     if (noteEdit)
         movement.note = noteEdit->toPlainText();
-    try {
-        m_saved = SavingsStore(m_context.connection(), m_context.session).save(movement);
-    } catch (const DbError &e) {
-        Messages::databaseError(e);
+    // The kit tells a save recovered after a lost COMMIT answer at once.
+    if (!guarded([&] { m_saved = SavingsStore(m_context.connection(), m_context.session).save(movement); }))
         return false;
-    }
     if (!m_saved.refused.isEmpty()) {
         Messages::warning(m_saved.refused);
         amountEdit->setFocus();

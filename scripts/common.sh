@@ -72,12 +72,18 @@ stop_cluster() {
     as_pg "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast stop >/dev/null 2>&1 || true
 }
 
-# apply_schema HOST PORT DB: the numbered schema files in order.
+# apply_schema HOST PORT DB [APP_USER [APP_PASSWORD]]: the two accounts
+# (data/schema/accounts.sql, as the superuser; an existing role is kept),
+# then the numbered schema files in order as the owner zqv_owner, the last
+# of which grants the program's account (default zqv_app) its rows.
 apply_schema() {
     shopt -s nullglob
-    local host=$1 port=$2 db=$3
+    local host=$1 port=$2 db=$3 app=${4:-zqv_app} password=${5:-}
+    psql -X -q -h "$host" -p "$port" -U postgres -d "$db" -v ON_ERROR_STOP=1 \
+        -v app_user="$app" -v app_password="$password" -f "$ZQV_ROOT/data/schema/accounts.sql" >/dev/null
     for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
-        psql -X -q -h "$host" -p "$port" -U postgres -d "$db" -v ON_ERROR_STOP=1 -f "$f" >/dev/null
+        PGOPTIONS="-c role=zqv_owner" psql -X -q -h "$host" -p "$port" -U postgres -d "$db" \
+            -v ON_ERROR_STOP=1 -v app_user="$app" -f "$f" >/dev/null
     done
 }
 

@@ -28,15 +28,6 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-if ! psql -X -h "$PGDIR" -p "$PG_PORT" -U postgres -d postgres -tAc \
-        "select 1 from pg_database where datname = '$DB'" | grep -q 1; then
-    log "creating the demo database"
-    psql -X -q -h "$PGDIR" -p "$PG_PORT" -U postgres -d postgres -c "create database $DB" >/dev/null
-    apply_schema "$PGDIR" "$PG_PORT" "$DB"
-    psql -X -q -h "$PGDIR" -p "$PG_PORT" -U postgres -d "$DB" -v ON_ERROR_STOP=1 \
-        -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
-fi
-
 # The program's shared folder: config.ini names the school, settings.ini the server.
 mkdir -p "$CONFIG/zqv"
 [ -f "$CONFIG/zqv/config.ini" ] || printf '[config]\nidproduct=DEMO\n' > "$CONFIG/zqv/config.ini"
@@ -44,6 +35,8 @@ if [ ! -f "$CONFIG/zqv/settings.ini" ]; then
     sed -e "s/^host=.*/host=127.0.0.1/" -e "s/^port=.*/port=$PORT/" \
         "$ZQV_ROOT/data/settings-default.ini" > "$CONFIG/zqv/settings.ini"
 fi
+# It holds the program's password: readable by its owner only.
+chmod 600 "$CONFIG/zqv/settings.ini"
 
 # PgBouncer asks for the account and password of settings.ini (kept as an md5
 # secret); with no password it trusts the account.
@@ -54,6 +47,18 @@ setting() {
 }
 DB_USER=$(setting user)
 DB_PASSWORD=$(setting password)
+
+# The schema runs as its owner; the program logs in as the account of
+# settings.ini, which may only read and write rows.
+if ! psql -X -h "$PGDIR" -p "$PG_PORT" -U postgres -d postgres -tAc \
+        "select 1 from pg_database where datname = '$DB'" | grep -q 1; then
+    log "creating the demo database"
+    psql -X -q -h "$PGDIR" -p "$PG_PORT" -U postgres -d postgres -c "create database $DB" >/dev/null
+    apply_schema "$PGDIR" "$PG_PORT" "$DB" "$DB_USER" "$DB_PASSWORD"
+    psql -X -q -h "$PGDIR" -p "$PG_PORT" -U postgres -d "$DB" -v ON_ERROR_STOP=1 \
+        -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
+fi
+
 SECRET=
 [ -z "$DB_PASSWORD" ] || SECRET=md5$(printf '%s%s' "$DB_PASSWORD" "$DB_USER" | md5sum | cut -d' ' -f1)
 start_pooler "$DEMO_HOME/pgbouncer" "$PORT" "$PGDIR" "$PG_PORT" "$DB_USER" "$SECRET"

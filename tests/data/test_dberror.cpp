@@ -56,9 +56,10 @@ private slots:
         TestDb db;
         Connection mine(db.params()), other(db.params());
         const QVariant pid = mine.query("select pg_backend_pid()").scalar();
-        other.query("select pg_terminate_backend($1::int)", {pid});
+        // Ended under a statement (a session ended while idle is found
+        // before the next statement is sent, and opened anew).
         try {
-            mine.query("select 1");
+            mine.exec("select pg_sleep(0.3), pg_terminate_backend($1::int)", {pid});
             QFAIL("the statement went through a closed session");
         } catch (const DbError &e) {
             QVERIFY(e.isConnectionLost());

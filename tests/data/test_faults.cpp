@@ -1,11 +1,14 @@
 // What the user meets when the network fails under a statement of the GUI
 // thread: a stalled server is told within the deadline while the window keeps
-// repainting, and a save whose COMMIT answer is lost is told as saved, not
-// saved, or unknown, as the server has it.
+// repainting; a save whose COMMIT answer is lost or late is told as saved, not
+// saved, or unknown, as the server has it; the first action after a lost
+// session works; and a cashier's statement never waits behind a report.
 #include "faultproxy.h"
 #include "testdb.h"
 
 #include "data/connection.h"
+#include "data/dataset.h"
+#include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/guiwait.h"
 #include "kit/masterdatastore.h"
@@ -13,6 +16,7 @@
 #include "kit/queryhelpers.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QWidget>
 #include <QtTest>
 #include <atomic>
@@ -42,6 +46,25 @@ qint64 yearsNamed(Connection &c, const QString &name)
     return c.query("select count(*) from tmthnpelajaran where thnpelajaran = $1", {name})
         .scalar().toLongLong();
 }
+
+bool insertYear(const QString &name)
+{
+    return guarded([&] {
+        MasterDataStore(Connection::instance(), QStringLiteral("tmthnpelajaran"), 0)
+            .insert({{QStringLiteral("thnpelajaran"), name}});
+    });
+}
+
+// A window for the busy indicator to cover.
+struct ShownWindow {
+    QWidget window;
+    ShownWindow()
+    {
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+};
 
 } // namespace
 
@@ -127,7 +150,9 @@ private slots:
         TestDb db;
         FaultProxy proxy(db.tcpParams());
         Connection direct(db.tcpParams());
-        Connection::instance().setParams(proxy.params());
+        ConnectionParams p = proxy.params();
+        p.commitLookUpMs = 3000;
+        Connection::instance().setParams(p);
         const bool busy = fault.startsWith(QLatin1String("busy"));
         if (busy) {
             direct.runScript(QStringLiteral(
@@ -183,6 +208,201 @@ private slots:
         }));
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(yearsNamed(direct, "2032/2033"), 1);
+    }
+
+    // COMMIT sent, and no answer within the deadline: never a plain
+    // "try again". The outcome is looked up on new sessions, behind the
+    // indicator and its caption, until the server (or the pooler) is back.
+    void commitUnanswered_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("boundMs");
+        // Deadline 500 ms, 3 s for the cancel, then the look-up.
+        QTest::newRow("answer held past the deadline") << "late answer" << 6000;
+        QTest::newRow("pooler killed during COMMIT, back in 0.5 s") << "pooler restart" << 3000;
+        QTest::newRow("server frozen during COMMIT, back in 6 s") << "frozen" << 10000;
+    }
+    void commitUnanswered()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, boundMs);
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        Connection direct(db.tcpParams());
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 500;
+        p.connectTimeoutS = 1;
+        Connection::instance().setParams(p);
+        ShownWindow shown;
+        // The Parse message of the statement "commit".
+        const QByteArray commit("\0commit\0", 8);
+        proxy.holdAt(commit, fault == QLatin1String("frozen") ? FaultProxy::Hold::Request
+                                                               : FaultProxy::Hold::Answer);
+        std::thread watcher([&] {
+            if (!waitUntil([&] { return proxy.heldBytes() > 0; }))
+                return;
+            if (fault == QLatin1String("pooler restart")) {
+                proxy.restartIn(500);
+            } else if (fault == QLatin1String("frozen")) {
+                proxy.stall();
+                QThread::msleep(6000);
+                proxy.release();
+            }
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const bool saved = insertYear(QStringLiteral("2031/2032"));
+        const qint64 ms = clock.elapsed();
+        watcher.join();
+        QCOMPARE(told(), QStringList{"info: " + kSaved});
+        QVERIFY(saved);
+        QVERIFY2(ms < boundMs, qPrintable(QString::number(ms)));
+        QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
+        QVERIFY(waitCaptionLabel());
+        QCOMPARE(waitCaptionLabel()->text(), QStringLiteral("Memeriksa apakah data tersimpan..."));
+        QVERIFY(waitCaptionLabel()->isHidden());
+        QVERIFY(waitIndicator() && waitIndicator()->isHidden());
+
+        // The next save goes through, once.
+        Messages::clearShown();
+        QVERIFY(insertYear(QStringLiteral("2032/2033")));
+        QVERIFY(Messages::shown().isEmpty());
+        QCOMPARE(yearsNamed(direct, "2032/2033"), 1);
+    }
+
+    // A server that cannot be asked at all for the look-up time: unknown,
+    // told only after the look-up time.
+    void commitUnknownAfterLookUp()
+    {
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        Connection direct(db.tcpParams());
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 500;
+        p.connectTimeoutS = 1;
+        p.commitLookUpMs = 2000;
+        Connection::instance().setParams(p);
+        ShownWindow shown;
+        proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
+        std::thread watcher([&] {
+            if (waitUntil([&] { return proxy.heldBytes() > 0; }))
+                proxy.stall();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!insertYear(QStringLiteral("2031/2032")));
+        const qint64 ms = clock.elapsed();
+        watcher.join();
+        proxy.release();
+        QCOMPARE(told(), QStringList{"error: " + kUnknown});
+        // 0.5 s deadline, 3 s for the cancel, 2 s of look-up.
+        QVERIFY2(ms >= 5400 && ms < 8000, qPrintable(QString::number(ms)));
+        QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
+    }
+
+    // The first action after the session was lost while idle works: a read
+    // runs again on a new session, a write begins again on one.
+    void firstActionAfterLostSession_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("action");
+        for (const char *fault : {"idle link cut", "server ended the session"})
+            for (const char *action : {"read", "batched read", "save", "batched save"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(fault, action))) << fault << action;
+    }
+    void firstActionAfterLostSession()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, action);
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        Connection direct(db.tcpParams());
+        Connection &c = Connection::instance();
+        c.setParams(proxy.params());
+        const qint64 pid = c.query("select pg_backend_pid()").scalar().toLongLong();
+        if (fault == QLatin1String("idle link cut")) {
+            proxy.cut();
+        } else {
+            // What a restart (fast shutdown) does to every session: 57P01.
+            QVERIFY(direct.query("select pg_terminate_backend($1::int)", {pid}).scalar().toBool());
+            QVERIFY(waitUntil([&] {
+                return direct.query("select count(*) from pg_stat_activity where pid = $1::int", {pid})
+                           .scalar().toLongLong() == 0;
+            }));
+        }
+        QThread::msleep(50);
+        bool ok = false;
+        if (action == QLatin1String("read")) {
+            ok = guarded([&] { QCOMPARE(c.query("select 7").scalar().toInt(), 7); });
+        } else if (action == QLatin1String("batched read")) {
+            ok = guarded([&] { QCOMPARE(c.batch({{"select 7", {}}, {"select 8", {}}}).size(), 2); });
+        } else if (action == QLatin1String("save")) {
+            ok = insertYear(QStringLiteral("2031/2032"));
+        } else {
+            ok = guarded([&] {
+                Transaction t(c, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
+                t.batch({{"insert into tmthnpelajaran (thnpelajaran) values ($1)", {"2031/2032"}}});
+                t.commit({});
+            });
+        }
+        QVERIFY(ok);
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(told().join('\n')));
+        if (action.contains(QLatin1String("save")))
+            QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
+    }
+
+    // A report blocked by a lock holds its own connection only: the
+    // cashier's statement answers at once. A statement that must queue for
+    // its connection counts the queueing toward its deadline, behind the
+    // indicator.
+    void cashierBesideBlockedReport()
+    {
+        TestDb db;
+        Connection direct(db.params()), loads(db.params());
+        Connection &user = Connection::instance();
+        ConnectionParams p = db.params();
+        p.statementTimeoutMs = 800;
+        user.setParams(p);
+        ShownWindow shown;
+        direct.runScript("begin; lock table tmthnpelajaran in access exclusive mode");
+
+        Dataset report;
+        BackgroundLoad load(&shown.window, nullptr);
+        load.useConnection(&loads);
+        QVERIFY(load.start(LoadPlan().query(&report, "select * from tmthnpelajaran")));
+        QVERIFY(waitUntil([&] {
+            return direct.query("select count(*) from pg_stat_activity where datname = current_database() "
+                                "and wait_event_type = 'Lock'").scalar().toLongLong() == 1;
+        }));
+        QElapsedTimer clock;
+        clock.start();
+        int scanned = 0;
+        QVERIFY(guarded([&] { scanned = user.query("select count(*) from tsiswa").scalar().toInt() + 1; }));
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(scanned > 0);
+        QVERIFY(load.isRunning());
+
+        // The same connection held by another thread: the wait is bounded.
+        std::atomic<bool> held{false}, letGo{false};
+        std::thread holder([&] {
+            std::lock_guard hold(user.mutex());
+            held = true;
+            waitUntil([&] { return letGo.load(); }, 20000);
+        });
+        QVERIFY(waitUntil([&] { return held.load(); }));
+        clock.restart();
+        QVERIFY(!guarded([&] { user.query("select 1"); }));
+        const qint64 ms = clock.elapsed();
+        letGo = true;
+        holder.join();
+        QVERIFY2(ms >= 750 && ms < 1500, qPrintable(QString::number(ms)));
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error),
+                 QStringList{"Server terlalu lama menjawab, silakan ulangi"});
+        QVERIFY(waitIndicator() && waitIndicator()->steps() > 5 && waitIndicator()->isHidden());
+
+        direct.runScript("rollback");
+        QVERIFY(load.wait());
+        QCOMPARE(report.recordCount(), int(direct.query("select count(*) from tmthnpelajaran").scalar().toInt()));
     }
 };
 
