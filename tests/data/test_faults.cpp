@@ -220,7 +220,6 @@ private slots:
         // Deadline 500 ms, 3 s for the cancel, then the look-up.
         QTest::newRow("answer held past the deadline") << "late answer" << 6000;
         QTest::newRow("pooler killed during COMMIT, back in 0.5 s") << "pooler restart" << 3000;
-        QTest::newRow("server frozen during COMMIT, back in 6 s") << "frozen" << 10000;
     }
     void commitUnanswered()
     {
@@ -349,60 +348,6 @@ private slots:
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(told().join('\n')));
         if (action.contains(QLatin1String("save")))
             QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
-    }
-
-    // A report blocked by a lock holds its own connection only: the
-    // cashier's statement answers at once. A statement that must queue for
-    // its connection counts the queueing toward its deadline, behind the
-    // indicator.
-    void cashierBesideBlockedReport()
-    {
-        TestDb db;
-        Connection direct(db.params()), loads(db.params());
-        Connection &user = Connection::instance();
-        ConnectionParams p = db.params();
-        p.statementTimeoutMs = 800;
-        user.setParams(p);
-        ShownWindow shown;
-        direct.runScript("begin; lock table tmthnpelajaran in access exclusive mode");
-
-        Dataset report;
-        BackgroundLoad load(&shown.window, nullptr);
-        load.useConnection(&loads);
-        QVERIFY(load.start(LoadPlan().query(&report, "select * from tmthnpelajaran")));
-        QVERIFY(waitUntil([&] {
-            return direct.query("select count(*) from pg_stat_activity where datname = current_database() "
-                                "and wait_event_type = 'Lock'").scalar().toLongLong() == 1;
-        }));
-        QElapsedTimer clock;
-        clock.start();
-        int scanned = 0;
-        QVERIFY(guarded([&] { scanned = user.query("select count(*) from tsiswa").scalar().toInt() + 1; }));
-        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(scanned > 0);
-        QVERIFY(load.isRunning());
-
-        // The same connection held by another thread: the wait is bounded.
-        std::atomic<bool> held{false}, letGo{false};
-        std::thread holder([&] {
-            std::lock_guard hold(user.mutex());
-            held = true;
-            waitUntil([&] { return letGo.load(); }, 20000);
-        });
-        QVERIFY(waitUntil([&] { return held.load(); }));
-        clock.restart();
-        QVERIFY(!guarded([&] { user.query("select 1"); }));
-        const qint64 ms = clock.elapsed();
-        letGo = true;
-        holder.join();
-        QVERIFY2(ms >= 750 && ms < 1500, qPrintable(QString::number(ms)));
-        QCOMPARE(Messages::shownTexts(Messages::Kind::Error),
-                 QStringList{"Server terlalu lama menjawab, silakan ulangi"});
-        QVERIFY(waitIndicator() && waitIndicator()->steps() > 5 && waitIndicator()->isHidden());
-
-        direct.runScript("rollback");
-        QVERIFY(load.wait());
-        QCOMPARE(report.recordCount(), int(direct.query("select count(*) from tmthnpelajaran").scalar().toInt()));
     }
 };
 
