@@ -110,6 +110,19 @@ bool confirm(const QString &text, const QString &title)
     });
 }
 
+bool ask(const QString &text, const QString &title)
+{
+    const QString t = title.isEmpty() ? QStringLiteral("Konfirmasi") : title;
+    QString answer;
+    if (answered(Kind::Confirmation, t, text, &answer))
+        return answer == QLatin1String("Yes");
+    return onGuiThread([&] {
+        return QMessageBox::question(parentWidget(), t, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    });
+}
+
 QString input(const QString &title, const QString &label, const QString &value, bool password,
               bool *ok)
 {

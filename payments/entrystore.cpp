@@ -118,7 +118,7 @@ PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
         QList<Money> costs;
         for (int i = 0; i < items.rowCount(); ++i)
             costs.append(Money::fromVariant(items.value(i, "totalbayar")));
-        const QList<Money> amounts = sharesByWeight(payment.paid, costs);
+        const QList<Money> amounts = payment.paid.splitByWeight(costs);
         for (int i = 0; i < items.rowCount(); ++i) {
             const QString item = items.value(i, "uraianpembayaran").toString();
             entry.lines.append({items.value(i, "kodeuraianpembayaran").toLongLong(),

@@ -138,13 +138,13 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
     QList<Money> monthWeights;
     for (const MonthDue &due : dues)
         monthWeights.append(due.owed);
-    const QList<Money> monthShares = sharesByWeight(payment.paid, monthWeights);
+    const QList<Money> monthShares = payment.paid.splitByWeight(monthWeights);
     for (int m = 0; m < dues.size(); ++m) {
         const MonthDue &due = dues[m];
         QList<Money> costs;
         for (const Item &item : due.items)
             costs.append(item.cost);
-        const QList<Money> amounts = sharesByWeight(monthShares[m], costs);
+        const QList<Money> amounts = monthShares[m].splitByWeight(costs);
         const QString month = QStringLiteral(" Bulan ") + due.monthName;
         const QString by = QStringLiteral(" Oleh ") + due.studentName;
         const QString pay = QStringLiteral("Pembayaran ");

@@ -45,7 +45,9 @@ QList<RowSet> ReceiptPost::begin(const QList<Statement> &reads)
 
 void ReceiptPost::add(const PostLine &line)
 {
-    m_lines.append(line);
+    // A share of nothing is no payment: it writes no line.
+    if (line.amount > Money())
+        m_lines.append(line);
 }
 
 PostedReceipt ReceiptPost::commit()
@@ -89,24 +91,4 @@ PostedReceipt ReceiptPost::commit()
     posted.renumbered = m_renumbered;
     posted.lines = int(m_lines.size());
     return posted;
-}
-
-QList<Money> sharesByWeight(Money total, const QList<Money> &weights)
-{
-    __int128 sum = 0;
-    for (const Money &w : weights)
-        sum += w.rupiah();
-    QList<Money> out;
-    Money given;
-    for (int i = 0; i < weights.size(); ++i) {
-        if (i == weights.size() - 1) {
-            out.append(total - given);
-            break;
-        }
-        const __int128 scaled = static_cast<__int128>(total.rupiah()) * weights[i].rupiah();
-        const Money share = Money::rupiah(static_cast<qint64>((2 * scaled + sum) / (2 * sum)));
-        out.append(share);
-        given += share;
-    }
-    return out;
 }

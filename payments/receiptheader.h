@@ -70,6 +70,3 @@ private:
     QList<PostLine> m_lines;
 };
 
-// total in proportion to the weights, each share whole Rupiah rounded half
-// up, the last taking the remainder. Weights must add up to more than 0.
-QList<Money> sharesByWeight(Money total, const QList<Money> &weights);

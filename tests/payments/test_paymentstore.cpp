@@ -153,9 +153,16 @@ private slots:
         QTest::newRow("discounted month paid in full")
             << "150000" << qint64(15000) << "1" << qint64(135000) << "135000" << "";
         QTest::newRow("three items") << "50000,50000,50000" << qint64(0) << "1" << qint64(100000)
-                                     << "33333,33333,33334" << "";
+                                     << "33334,33333,33333" << "";
         QTest::newRow("three months") << "50000" << qint64(0) << "1,2,3" << qint64(100000)
-                                      << "33333,33333,33334" << "";
+                                      << "33334,33333,33333" << "";
+        // No line of nothing, none negative: the shares still add up.
+        QTest::newRow("1 over three items") << "50000,25000,25000" << qint64(0) << "1" << qint64(1)
+                                            << "1" << "";
+        QTest::newRow("2 over four items") << "10000,10000,10000,10000" << qint64(0) << "1" << qint64(2)
+                                           << "1,1" << "";
+        QTest::newRow("1 over two months") << "50000" << qint64(0) << "1,2" << qint64(1)
+                                           << "1" << "";
         QTest::newRow("items by their cost") << "50000,150000" << qint64(0) << "1" << qint64(100000)
                                              << "25000,75000" << "";
         QTest::newRow("months by what they owe") << "60000" << qint64(30000) << "1,2" << qint64(90000)
