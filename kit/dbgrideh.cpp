@@ -161,12 +161,14 @@ void DBGridEh::setColumns(const QList<GridColumn> &columns)
 
 int DBGridEh::cellWidthFor(const QString &text) const
 {
-    // The item delegate's text margins on both sides, and the grid line.
+    // The item delegate's text margins on both sides, the grid line, and a
+    // little for the text layout's fractional widths, which would wrap a
+    // text measured exactly.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     int widest = 0;
     for (const QString &line : text.split(QLatin1Char('\n')))
         widest = qMax(widest, fontMetrics().horizontalAdvance(line));
-    return widest + 2 * margin + 2;
+    return widest + 2 * margin + 5;
 }
 
 int DBGridEh::footerWidthFor(const QString &text) const
