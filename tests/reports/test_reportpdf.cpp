@@ -153,17 +153,25 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("payment receipt") << ":/reports/payments/kwitansi.json" << "BUKTI PEMBAYARAN";
-        QTest::newRow("savings receipt") << ":/reports/savings/kwitansitabungan.json" << "Kwitansi Pembayaran";
-        QTest::newRow("full letterhead") << ":/reports/savings/laporantabungan.json" << "LAPORAN TABUNGAN SISWA";
-        QTest::newRow("compact letterhead") << ":/reports/payments/tagihanpersiswa.json" << "TAGIHAN PER SISWA";
+        QTest::addColumn<QString>("address");
+        const QString twoLines = QStringLiteral("Jl. Soekarno-Hatta No. 456, Batununggal, Bandung 40121");
+        const QString longer = QStringLiteral(
+            "Jl. Soekarno-Hatta No. 456, Kelurahan Batununggal, Kecamatan Bandung Kidul, Bandung 40121");
+        QTest::newRow("payment receipt") << ":/reports/payments/kwitansi.json" << "BUKTI PEMBAYARAN" << twoLines;
+        QTest::newRow("payment receipt, three lines") << ":/reports/payments/kwitansi.json" << "BUKTI PEMBAYARAN"
+                                                      << longer;
+        QTest::newRow("savings receipt") << ":/reports/savings/kwitansitabungan.json" << "Kwitansi Pembayaran"
+                                         << longer;
+        QTest::newRow("full letterhead") << ":/reports/savings/laporantabungan.json" << "LAPORAN TABUNGAN SISWA"
+                                         << longer;
+        QTest::newRow("compact letterhead") << ":/reports/payments/tagihanpersiswa.json" << "TAGIHAN PER SISWA"
+                                            << longer;
     }
     void longAddressAndTextsPrintWhole()
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        const QString address = QStringLiteral(
-            "Jl. Soekarno-Hatta No. 456, Kelurahan Batununggal, Kecamatan Bandung Kidul, Bandung 40121");
+        QFETCH(QString, address);
         const QString note = QStringLiteral(
             "Setoran tabungan untuk study tour kelas XI ke Yogyakarta bulan Desember 2026 termasuk konsumsi");
         const double big = 999999999999.0;
