@@ -12,7 +12,6 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -102,7 +101,7 @@ void Tfsetorbendahara::dateChanged()
 {
     showReference();
     descriptionEdit->setPlainText(QStringLiteral("Setor Bendahara Tanggal ")
-                                  + QLocale().toString(dateEdit->date(), QLocale::ShortFormat));
+                                  + dateEdit->date().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 void Tfsetorbendahara::showReference()

@@ -38,6 +38,8 @@ QString digitsAfter(const QString &text, int position)
 MoneyEdit::MoneyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the largest amount a column holds, frame and margins included.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999.999")) + 16);
     setValue(Money());
     connect(this, &QLineEdit::textEdited, this, [this] { regroup(); });
 }

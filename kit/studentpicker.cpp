@@ -17,7 +17,7 @@
 
 StudentPicker::StudentPicker(const WindowContext &context, const QString &className,
                              QWidget *parent)
-    : FormDialog(parent, className, QStringLiteral("Daftar Siswa"), QSize(451, 350)),
+    : FormDialog(parent, className, QStringLiteral("Daftar Siswa"), QSize(560, 350)),
       m_context(context)
 {
     searchEdit = new QLineEdit(this);

@@ -10,7 +10,7 @@ namespace {
 
 PaymentEntryDialog::Kind installmentKind()
 {
-    PaymentEntryDialog::Kind kind{"Tfangsuran", "Transaksi Angsuran", QSize(655, 428), "isangsuran", 0,
+    PaymentEntryDialog::Kind kind{"Tfangsuran", "Transaksi Angsuran", QSize(880, 428), "isangsuran", 0,
                                   nullptr, nullptr, true};
     kind.typeLabel = "Transaksi Angsuran";
     return kind;

@@ -32,12 +32,16 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     typeBox = new LookupBox(this);
     typeBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
     typeBox->setDataSource(m_typesSource, QStringLiteral("jenispembayaran"));
+    typeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    typeBox->setMinimumContentsLength(18);
     connect(typeBox, &LookupBox::keyChanged, this, [this] { guarded([this] { typeChosen(); }); });
     inputs->addRow(QString::fromLatin1(kind.typeLabel), typeBox);
     secondBox = nullptr;
     if (kind.secondLabel) {
         secondBox = new LookupBox(this);
         secondBox->setObjectName(QStringLiteral("cxLookupComboBox2"));
+        secondBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        secondBox->setMinimumContentsLength(18);
         connect(secondBox, &LookupBox::keyChanged, this, [this] { guarded([this] { secondChosen(); }); });
         inputs->addRow(QString::fromLatin1(kind.secondLabel), secondBox);
     }

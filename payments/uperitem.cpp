@@ -10,7 +10,7 @@
 namespace {
 
 const PaymentEntryDialog::Kind kPerItem{
-    "Tfperitem", "Transaksi Per Item", QSize(740, 458), "isperitem", 0,
+    "Tfperitem", "Transaksi Per Item", QSize(1040, 458), "isperitem", 0,
     "Uraian Pembayaran", "Silahkan Pilih Uraian Pembayaran", true,
 };
 

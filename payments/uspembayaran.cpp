@@ -28,7 +28,7 @@ const Lookup kLookups[] = {
 
 Tfspembayaran::Tfspembayaran(const WindowContext &context, QWidget *parent)
     : MasterDataWindow({QStringLiteral("Tfspembayaran"), QStringLiteral("Setting Pembayaran"),
-                        {479, 460}, QStringLiteral("tspembayaran"), 281},
+                        {660, 460}, QStringLiteral("tspembayaran"), 281},
                        context, parent)
 {
     int number = 0;

@@ -89,6 +89,7 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
     auto *receiptBoxes = new QFormLayout;
     receiptBoxes->addRow(QStringLiteral("Tanggal"), dateEdit);
     receiptBoxes->addRow(QStringLiteral("Ke"), counterBox);
+    notaEdit->setMinimumWidth(notaEdit->fontMetrics().horizontalAdvance(QString(13, QLatin1Char('0'))) + 16);
     receiptBoxes->addRow(QStringLiteral("No. Nota"), notaEdit);
     auto *entries = new QVBoxLayout;
     entries->addLayout(receiptBoxes);

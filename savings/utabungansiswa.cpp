@@ -33,6 +33,7 @@ Tftabungansiswa::Tftabungansiswa(const WindowContext &context, QWidget *parent)
     balanceEdit->setObjectName(QStringLiteral("saldo"));
     balanceEdit->setReadOnly(true);
     balanceEdit->setAlignment(Qt::AlignRight);
+    balanceEdit->setMinimumWidth(balanceEdit->fontMetrics().horizontalAdvance(QStringLiteral("Rp -999.999.999.999")) + 16);
     depositButton = newButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Debet"), this);
     withdrawButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Kredit"), this);
     auto *right = new QFormLayout;
