@@ -30,8 +30,8 @@ public:
     QVariant field(const QString &dataset, const QString &field) const override
     {
         const Dataset *d = m.m_datasets.value(dataset.toLower());
-        if (!d)
-            return QVariant();
+        if (!d || !d->hasField(field))
+            return QVariant();   // check() has warned; it prints empty
         if (d == m.m_master && m.m_row >= 0)
             return d->valueAt(m.m_row, field);
         return d->value(field);

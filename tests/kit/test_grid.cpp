@@ -157,8 +157,9 @@ private slots:
     {
         TestDb db;
         GridFixture f;
-        f.ds.open(QStringLiteral("select g::bigint as kode, 'n' || g as nama, 1::float8 as tagihan "
-                                 "from generate_series(1, 60) g"));
+        f.ds.open(QStringLiteral("select g::bigint as kode, 'n' || g as nama, null::text as ket, "
+                                 "1::float8 as tagihan, 0::float8 as potongan, 0::float8 as jumlah, "
+                                 "null::date as tgl, false as lunas from generate_series(1, 60) g"));
         f.grid.resize(400, 300);          // both scroll bars shown
         f.grid.scrollToBottom();
         QCoreApplication::processEvents();
