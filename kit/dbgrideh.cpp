@@ -6,6 +6,8 @@
 #include "kit/teardown.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -290,6 +292,8 @@ void DBGridEh::showFindDialog()
     m_find->show();
     m_find->raise();
     m_find->activateWindow();
+    m_find->edTeks->setFocus(Qt::ShortcutFocusReason);
+    m_find->edTeks->selectAll();
 }
 
 void DBGridEh::keyPressEvent(QKeyEvent *event)
@@ -298,7 +302,34 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
         showFindDialog();
         return;
     }
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && event->key() == Qt::Key_Space && toggleCurrentTick()) {
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && currentIndex().isValid() && isSignalConnected(QMetaMethod::fromSignal(&DBGridEh::rowEntered))) {
+        event->accept();
+        emit rowEntered(currentIndex().row());
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+bool DBGridEh::toggleCurrentTick()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex cell = m_model->index(current.row(), c);
+        if (!(m_model->flags(cell) & Qt::ItemIsUserCheckable))
+            continue;
+        const bool ticked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        m_model->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
+    return false;
 }
 
 void DBGridEh::selectDatasetRow()

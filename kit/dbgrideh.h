@@ -14,7 +14,9 @@
 // and the window saves), colours alternate rows light green, draws grouped
 // titles ("Besar" over "Tagihan" and "Potongan"), keeps a footer with the sums
 // of footerSum columns, and offers a find dialog on Ctrl+F. Choosing a row
-// makes it the dataset's current row and the other way round. A detached
+// makes it the dataset's current row and the other way round. Space ticks
+// the current row's first tickable column; Enter on a row emits rowEntered
+// (and goes no further when a window listens). A detached
 // source shows no rows. doubleClicked() is the window's DblClick handler.
 // The last column takes the width left over, and no column is narrower than
 // its title (nor a group narrower than the group title), whatever width the
@@ -66,12 +68,16 @@ public:
 
 signals:
     void tickToggled(int row, const QString &field, bool checked);
+    // Enter on a row: a picker takes it as the choice.
+    void rowEntered(int row);
 
 protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Space: the first tickable column of the current row; false when none.
+    bool toggleCurrentTick();
     void applyRowHeight();
     // The least width of a column: its title, and its share of its group's.
     int minimumColumnWidth(int column) const;
