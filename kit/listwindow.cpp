@@ -6,6 +6,7 @@
 #include "kit/busyindicator.h"
 #include "kit/daterange.h"
 #include "kit/dbgrideh.h"
+#include "kit/lookupbox.h"
 #include "kit/modal.h"
 #include "kit/report/report.h"
 
@@ -53,6 +54,10 @@ void ListWindow::FormShow()
 
 bool ListWindow::reload()
 {
+    if (!datesInOrder()) {
+        list->clear();
+        return false;
+    }
     const ListQuery q = listQuery();
     return loader->start(LoadPlan().query(listSource, q.sql, q.params));
 }
@@ -72,8 +77,16 @@ QVariantMap ListWindow::currentRow() const
     return row;
 }
 
+bool ListWindow::datesInOrder() const
+{
+    const DateRange *dates = findChild<DateRange *>();
+    return !dates || dates->inOrder();
+}
+
 void ListWindow::addFilter(const QString &caption, QWidget *box)
 {
+    if (auto *lookup = qobject_cast<LookupBox *>(box))
+        lookup->allowEmpty();   // a filter can go back to "all"
     const int at = m_filterBar->count() - 1;   // before the closing stretch
     if (!caption.isEmpty())
         m_filterBar->insertWidget(at, new QLabel(caption, this));
@@ -122,7 +135,10 @@ QPushButton *ListWindow::addPrintButton(const QString &name, const QString &capt
     report->load(templatePath);
     report->useContext(m_context);
     report->setDataset(datasetName, list);
-    return addButton(name, caption, [this] { report->ShowReportIfRows(list, this); });
+    return addButton(name, caption, [this] {
+        if (datesInOrder())
+            report->ShowReportIfRows(list, this);
+    });
 }
 
 bool ListWindow::openEntry(QDialog *dialog)
