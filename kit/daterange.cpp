@@ -28,6 +28,11 @@ bool dateCharacters(const QString &text)
 
 DateBox::DateBox(const QDate &date, QWidget *parent) : QDateEdit(date, parent)
 {
+    // The base class re-reads the text whenever the cursor crosses into
+    // another of day, month and year, and puts back the old date when the
+    // text is not a whole date yet: that swallowed the first digit typed.
+    disconnect(lineEdit(), SIGNAL(cursorPositionChanged(int,int)), this,
+               SLOT(_q_editorCursorPositionChanged(int,int)));
 }
 
 QDate DateBox::parseTyped(const QString &text)
@@ -125,7 +130,12 @@ void DateBox::keyPressEvent(QKeyEvent *event)
     // into the day, month or year under the cursor and jump on at a "/".
     const bool typing = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
                         && !event->text().isEmpty() && event->text().at(0).isPrint();
-    if (typing || event->matches(QKeySequence::SelectAll)) {
+    if (event->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        event->accept();
+        return;
+    }
+    if (typing) {
         QAbstractSpinBox::keyPressEvent(event);
         return;
     }

@@ -6,7 +6,6 @@
 #include "kit/busyindicator.h"
 #include "kit/daterange.h"
 #include "kit/dbgrideh.h"
-#include "kit/lookupbox.h"
 #include "kit/modal.h"
 #include "kit/report/report.h"
 
@@ -85,8 +84,6 @@ bool ListWindow::datesInOrder() const
 
 void ListWindow::addFilter(const QString &caption, QWidget *box)
 {
-    if (auto *lookup = qobject_cast<LookupBox *>(box))
-        lookup->allowEmpty();   // a filter can go back to "all"
     const int at = m_filterBar->count() - 1;   // before the closing stretch
     if (!caption.isEmpty())
         m_filterBar->insertWidget(at, new QLabel(caption, this));

@@ -81,8 +81,8 @@ protected:
     QLineEdit *addSearchBox(const QString &name, const QString &caption, int width = 320);
     // Filter bar: "Tanggal" ... "S/D" ..., both today.
     DateRange *addDateRange();
-    // Filter bar: any other box under its caption; a lookup box gets an
-    // empty first entry that stands for all.
+    // Filter bar: any other box under its caption (a lookup box whose empty
+    // choice lists all calls allowEmpty()).
     void addFilter(const QString &caption, QWidget *box);
     // Button bar, left to right; the action is skipped while the list loads.
     QPushButton *addButton(const QString &name, const QString &caption,

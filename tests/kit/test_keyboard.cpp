@@ -18,6 +18,7 @@
 #include "kit/messages.h"
 #include "kit/sharedlists.h"
 #include "kit/windowcontext.h"
+#include "payments/paymentreport.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -78,6 +79,7 @@ struct EntryDialog : FormDialog {
 };
 
 struct GridFixture {
+    TestDb db;
     Dataset ds{QStringLiteral("UniQuery1")};
     DataSource src{&ds, QStringLiteral("UniDataSource1")};
     DBGridEh grid;
@@ -101,14 +103,11 @@ public:
     explicit RangeWindow(const WindowContext &c) : ListWindow(c, QStringLiteral("Tfuji"), QStringLiteral("Uji"))
     {
         dates = addDateRange();
-        userBox = new LookupBox(this);
-        addFilter(QStringLiteral("Petugas :"), userBox);
         grid->setColumns({{QStringLiteral("nama"), QStringLiteral("Nama"), 120}});
         printButton = addPrintButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Print"),
                                      QStringLiteral(":/reports/cashbook/bukukas.json"));
     }
     DateRange *dates;
-    LookupBox *userBox;
     QPushButton *printButton;
 
 protected:
@@ -119,8 +118,6 @@ protected:
 
 class TestKeyboard : public QObject {
     Q_OBJECT
-    TestDb m_db;
-
 private slots:
     void initTestCase()
     {
@@ -277,6 +274,7 @@ private slots:
 
     void filterBoxGoesBackToAll()
     {
+        TestDb db;
         Dataset ds(QStringLiteral("adouser"));
         DataSource src(&ds, QStringLiteral("dsuser"));
         ds.open(QStringLiteral("select * from (values (null::bigint, ''), (5::bigint, 'Ani'), (7, 'Budi')) "
@@ -314,12 +312,36 @@ private slots:
         QCOMPARE(other.currentIndex(), 1);
     }
 
-    // A report window's lookup boxes are filters; its dates must run forwards.
-    void reportWindowFiltersAndDates()
+    // "Laporan Pembayaran": "Petugas" and "Via" chosen go back to all.
+    void paymentReportFiltersClear()
     {
+        TestDb db;
+        db.loadDemo();
+        TestContext c;
+        c.useSchool(QStringLiteral("DEMO"), QStringLiteral("2026/2027"));
+        Tflaporanpembayaran w(c);
+        w.show();
+        w.FormShow();
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        for (LookupBox *box : {w.cashierBox, w.channelBox}) {
+            QVERIFY(box->count() >= 2);
+            QCOMPARE(box->itemText(0), QString());
+            box->setCurrentIndex(1);
+            QVERIFY(!box->keyValue().isNull());
+            QTest::keyClick(box, Qt::Key_Delete);
+            QVERIFY(box->keyValue().isNull());
+            box->setCurrentIndex(1);
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QVERIFY(box->keyValue().isNull());
+        }
+    }
+
+    // A date range that runs backwards lists nothing and prints nothing, and says why.
+    void backwardsDateRangeIsTold()
+    {
+        TestDb db;
         TestContext c;
         RangeWindow w(c);
-        QVERIFY(w.userBox->allowsEmpty());
         w.show();
         w.FormShow();
         QVERIFY(w.loader->wait());
