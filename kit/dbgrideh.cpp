@@ -8,6 +8,8 @@
 #include <QDate>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -344,12 +346,25 @@ void DBGridEh::showFindDialog()
     m_find->show();
     m_find->raise();
     m_find->activateWindow();
+    m_find->edTeks->setFocus(Qt::ShortcutFocusReason);
+    m_find->edTeks->selectAll();
 }
 
 void DBGridEh::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Find)) {
         showFindDialog();
+        return;
+    }
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && event->key() == Qt::Key_Space && toggleCurrentTick()) {
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && currentIndex().isValid() && isSignalConnected(QMetaMethod::fromSignal(&DBGridEh::rowEntered))) {
+        event->accept();
+        emit rowEntered(currentIndex().row());
         return;
     }
     QTableView::keyPressEvent(event);
@@ -369,6 +384,22 @@ bool DBGridEh::viewportEvent(QEvent *event)
     else
         QToolTip::hideText();
     return true;
+}
+
+bool DBGridEh::toggleCurrentTick()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex cell = m_model->index(current.row(), c);
+        if (!(m_model->flags(cell) & Qt::ItemIsUserCheckable))
+            continue;
+        const bool ticked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        m_model->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
+    return false;
 }
 
 void DBGridEh::selectDatasetRow()

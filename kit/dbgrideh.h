@@ -14,7 +14,9 @@
 // and the window saves), colours alternate rows light green, draws grouped
 // titles ("Besar" over "Tagihan" and "Potongan"), keeps a footer with the sums
 // of footerSum columns, and offers a find dialog on Ctrl+F. Choosing a row
-// makes it the dataset's current row and the other way round. A detached
+// makes it the dataset's current row and the other way round. Space ticks
+// the current row's first tickable column; Enter on a row emits rowEntered
+// (and goes no further when a window listens). A detached
 // source shows no rows. doubleClicked() is the window's DblClick handler.
 // The last column takes the width left over. No column is narrower than the
 // width the window declared, its title (nor a group narrower than the group
@@ -73,6 +75,8 @@ public:
 
 signals:
     void tickToggled(int row, const QString &field, bool checked);
+    // Enter on a row: a picker takes it as the choice.
+    void rowEntered(int row);
 
 protected:
     void updateGeometries() override;
@@ -80,6 +84,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    // Space: the first tickable column of the current row; false when none.
+    bool toggleCurrentTick();
     void applyRowHeight();
     // Width a text needs in a cell, and in a footer cell.
     int cellWidthFor(const QString &text) const;

@@ -19,6 +19,8 @@ MoneyEdit *moneyBox(const QString &name, QWidget *parent, bool readOnly = false)
     auto *box = new MoneyEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(readOnly);
+    if (readOnly)
+        showReadOnly(box);
     return box;
 }
 

@@ -262,11 +262,13 @@ void Tftransaksipembayaran::sendReceipt()
     message.today = QDate::currentDate();
 
     QString error;
+    const QString phone = student.value(QStringLiteral("nohp_wali")).toString();
     busyIndicator->start();
-    const bool sent = m_context.sendWhatsApp(student.value(QStringLiteral("nohp_wali")).toString(),
-                                             receiptWhatsAppText(message), &error);
+    const bool sent = m_context.sendWhatsApp(phone, receiptWhatsAppText(message), &error);
     busyIndicator->stop();
-    if (!sent && !error.isEmpty())
+    if (sent)
+        Messages::information(QStringLiteral("Terkirim ke %1").arg(phone));
+    else if (!error.isEmpty())
         Messages::warning(error);
 }
 

@@ -186,6 +186,8 @@ private slots:
         QVERIFY2(desk.context.sent[0].message.contains("Dengan Total : Rp. 100.000"),
                  qPrintable(desk.context.sent[0].message));
         QCOMPARE(desk.context.sent[0].phone, desk.window->studentPanel->guardianPhoneEdit->text());
+        QVERIFY2(Messages::shownTexts(Messages::Kind::Information).contains("Terkirim ke " + desk.context.sent[0].phone),
+                 qPrintable(Messages::shownTexts(Messages::Kind::Information).join("|")));
 
         // A settled receipt takes no more lines.
         Messages::clearShown();
