@@ -98,7 +98,7 @@ void Tftabungansiswa::newMovement()
 {
     dateEdit->setDate(QDate::currentDate());
     m_nota.clear();
-    m_notaStudent = 0;
+    m_movement = 0;
     m_receiptStudent->clear();
     studentPanel->clear();   // shows the empty list and no balance
     studentPanel->barcodeEdit->setFocus();
@@ -108,13 +108,13 @@ void Tftabungansiswa::showMovements()
 {
     const qint64 student = studentPanel->student();
     try {
-        if (m_nota.isEmpty())
+        // By its key: a number may be stored twice (older data).
+        if (m_movement == 0)
             movements->clear();
         else
             movements->open(QStringLiteral("select kode, kodesiswa, tgl, nota, ket, besar, isdebet "
-                                           "from qvtabungan where nota = $1 and kodesiswa = $2 "
-                                           "order by kode"),
-                            {m_nota, m_notaStudent});
+                                           "from qvtabungan where kode = $1"),
+                            {m_movement});
         balanceEdit->setText(student ? SavingsStore(m_context.connection(), m_context.session)
                                            .balance(student)
                                            .format()
@@ -158,7 +158,7 @@ void Tftabungansiswa::record(MovementDialog *dialog, SavingsKind kind)
     const bool saved = runModal(dialog, false) == QDialog::Accepted;
     if (saved) {
         m_nota = dialog->saved().nota;
-        m_notaStudent = student;
+        m_movement = dialog->saved().kode;
         m_receiptStudent->setRows(rowSetOf(studentPanel->current()->row));
         showMovements();
     }

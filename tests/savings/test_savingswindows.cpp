@@ -106,6 +106,15 @@ private slots:
         QCOMPARE(w.nota(), QStringLiteral("1%1%2").arg(student).arg("0802271"));
         QCOMPARE(w.movements->recordCount(), 1);
         QCOMPARE(w.balanceEdit->text(), "150.000");
+        // An older movement stored under the same number is not this one's:
+        // the list reads the movement by its key.
+        sql("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
+            "values ($1, '2127-02-08', 1, $2, 'Debet', 100000, true) returning kode",
+            {student, w.nota()});
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        QCOMPARE(w.movements->recordCount(), 1);
+        QCOMPARE(w.movements->valueAt(0, "besar").toDouble(), 150000.0);
+        sql("delete from ttabungan where kodesiswa = $1 and tgl = '2127-02-08' returning kode", {student});
 
         bool stayedOpen = false;
         postWith(f, 150001, QStringLiteral("Beli buku"), &stayedOpen);
