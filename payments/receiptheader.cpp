@@ -23,9 +23,12 @@ QList<RowSet> ReceiptPost::begin(const QList<Statement> &reads)
                         "and kodeperiode = $2 and tgl = $3 and ke = $4"),
          day + QVariantList{m_request.counter}},
         {CashierReads::nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")), day}};
-    constexpr int kOwn = 3;
+    statements << CashierReads::receiptStatements(CashierReads::receiptByKeySql(),
+                                                  {m_request.heldReceipt, m_school});
+    constexpr int kOwn = 5;
     QList<RowSet> rows = m_transaction->batch(statements + reads);
 
+    m_held = CashierReads::receiptFrom(rows[3], rows[4]);
     m_counter = m_request.counter;
     const RowSet &found = rows[1];
     if (m_counter >= 1 && found.rowCount() == 1

@@ -59,9 +59,9 @@ void Tfbulanan::loadDues()
     setOwed(Money::fromVariant(dues->value(QStringLiteral("tunggakan"))));
 }
 
-PostedReceipt Tfbulanan::postEntry()
+PostedReceipt Tfbulanan::postEntry(Money paid)
 {
-    const MonthlyPayment payment{target(), chosenType(), {chosenSecond().toLongLong()}, paidEdit->value()};
+    const MonthlyPayment payment{target(), chosenType(), {chosenSecond().toLongLong()}, paid};
     return PaymentStore(context().connection(), context().session).postMonthly(payment);
 }
 

@@ -62,9 +62,9 @@ void Tfperitem::secondChosen()
     setOwed(found ? Money::fromVariant(items->value(QStringLiteral("tunggakan"))) : Money());
 }
 
-PostedReceipt Tfperitem::postEntry()
+PostedReceipt Tfperitem::postEntry(Money paid)
 {
-    return EntryStore(context().connection(), context().session).postPerItem(entryPayment());
+    return EntryStore(context().connection(), context().session).postPerItem(entryPayment(paid));
 }
 
 // The item owes less now; the choice stays for a further payment (the

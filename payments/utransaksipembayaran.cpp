@@ -6,6 +6,7 @@
 #include "kit/busyindicator.h"
 #include "kit/buttons.h"
 #include "kit/dbgrideh.h"
+#include "kit/fardate.h"
 #include "kit/messages.h"
 #include "kit/modal.h"
 #include "kit/queryhelpers.h"
@@ -212,29 +213,42 @@ void Tftransaksipembayaran::printReceipt()
 {
     if (!studentPanel->current())
         return;
+    // Another cashier may have posted into it or settled it since it was
+    // shown: the dialog shows the total as it is, a settled receipt is only
+    // printed again.
+    if (m_receipt.receipt != 0 && !m_receipt.settled) {
+        ReceiptOnScreen fresh;
+        if (!guarded([&] { fresh = reads().receipt(m_receipt.receipt); }))
+            return;
+        if (fresh.receipt != 0)
+            showReceipt(fresh);
+    }
     if (m_receipt.receipt == 0 || m_receipt.lines.isEmpty()) {
         Messages::warning(QStringLiteral("Belum Ada Pembayaran Pada Nota Ini"));
         return;
     }
     if (!m_receipt.settled) {
-        Tfbayar pay(m_context, channels, m_receipt.total, m_balance, this);
+        Tfbayar pay(m_context, channels, m_receipt.total, m_balance,
+                    [this](const Settlement &chosen) { return settle(chosen); }, this);
         if (runModal(&pay, false) != QDialog::Accepted)
             return;
-        Settlement settlement = pay.settlement();
-        settlement.receipt = m_receipt.receipt;
-        SettledReceipt settled;
-        if (!guarded([&] {
-                settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement);
-            }))
-            return;
-        if (!settled.refused.isEmpty()) {
-            Messages::warning(settled.refused);
-            return;
-        }
-        m_balance = settled.balance;
-        showReceipt(settled.shown);
     }
     previewReceipt();
+}
+
+std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlement)
+{
+    if (!confirmDateNearToday(dateEdit->date()))
+        return std::nullopt;
+    settlement.receipt = m_receipt.receipt;
+    SettledReceipt settled;
+    if (!guarded([&] { settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement); }))
+        return std::nullopt;
+    // Settled or refused, the receipt as the server read it.
+    m_balance = settled.balance;
+    if (settled.shown.receipt != 0)
+        showReceipt(settled.shown);
+    return settled;
 }
 
 void Tftransaksipembayaran::previewReceipt()
