@@ -86,6 +86,7 @@ Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
     addressMemo = new QPlainTextEdit;
     addressMemo->setObjectName(QStringLiteral("cxDBMemo1"));
     addressMemo->setFixedHeight(70);
+    addressMemo->setTabChangesFocus(true);
     m_binder.bind(QStringLiteral("alamat"), addressMemo);
     wide(addressMemo);
     label(QStringLiteral("Kota"));

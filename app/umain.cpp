@@ -327,6 +327,8 @@ void Tfmain::loginItemClick()
     }
     if (!Messages::confirm(QStringLiteral("Ingin Logout?")))
         return;
+    // Nothing opened under this login may go on working after it.
+    m_windows.closeFreeWindows();
     CloseAllRzTab(m_workArea);
     resetSecurity();
     pages->setCurrentIndex(0);
@@ -356,6 +358,8 @@ void Tfmain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The program ends with this window: no free-standing window keeps it running.
+    m_windows.closeFreeWindows();
     event->accept();
 }
 

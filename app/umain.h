@@ -44,6 +44,8 @@ public:
     // What a window opened now gets: the session and the program's services.
     WindowContext windowContext() const;
     SharedLists *sharedLists() const { return m_lists; }
+    // The free-standing windows ("Setor ke Bendahara") open now.
+    QList<QWidget *> freeWindows() const { return m_windows.freeWindows(); }
 
     Dataset *adoidentitas = nullptr;   // the school's row (letterheads)
     Dataset *adousr = nullptr;         // the logged-in user's row

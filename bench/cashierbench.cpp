@@ -121,6 +121,7 @@ void round(Connection &db, const Picked &p, const QDate &day, std::map<QString, 
           [&] { reads.receipt(p.placement, day, posted.counter); });
     Settlement settlement;
     settlement.receipt = posted.receipt;
+    settlement.total = posted.shown.total;   // as the pay dialog shows it
     settlement.paid = posted.shown.total;
     timed(QStringLiteral("4 settle in cash"), [&] {
         if (!store.settle(settlement).settled)

@@ -22,7 +22,7 @@ QList<ImportRow> sheet(const QString &prefix, int rows, const QStringList &class
     QList<ImportRow> out;
     for (int i = 0; i < rows; ++i) {
         ImportRow r;
-        r.sheetRow = i + 3;
+        r.source = {QStringLiteral("siswa.xls"), i + 3, i};
         r.noinduk = QStringLiteral("%1%2").arg(prefix).arg(i, 5, 10, QLatin1Char('0'));
         r.barcode = r.noinduk;
         r.nama = QStringLiteral("Siswa %1").arg(i);

@@ -2,9 +2,11 @@
 
 #include "cashbook/cashform.h"
 #include "data/dataset.h"
+#include "kit/fardate.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
 #include "kit/queryhelpers.h"
 
 #include <QDateEdit>
@@ -39,7 +41,7 @@ CashEntryDialog::CashEntryDialog(const CashEntrySpec &spec, const WindowContext 
     postButton = form.addButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Post"));
     cancelButton = form.addButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Batal"));
     form.stretch();
-    connect(postButton, &QPushButton::clicked, this, &CashEntryDialog::post);
+    postAction = new OneShotAction(postButton, [this] { return post(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] { guarded([this] { dateChanged(); }); });
 }
@@ -123,9 +125,13 @@ CashEntry CashEntryDialog::entry() const
     return e;
 }
 
-void CashEntryDialog::post()
+bool CashEntryDialog::post()
 {
-    const CashEntry e = entry();
+    const std::optional<Money> amount = amountEdit->read();
+    if (!amount)
+        return false;
+    CashEntry e = entry();
+    e.amount = *amount;
     const QString refused = CashBookStore::refusal(m_spec.kind, e);
     if (!refused.isEmpty()) {
         Messages::warning(refused);
@@ -135,17 +141,20 @@ void CashEntryDialog::post()
             itemBox->setFocus();
         else
             amountEdit->setFocus();
-        return;
+        return false;
     }
+    if (!confirmDateNearToday(e.date))
+        return false;
     SavedCash saved;
     if (!guarded([&] {
             saved = isInsert() ? store().add(m_spec.kind, e) : store().change(m_spec.kind, m_kode, e);
         }))
-        return;
+        return false;
     if (!saved.refused.isEmpty()) {
         Messages::warning(saved.refused);
-        return;
+        return false;
     }
     m_saved = saved.kode;
     accept();
+    return true;
 }

@@ -14,6 +14,7 @@
 class Dataset;
 class DataSource;
 class LookupBox;
+class OneShotAction;
 
 struct CashEntrySpec {
     QString className;
@@ -32,8 +33,8 @@ public:
     // The stored entry; false when the school has no such entry of this kind.
     bool prepareChange(qint64 kode);
     // "Post": checks, saves and closes with OK; the dialog stays open on a
-    // refusal or an error.
-    void post();
+    // refusal or an error. True when saved. The button posts once per press.
+    bool post();
 
     CashEntry entry() const;
     bool isInsert() const { return m_kode == 0; }
@@ -47,6 +48,7 @@ public:
     MoneyEdit *amountEdit;            // cxDBCurrencyEdit1
     QPushButton *postButton;          // RzBitBtn3
     QPushButton *cancelButton;        // RzBitBtn1
+    OneShotAction *postAction;        // the press of "Post"
     Dataset *types = nullptr;         // the type box's list
     Dataset *items = nullptr;         // adouraian
 

@@ -79,6 +79,7 @@ MoneyEdit *CashForm::addMoney(const QString &name, const QString &label, int wid
 {
     auto *box = new MoneyEdit(m_window);
     box->setObjectName(name);
+    box->setCaption(label);
     add(label, box, width);
     return box;
 }

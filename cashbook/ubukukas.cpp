@@ -18,6 +18,7 @@ Tfbukukas::Tfbukukas(const WindowContext &context, QWidget *parent)
     userBox = new LookupBox(this);
     userBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
     userBox->setFixedWidth(275);
+    userBox->allowEmpty();
     userBox->setDataSource(m_userSource, QStringLiteral("nama"));
     addFilter(QStringLiteral("Petugas :"), userBox);
     printButton = addPrintButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Print"),

@@ -8,4 +8,7 @@ class Tfmjenispembukuan : public BookkeepingNameList {
     Q_OBJECT
 public:
     explicit Tfmjenispembukuan(const WindowContext &context, QWidget *parent = nullptr);
+
+protected:
+    bool deleteRow(const QVariant &kode) override;
 };

@@ -8,11 +8,11 @@
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
 #include "kit/queryhelpers.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -56,7 +56,11 @@ Tfsetorbendahara::Tfsetorbendahara(const WindowContext &context, QWidget *parent
     depositButton = form.addButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Setor"));
     form.stretch();
     closeButton = form.addButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
-    connect(depositButton, &QPushButton::clicked, this, &Tfsetorbendahara::deposit);
+    depositAction = new OneShotAction(depositButton, [this] { return deposit(); });
+    depositAction->setHoldAfterDone(true);
+    connect(amountEdit, &QLineEdit::textEdited, depositAction, &OneShotAction::release);
+    connect(sourceBox, &LookupBox::keyChanged, depositAction, &OneShotAction::release);
+    connect(targetBox, &LookupBox::keyChanged, depositAction, &OneShotAction::release);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(dateEdit, &QDateEdit::dateChanged, this, &Tfsetorbendahara::dateChanged);
     connect(sourceBox, &LookupBox::keyChanged, this, &Tfsetorbendahara::showAvailable);
@@ -102,7 +106,7 @@ void Tfsetorbendahara::dateChanged()
 {
     showReference();
     descriptionEdit->setPlainText(QStringLiteral("Setor Bendahara Tanggal ")
-                                  + QLocale().toString(dateEdit->date(), QLocale::ShortFormat));
+                                  + dateEdit->date().toString(QStringLiteral("dd/MM/yyyy")));
 }
 
 void Tfsetorbendahara::showReference()
@@ -140,21 +144,28 @@ QString Tfsetorbendahara::refusal() const
     return QString();
 }
 
-void Tfsetorbendahara::deposit()
+bool Tfsetorbendahara::deposit()
 {
+    if (!amountEdit->read())
+        return false;
     const QString refused = refusal();
     if (!refused.isEmpty()) {
         Messages::warning(refused);
-        return;
+        return false;
     }
     const Deposit d{dateEdit->date(), sourceBox->keyValue(), targetBox->keyValue(),
                     descriptionEdit->toPlainText(), amountEdit->value()};
     SavedDeposit saved;
     if (!guarded([&] { saved = CashBookStore(m_context.connection(), m_context.session).deposit(d); }))
-        return;
+        return false;
     if (!saved.refused.isEmpty())
         Messages::warning(saved.refused);
     // What is left now, and the number the next deposit would get.
     showAvailable();
     showReference();
+    if (!saved.refused.isEmpty())
+        return false;
+    // Emptied: "Setor" waits for the next amount.
+    amountEdit->clear();
+    return true;
 }

@@ -14,6 +14,7 @@ class BusyIndicator;
 class DataSource;
 class Dataset;
 class LookupBox;
+class OneShotAction;
 
 class Tfsetorbendahara : public FormDialog {
     Q_OBJECT
@@ -24,7 +25,7 @@ public:
     // The open window brought forward, or a new one.
     static Tfsetorbendahara *open(const WindowContext &context);
 
-    void deposit();        // "Setor"
+    bool deposit();        // "Setor"; true when written
     void showAvailable();  // the chosen source type's amount left
 
     QDateEdit *dateEdit;              // cxDateEdit1
@@ -36,6 +37,8 @@ public:
     MoneyEdit *amountEdit;            // cxCurrencyEdit2
     QPushButton *depositButton;       // RzBitBtn2
     QPushButton *closeButton;         // btnkeluar
+    OneShotAction *depositAction;     // the press of "Setor", off after a deposit until the
+                                      // amount is edited or a type chosen
     Dataset *sources;                 // adokeuangandari
     Dataset *targets;                 // adokeuanganke
     BusyIndicator *busyIndicator;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <optional>
 
 class Money {
 public:
@@ -33,9 +34,27 @@ public:
     Money &operator-=(Money o) { m_rupiah -= o.m_rupiah; return *this; }
     constexpr auto operator<=>(const Money &) const = default;
 
-    // n shares, each rounded down to whole Rupiah, the remainder on the last,
-    // so the shares always add up to this amount. n < 1 gives none.
-    QList<Money> split(int n) const;
+    // The most digits an amount may have: more than a double holds exactly
+    // are not taken.
+    static constexpr int kMaxDigits = 15;
+
+    // An amount as a clerk types or pastes it, in id_ID form: "150000",
+    // "150.000", "Rp 150.000,00", "Rp.150.000", "-5.000". "." groups
+    // thousands (in threes when used), a fraction may only be ",0" or ",00".
+    // Empty (or only spaces) is 0. Anything else (letters, exponents, a
+    // non-zero fraction, misplaced groups, more than maxDigits digits) is
+    // refused: no value.
+    static std::optional<Money> parse(const QString &text, int maxDigits = kMaxDigits);
+    // A spreadsheet's number cell: only a finite whole number of at most
+    // kMaxDigits digits is an amount.
+    static std::optional<Money> fromWholeNumber(double value);
+
+    // This amount shared in proportion to the weights, by largest remainder:
+    // every share is floored, then the Rupiah left over go one at a time to
+    // the largest fractions (ties to the earlier weight). The shares add up
+    // exactly and none is negative when the amount and the weights are not.
+    // Weights that add up to nothing share nothing (all shares 0).
+    QList<Money> splitByWeight(const QList<Money> &weights) const;
 
 private:
     constexpr explicit Money(qint64 amount) : m_rupiah(amount) {}

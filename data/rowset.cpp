@@ -11,6 +11,8 @@ int RowSet::indexOf(const QString &name) const
 QVariant RowSet::value(int row, const QString &name) const
 {
     const int col = indexOf(name);
+    if (col < 0 && !columns.isEmpty())
+        throw UnknownColumn("no column \"" + name.toStdString() + "\" in this result");
     if (col < 0 || row < 0 || row >= rows.size())
         return QVariant();
     return rows[row][col];

@@ -5,10 +5,18 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <stdexcept>
 
 struct RowSetColumn {
     QString name;
     QMetaType::Type type = QMetaType::QString;
+};
+
+// Reading a column the statement does not return: a fault in the program,
+// never something the server or the user caused.
+class UnknownColumn : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
 };
 
 class RowSet {
@@ -21,6 +29,8 @@ public:
     int columnCount() const { return columns.size(); }
     bool isEmpty() const { return rows.isEmpty(); }
     int indexOf(const QString &name) const;
+    // Throws UnknownColumn for a name a result with columns lacks; a failed or
+    // empty result (no columns) and a row out of range give a null variant.
     QVariant value(int row, const QString &name) const;
     QVariant value(int row, int col) const { return rows.at(row).at(col); }
     // First row's first column, or a null variant when there is none.

@@ -36,9 +36,11 @@ XlsCell convert(const FreeXL_CellValue &value)
         break;
     case FREEXL_CELL_INT:
         cell.text = QString::number(value.value.int_value);
+        cell.number = value.value.int_value;
         break;
     case FREEXL_CELL_DOUBLE:
         cell.text = numberText(value.value.double_value);
+        cell.number = value.value.double_value;
         break;
     case FREEXL_CELL_DATE: {
         const QString iso = QString::fromUtf8(value.value.text_value);
@@ -439,9 +441,121 @@ struct FormulaCell {
     XlsCell cell;
 };
 
-// The cached results of the formulas on the first sheet; nothing when the
-// workbook stream cannot be walked.
-std::optional<QList<FormulaCell>> formulaResults(const QByteArray &file)
+// The shared strings of a BIFF8 workbook (SST and its CONTINUE records). A
+// string's characters may go on in the next record, which then starts with
+// their width again; its other parts (rich-text runs, phonetic data) go on
+// without it.
+class SharedStrings {
+public:
+    explicit SharedStrings(QList<QByteArray> parts) : m_parts(std::move(parts)) {}
+
+    std::optional<QList<QString>> read()
+    {
+        const std::optional<QByteArray> head = bytes(8);
+        if (!head)
+            return std::nullopt;
+        const quint32 count = u32(*head, 4);
+        QList<QString> strings;
+        for (quint32 i = 0; i < count; ++i) {
+            const std::optional<QByteArray> start = bytes(3);
+            if (!start)
+                return std::nullopt;
+            const int length = u16(*start, 0);
+            const quint8 flags = u8(*start, 2);
+            const std::optional<QByteArray> runs = bytes((flags & 0x08) ? 2 : 0);
+            const std::optional<QByteArray> extra = bytes((flags & 0x04) ? 4 : 0);
+            if (!runs || !extra)
+                return std::nullopt;
+            const std::optional<QString> text = characters(length, flags & 0x01);
+            if (!text || !bytes(qsizetype(u16(*runs, 0)) * 4 * ((flags & 0x08) ? 1 : 0))
+                || !bytes((flags & 0x04) ? qsizetype(u32(*extra, 0)) : 0))
+                return std::nullopt;
+            strings << *text;
+        }
+        return strings;
+    }
+
+private:
+    bool nextPart()
+    {
+        if (m_part + 1 >= m_parts.size())
+            return false;
+        ++m_part;
+        m_at = 0;
+        return true;
+    }
+
+    std::optional<QByteArray> bytes(qsizetype n)
+    {
+        QByteArray out;
+        while (out.size() < n) {
+            if (m_at >= m_parts[m_part].size() && !nextPart())
+                return std::nullopt;
+            const QByteArray piece = m_parts[m_part].mid(m_at, n - out.size());
+            out += piece;
+            m_at += piece.size();
+        }
+        return out;
+    }
+
+    std::optional<QString> characters(int count, bool wide)
+    {
+        QString text;
+        while (text.size() < count) {
+            if (m_at >= m_parts[m_part].size()) {
+                if (!nextPart() || m_parts[m_part].isEmpty())
+                    return std::nullopt;
+                wide = u8(m_parts[m_part], 0) & 0x01;
+                m_at = 1;
+            }
+            const QByteArray &part = m_parts[m_part];
+            const qsizetype fits = qMin<qsizetype>(count - text.size(), (part.size() - m_at) / (wide ? 2 : 1));
+            if (fits <= 0)
+                return std::nullopt;
+            if (wide)
+                text += QString::fromUtf16(reinterpret_cast<const char16_t *>(part.constData() + m_at), fits);
+            else
+                text += QString::fromLatin1(part.constData() + m_at, fits);
+            m_at += fits * (wide ? 2 : 1);
+        }
+        return text;
+    }
+
+    QList<QByteArray> m_parts;
+    int m_part = 0;
+    qsizetype m_at = 0;
+};
+
+// An RK number: a 30-bit integer or the high half of a double, maybe /100.
+double rkValue(quint32 rk)
+{
+    double value;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+// The text of a LABEL or RSTRING cell from `at` of its record.
+std::optional<QString> labelText(const Globals &g, const QByteArray &data, qsizetype at)
+{
+    const int count = u16(data, at);
+    if (g.biff8)
+        return unicodeChars(data, at + 2, count);
+    QStringDecoder decoder = codepageDecoder(g.codepage);
+    const QString text = decoder.decode(data.mid(at + 2, count));
+    if (!decoder.isValid() || decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// The cells of the first sheet read from the workbook stream itself: only
+// the formulas' stored results, or (`everyCell`) every cell with a value,
+// read as FreeXL reads them. Nothing when the stream cannot be walked.
+std::optional<QList<FormulaCell>> sheetCells(const QByteArray &file, bool everyCell)
 {
     CompoundFile cfb(file);
     std::optional<QByteArray> stream = cfb.stream(QStringLiteral("Workbook"));
@@ -454,49 +568,108 @@ std::optional<QList<FormulaCell>> formulaResults(const QByteArray &file)
         return std::nullopt;
     Globals g = readGlobals(*globalRecords);
     if (g.encrypted)
-        return QList<FormulaCell>();   // FreeXL refuses the file itself
+        return everyCell ? std::nullopt : std::optional(QList<FormulaCell>());   // FreeXL refuses the file itself
     if (!g.firstSheet)
         return std::nullopt;
     const auto records = substream(*stream, *g.firstSheet);
     if (!records)
         return std::nullopt;
 
+    QList<QString> sst;
+    if (everyCell && g.biff8) {
+        for (qsizetype i = 0; i < globalRecords->size(); ++i) {
+            if (globalRecords->at(i).type != 0x00FC)
+                continue;
+            QList<QByteArray> parts{globalRecords->at(i).data};
+            while (++i < globalRecords->size() && globalRecords->at(i).type == 0x003C)
+                parts << globalRecords->at(i).data;
+            const std::optional<QList<QString>> strings = SharedStrings(parts).read();
+            if (!strings)
+                return std::nullopt;
+            sst = *strings;
+            break;
+        }
+    }
+
     QList<FormulaCell> cells;
+    auto text = [&](int row, int column, const std::optional<QString> &t) {
+        FormulaCell f{row, column, {}};
+        f.cell.text = t.value_or(QString());
+        f.cell.readable = t.has_value();
+        cells.append(f);
+    };
+    auto number = [&](int row, int column, quint16 xf, double value) {
+        cells.append({row, column, numberCell(value, g.kind(xf), g.date1904)});
+    };
     qsizetype pendingString = -1;   // a formula whose text follows
     for (qsizetype i = 0; i < records->size(); ++i) {
         const Record &r = records->at(i);
         if (r.type == 0x0207 && pendingString >= 0) {   // STRING
-            const std::optional<QString> text = stringResult(g, *records, i);
+            const std::optional<QString> result = stringResult(g, *records, i);
             XlsCell &cell = cells[pendingString].cell;
-            cell.text = text.value_or(QString());
-            cell.readable = text.has_value();
+            cell.text = result.value_or(QString());
+            cell.readable = result.has_value();
             pendingString = -1;
             continue;
         }
-        if (r.type != 0x0006 || r.data.size() < 14)   // FORMULA
-            continue;
-        FormulaCell f{u16(r.data, 0), u16(r.data, 2), {}};
-        const QByteArray value = r.data.mid(6, 8);
-        if (u16(value, 6) != 0xFFFF) {
-            const double number = qFromLittleEndian<double>(value.constData());
-            f.cell = numberCell(number, g.kind(u16(r.data, 4)), g.date1904);
-        } else {
-            switch (quint8(value[0])) {
-            case 0:   // text, in the STRING record after it
-                f.cell.readable = false;
-                pendingString = cells.size();
-                break;
-            case 1:
-                f.cell.text = quint8(value[2]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-                break;
-            case 3:   // empty text
-                break;
-            default:  // an error value such as #DIV/0!
-                f.cell.readable = false;
-                break;
+        const int row = u16(r.data, 0), column = u16(r.data, 2);
+        if (r.type == 0x0006 && r.data.size() >= 14) {   // FORMULA
+            FormulaCell f{row, column, {}};
+            const QByteArray value = r.data.mid(6, 8);
+            if (u16(value, 6) != 0xFFFF) {
+                f.cell = numberCell(qFromLittleEndian<double>(value.constData()), g.kind(u16(r.data, 4)),
+                                    g.date1904);
+            } else {
+                switch (quint8(value[0])) {
+                case 0:   // text, in the STRING record after it
+                    f.cell.readable = false;
+                    pendingString = cells.size();
+                    break;
+                case 1:
+                    f.cell.text = quint8(value[2]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                    break;
+                case 3:   // empty text
+                    break;
+                default:  // an error value such as #DIV/0!
+                    f.cell.readable = false;
+                    break;
+                }
             }
+            cells.append(f);
+            continue;
         }
-        cells.append(f);
+        if (!everyCell)
+            continue;
+        switch (r.type) {
+        case 0x00FD: {   // LABELSST
+            const quint32 index = u32(r.data, 6);
+            text(row, column, index < quint32(sst.size()) ? std::optional(sst[index]) : std::nullopt);
+            break;
+        }
+        case 0x0204:     // LABEL
+        case 0x00D6:     // RSTRING
+            text(row, column, labelText(g, r.data, 6));
+            break;
+        case 0x0203:     // NUMBER
+            number(row, column, u16(r.data, 4), qFromLittleEndian<double>(r.data.constData() + 6));
+            break;
+        case 0x027E:     // RK
+            number(row, column, u16(r.data, 4), rkValue(u32(r.data, 6)));
+            break;
+        case 0x00BD:     // MULRK: xf and RK per column, then the last column
+            for (qsizetype at = 4, c = column; at + 6 <= r.data.size() - 2; at += 6, ++c)
+                number(row, int(c), u16(r.data, at), rkValue(u32(r.data, at + 2)));
+            break;
+        case 0x0205: {   // BOOLERR
+            if (u8(r.data, 7))
+                text(row, column, std::nullopt);
+            else
+                text(row, column, u8(r.data, 6) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            break;
+        }
+        default:
+            break;
+        }
     }
     return cells;
 }
@@ -514,12 +687,37 @@ bool XlsSheet::read(const QString &path, QString *error)
             *error = reason;
         return false;
     };
+    // DIMENSIONS normally covers the cells; a sheet whose record does not
+    // still shows them.
+    auto place = [this](const QList<FormulaCell> &cells) {
+        for (const FormulaCell &f : cells) {
+            m_rows.resize(qMax(m_rows.size(), qsizetype(f.row) + 1));
+            m_columns = qMax(m_columns, f.column + 1);
+        }
+        for (QVector<XlsCell> &row : m_rows)
+            row.resize(m_columns);
+        for (const FormulaCell &f : cells)
+            m_rows[f.row][f.column] = f.cell;
+    };
 
     const QByteArray name = QFile::encodeName(path);
     XlsHandle xls;
     const int opened = freexl_open(name.constData(), &xls.handle);
     if (opened != FREEXL_OK)
         return fail(openError(opened));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("file tidak dapat dibuka"));
+    const QByteArray bytes = file.readAll();
+    if (!xls.handle) {
+        // FreeXL gives up, saying nothing, on a text cell that is empty,
+        // which office programs do write: the workbook is read here.
+        const std::optional<QList<FormulaCell>> cells = sheetCells(bytes, true);
+        if (!cells)
+            return fail(openError(FREEXL_CRAFTED_FILE));
+        place(*cells);
+        return true;
+    }
 
     unsigned int locked = FREEXL_BIFF_PLAIN;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_PASSWORD, &locked) == FREEXL_OK
@@ -550,28 +748,27 @@ bool XlsSheet::read(const QString &path, QString *error)
         }
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("file tidak dapat dibuka"));
-    const QByteArray bytes = file.readAll();
     unsigned int biff = 0;
     freexl_get_info(xls.handle, FREEXL_BIFF_VERSION, &biff);
     if (biff != FREEXL_BIFF_VER_5 && biff != FREEXL_BIFF_VER_8)
         return true;   // the older single-stream formats keep what FreeXL reads
-    const std::optional<QList<FormulaCell>> formulas = formulaResults(bytes);
+    const std::optional<QList<FormulaCell>> formulas = sheetCells(bytes, false);
     if (!formulas)
         return fail(QStringLiteral("rumus di lembar kerja pertama tidak dapat dibaca"));
-    // DIMENSIONS normally covers them; a sheet whose record does not still
-    // shows its formula cells.
-    for (const FormulaCell &f : *formulas) {
-        m_rows.resize(qMax(m_rows.size(), qsizetype(f.row) + 1));
-        m_columns = qMax(m_columns, f.column + 1);
-    }
-    for (QVector<XlsCell> &row : m_rows)
-        row.resize(m_columns);
-    for (const FormulaCell &f : *formulas)
-        m_rows[f.row][f.column] = f.cell;
+    place(*formulas);
     return true;
+}
+
+
+
+QString SheetRowRef::text() const
+{
+    return QStringLiteral("%1 baris %2").arg(file).arg(row);
+}
+
+QString SheetRowRef::line(const QString &what) const
+{
+    return text() + QStringLiteral(": ") + what;
 }
 
 XlsCell XlsSheet::cell(int row, int column) const

@@ -7,10 +7,26 @@
 // can refuse its row.
 #include <QString>
 #include <QVector>
+#include <optional>
 
 struct XlsCell {
     QString text;
     bool readable = true;
+    std::optional<double> number;   // the value of a number cell (not a date)
+};
+
+// Where an imported row came from, as the imports' reports name it:
+// "siswa.xls baris 3". `index` is its place among all rows read into the
+// window (several files may be opened before one import): rows are keyed
+// and reported in that order, never by their row number alone.
+struct SheetRowRef {
+    QString file;    // the file's name, without its folder
+    int row = 0;     // the sheet's own row number, from 1
+    int index = 0;
+
+    QString text() const;
+    // "siswa.xls baris 3: No. Induk kosong"
+    QString line(const QString &what) const;
 };
 
 class XlsSheet {

@@ -5,9 +5,15 @@
 #include "kit/gridmodel.h"
 #include "kit/teardown.h"
 
+#include <QDate>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
 
 // The footer row with the column sums, below the grid, kept aligned with the
 // columns as they are resized, moved and scrolled.
@@ -84,6 +90,9 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     connect(m_model, &GridModel::tickToggled, this, &DBGridEh::tickToggled);
     connect(m_model, &GridModel::currentRowChanged, this, &DBGridEh::selectDatasetRow);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        // A detached source (a load running) keeps the widths it had.
+        if (m_model->dataset())
+            fitColumns();
         selectDatasetRow();
         m_footer->update();
     });
@@ -101,8 +110,13 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer,
             qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_fitting)
+            return;
+        // The last column stretches by itself; that is no choice of the user's.
+        if (m_header->isPressed() && m_header->visualIndex(column) < m_header->count() - 1)
+            m_userSized.insert(column);
         const int least = minimumColumnWidth(column);
-        if (m_fitting || width >= least)
+        if (width >= least)
             return;
         m_fitting = true;
         m_header->resizeSection(column, least);
@@ -135,27 +149,64 @@ Dataset *DBGridEh::dataset() const
 void DBGridEh::addColumn(const GridColumn &column)
 {
     m_model->addColumn(column);
-    m_fitting = true;
-    setColumnWidth(m_model->columnCount() - 1, column.width);
-    m_fitting = false;
-    fitTitles();
+    fitColumns();
     updateGeometries();
 }
 
 void DBGridEh::setColumns(const QList<GridColumn> &columns)
 {
+    m_userSized.clear();
     m_model->setColumns(columns);
-    m_fitting = true;
-    for (int c = 0; c < columns.size(); ++c)
-        setColumnWidth(c, columns[c].width);
-    m_fitting = false;
-    fitTitles();
+    fitColumns();
     updateGeometries();
+}
+
+int DBGridEh::cellWidthFor(const QString &text) const
+{
+    // The item delegate's text margins on both sides, the grid line, and a
+    // little for the text layout's fractional widths, which would wrap a
+    // text measured exactly.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = qMax(widest, fontMetrics().horizontalAdvance(line));
+    return widest + 2 * margin + 5;
+}
+
+int DBGridEh::footerWidthFor(const QString &text) const
+{
+    return QFontMetrics(m_footer->font()).horizontalAdvance(text) + 3 + 4 + 2;
+}
+
+int DBGridEh::baseColumnWidth(int column) const
+{
+    const GridColumn &col = m_model->columns().at(column);
+    int width = qMax(col.width, m_header->titleWidth(column));
+    if (col.format == GridFormat::Date)
+        width = qMax(width, cellWidthFor(formatGridValue(QDate(2000, 12, 28), GridFormat::Date)));
+    if (col.footerSum)
+        width = qMax(width, footerWidthFor(formatGridValue(999999999999.0, col.format)));
+    return width;
+}
+
+int DBGridEh::contentWidth(int column) const
+{
+    const Dataset *ds = m_model->dataset();
+    const GridColumn &col = m_model->columns().at(column);
+    if (!ds || col.format == GridFormat::Bool)
+        return 0;
+    int widest = 0;
+    for (int r = 0; r < ds->recordCount() && widest < kMaxFitWidth; ++r) {
+        const QString text = formatGridValue(ds->valueAt(r, col.field), col.format);
+        if (!text.isEmpty())
+            widest = qMax(widest, cellWidthFor(text));
+    }
+    return qMin(widest, kMaxFitWidth);
 }
 
 int DBGridEh::minimumColumnWidth(int column) const
 {
-    int least = m_header->titleWidth(column);
+    int least = baseColumnWidth(column);
     for (const TitleGroup &g : m_header->groups()) {
         const int first = m_header->visualIndex(g.firstColumn);
         const int last = m_header->visualIndex(g.lastColumn);
@@ -173,14 +224,19 @@ int DBGridEh::minimumColumnWidth(int column) const
     return least;
 }
 
-// Widens what the declared widths leave too narrow: each column to its own
-// title, then each group, its shortfall shared by its columns.
-void DBGridEh::fitTitles()
+// Each column to its base width and its widest value (a column the user
+// resized keeps its width), then each group to its title, the shortfall
+// shared by its columns.
+void DBGridEh::fitColumns()
 {
     m_fitting = true;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        if (columnWidth(c) < m_header->titleWidth(c))
-            setColumnWidth(c, m_header->titleWidth(c));
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int base = baseColumnWidth(c);
+        const int width = m_userSized.contains(c) ? qMax(columnWidth(c), base)
+                                                  : qMax(base, contentWidth(c));
+        if (width != columnWidth(c))
+            setColumnWidth(c, width);
+    }
     for (const TitleGroup &g : m_header->groups()) {
         QList<int> members;
         int total = 0;
@@ -232,7 +288,7 @@ void DBGridEh::setFontPixelSize(int pixels)
     verticalHeader()->setFont(f);
     m_footer->setFont(f);
     applyRowHeight();
-    fitTitles();
+    fitColumns();
     updateGeometries();
 }
 
@@ -290,6 +346,8 @@ void DBGridEh::showFindDialog()
     m_find->show();
     m_find->raise();
     m_find->activateWindow();
+    m_find->edTeks->setFocus(Qt::ShortcutFocusReason);
+    m_find->edTeks->selectAll();
 }
 
 void DBGridEh::keyPressEvent(QKeyEvent *event)
@@ -298,7 +356,50 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
         showFindDialog();
         return;
     }
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && event->key() == Qt::Key_Space && toggleCurrentTick()) {
+        event->accept();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && currentIndex().isValid() && isSignalConnected(QMetaMethod::fromSignal(&DBGridEh::rowEntered))) {
+        event->accept();
+        emit rowEntered(currentIndex().row());
+        return;
+    }
     QTableView::keyPressEvent(event);
+}
+
+// A cell cut at its column's width shows its whole text as a tooltip.
+bool DBGridEh::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const QPoint pos = static_cast<QHelpEvent *>(event)->pos();
+    const QModelIndex index = indexAt(pos);
+    const QString text = index.data().toString();
+    if (index.isValid() && !text.isEmpty() && cellWidthFor(text) > columnWidth(index.column()))
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, viewport(),
+                           visualRect(index));
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+bool DBGridEh::toggleCurrentTick()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return false;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const QModelIndex cell = m_model->index(current.row(), c);
+        if (!(m_model->flags(cell) & Qt::ItemIsUserCheckable))
+            continue;
+        const bool ticked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        m_model->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        return true;
+    }
+    return false;
 }
 
 void DBGridEh::selectDatasetRow()

@@ -14,14 +14,20 @@
 // and the window saves), colours alternate rows light green, draws grouped
 // titles ("Besar" over "Tagihan" and "Potongan"), keeps a footer with the sums
 // of footerSum columns, and offers a find dialog on Ctrl+F. Choosing a row
-// makes it the dataset's current row and the other way round. A detached
+// makes it the dataset's current row and the other way round. Space ticks
+// the current row's first tickable column; Enter on a row emits rowEntered
+// (and goes no further when a window listens). A detached
 // source shows no rows. doubleClicked() is the window's DblClick handler.
-// The last column takes the width left over, and no column is narrower than
-// its title (nor a group narrower than the group title), whatever width the
-// window declared or the user drags it to.
+// The last column takes the width left over. No column is narrower than the
+// width the window declared, its title (nor a group narrower than the group
+// title), a whole date (Date columns) or a footer sum of 999.999.999.999,
+// whatever the user drags it to. Each load widens a column to its widest
+// value (up to a cap; a cell cut there shows its text as a tooltip), except
+// the columns the user has resized, which keep their width.
 #include "kit/gridcolumn.h"
 #include "kit/gridheader.h"
 
+#include <QSet>
 #include <QTableView>
 
 class DataSource;
@@ -64,18 +70,33 @@ public:
     void showFindDialog();
     GridFindDialog *findDialog() const { return m_find; }
 
+    // The widest a load makes a column for its values.
+    static constexpr int kMaxFitWidth = 360;
+
 signals:
     void tickToggled(int row, const QString &field, bool checked);
+    // Enter on a row: a picker takes it as the choice.
+    void rowEntered(int row);
 
 protected:
     void updateGeometries() override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
+    // Space: the first tickable column of the current row; false when none.
+    bool toggleCurrentTick();
     void applyRowHeight();
-    // The least width of a column: its title, and its share of its group's.
+    // Width a text needs in a cell, and in a footer cell.
+    int cellWidthFor(const QString &text) const;
+    int footerWidthFor(const QString &text) const;
+    // Declared width, title, whole date, largest footer sum.
+    int baseColumnWidth(int column) const;
+    // The widest loaded value, capped at kMaxFitWidth.
+    int contentWidth(int column) const;
+    // The least width of a column: its base width, and its share of its group's.
     int minimumColumnWidth(int column) const;
-    void fitTitles();
+    void fitColumns();
     void selectDatasetRow();
     void placeFooter();
     int footerHeight() const;
@@ -88,4 +109,5 @@ private:
     int m_rowPixels = 0;
     bool m_syncing = false;
     bool m_fitting = false;
+    QSet<int> m_userSized;   // columns the user resized: loads leave them be
 };

@@ -12,6 +12,18 @@ GridHeader::GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
     setDefaultAlignment(Qt::AlignCenter);
 }
 
+void GridHeader::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = true;
+    QHeaderView::mousePressEvent(event);
+}
+
+void GridHeader::mouseReleaseEvent(QMouseEvent *event)
+{
+    QHeaderView::mouseReleaseEvent(event);
+    m_pressed = false;
+}
+
 QString GridHeader::groupOf(int logicalIndex) const
 {
     return model() ? model()->headerData(logicalIndex, Qt::Horizontal, GridModel::GroupTitleRole)

@@ -26,12 +26,18 @@ public:
     int groupTitleWidth(const QString &title) const;
 
     QSize sizeHint() const override;
+    // A mouse button is down on the titles: resizes now are the user's.
+    bool isPressed() const { return m_pressed; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
 
 private:
     QString groupOf(int logicalIndex) const;
     // Visual span of the group around a section, as a viewport rectangle.
     QRect groupRect(int logicalIndex, int bandHeight) const;
+
+    bool m_pressed = false;
 };

@@ -53,6 +53,10 @@ void ListWindow::FormShow()
 
 bool ListWindow::reload()
 {
+    if (!datesInOrder()) {
+        list->clear();
+        return false;
+    }
     const ListQuery q = listQuery();
     return loader->start(LoadPlan().query(listSource, q.sql, q.params));
 }
@@ -70,6 +74,12 @@ QVariantMap ListWindow::currentRow() const
     for (const RowSetColumn &c : list->rows().columns)
         row.insert(c.name, list->value(c.name));
     return row;
+}
+
+bool ListWindow::datesInOrder() const
+{
+    const DateRange *dates = findChild<DateRange *>();
+    return !dates || dates->inOrder();
 }
 
 void ListWindow::addFilter(const QString &caption, QWidget *box)
@@ -122,7 +132,10 @@ QPushButton *ListWindow::addPrintButton(const QString &name, const QString &capt
     report->load(templatePath);
     report->useContext(m_context);
     report->setDataset(datasetName, list);
-    return addButton(name, caption, [this] { report->ShowReportIfRows(list, this); });
+    return addButton(name, caption, [this] {
+        if (datesInOrder())
+            report->ShowReportIfRows(list, this);
+    });
 }
 
 bool ListWindow::openEntry(QDialog *dialog)

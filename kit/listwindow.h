@@ -48,7 +48,8 @@ public:
     // The show handler: loads the list.
     void FormShow() override;
     // Loads the list from listQuery() behind the busy indicator; false while
-    // the previous load runs.
+    // the previous load runs, and (the list emptied) when the date range
+    // runs backwards.
     bool reload();
     bool isLoading() const;
     // The current row's values as they are now (empty without a row): the
@@ -80,7 +81,8 @@ protected:
     QLineEdit *addSearchBox(const QString &name, const QString &caption, int width = 320);
     // Filter bar: "Tanggal" ... "S/D" ..., both today.
     DateRange *addDateRange();
-    // Filter bar: any other box under its caption.
+    // Filter bar: any other box under its caption (a lookup box whose empty
+    // choice lists all calls allowEmpty()).
     void addFilter(const QString &caption, QWidget *box);
     // Button bar, left to right; the action is skipped while the list loads.
     QPushButton *addButton(const QString &name, const QString &caption,
@@ -92,6 +94,8 @@ protected:
                                 const QString &datasetName = QStringLiteral("frxDBDataset1"));
     // Shows an entry dialog modally and reloads the list when it is accepted.
     bool openEntry(QDialog *dialog);
+    // False, after telling the user, when the window's date range runs backwards.
+    bool datesInOrder() const;
 
 private:
     WindowContext m_context;

@@ -3,6 +3,13 @@
 #include "data/dataset.h"
 #include "kit/teardown.h"
 
+#include <QKeyEvent>
+
+namespace {
+// The dataset row of an entry; none for the empty entry.
+constexpr int kRowRole = Qt::UserRole + 1;
+}
+
 LookupBox::LookupBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
@@ -31,24 +38,47 @@ void LookupBox::setDataSource(DataSource *source, const QString &listField,
     refill();
 }
 
+void LookupBox::allowEmpty()
+{
+    m_allowEmpty = true;
+    refill();
+}
+
+void LookupBox::keyPressEvent(QKeyEvent *event)
+{
+    if (m_allowEmpty && !event->modifiers()
+        && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace)) {
+        setCurrentIndex(0);
+        event->accept();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 void LookupBox::refill()
 {
     m_filling = true;
     clear();
     const Dataset *ds = m_source ? m_source->active() : nullptr;
     int keep = -1;
+    if (m_allowEmpty)
+        addItem(QString(), QVariant());
     if (ds) {
         for (int r = 0; r < ds->recordCount(); ++r) {
             const QVariant key = ds->valueAt(r, m_keyField);
+            if (m_allowEmpty && key.isNull())
+                continue;
             addItem(ds->valueAt(r, m_listField).toString(), key);
+            setItemData(count() - 1, r, kRowRole);
             if (!m_key.isNull() && key == m_key && keep < 0)
-                keep = r;
+                keep = count() - 1;
         }
     }
-    setCurrentIndex(keep);
+    const bool found = keep >= 0;
+    setCurrentIndex(found || !m_allowEmpty ? keep : 0);
     m_filling = false;
     // While detached the choice is kept for when the rows come back.
-    if (ds && keep < 0 && !m_key.isNull()) {
+    if (ds && !found && !m_key.isNull()) {
         m_key = QVariant();
         emit keyChanged(m_key);
     }
@@ -56,12 +86,12 @@ void LookupBox::refill()
 
 void LookupBox::setKeyValue(const QVariant &key)
 {
-    const int index = key.isNull() ? -1 : findData(key);
+    const int index = key.isNull() ? (m_allowEmpty ? 0 : -1) : findData(key);
     if (index == currentIndex() && index >= 0)
         chosen(index);   // re-sync the dataset's current row
     else
         setCurrentIndex(index);
-    if (index < 0 && !m_key.isNull()) {
+    if ((index < 0 || itemData(index).isNull()) && !m_key.isNull()) {
         m_key = QVariant();
         emit keyChanged(m_key);
     }
@@ -72,8 +102,9 @@ void LookupBox::chosen(int index)
     if (m_filling || index < 0)
         return;
     Dataset *ds = m_source ? m_source->active() : nullptr;
-    if (ds)
-        ds->setCurrentRow(index);
+    const QVariant row = itemData(index, kRowRole);
+    if (ds && row.isValid())
+        ds->setCurrentRow(row.toInt());
     const QVariant key = itemData(index);
     if (key != m_key) {
         m_key = key;

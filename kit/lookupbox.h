@@ -36,9 +36,19 @@ public:
     // Empties the choice.
     void clearChoice() { setKeyValue(QVariant()); }
 
+    // A filter box: an empty first entry stands for "all" (a null key), and
+    // Delete or Backspace goes back to it. Rows of the list with a null key
+    // are then not listed again. Other boxes list their rows only, so an
+    // entry's position is its row.
+    void allowEmpty();
+    bool allowsEmpty() const { return m_allowEmpty; }
+
 signals:
     // The choice changed, by the user or by setKeyValue.
     void keyChanged(const QVariant &key);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refill();
@@ -49,4 +59,5 @@ private:
     QString m_keyField;
     QVariant m_key;
     bool m_filling = false;
+    bool m_allowEmpty = false;
 };

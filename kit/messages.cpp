@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMutex>
@@ -33,6 +37,41 @@ auto onGuiThread(F f) -> decltype(f())
     decltype(f()) result{};
     QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
     return result;
+}
+
+// The file dialog's "Date Modified" column: Qt writes it in the system's
+// locale, which on a bare Linux is English; the program shows Indonesian.
+class IndonesianDates : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || index.column() != 3 || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QDateTime modified = files->lastModified(mapToSource(index));
+        return modified.isValid()
+            ? QLocale(QLocale::Indonesian, QLocale::Indonesia)
+                  .toString(modified, QStringLiteral("dd MMM yyyy HH:mm"))
+            : QString();
+    }
+};
+
+QString runFileDialog(const QString &title, const QString &dir, const QString &filter, bool save,
+                      bool confirmOverwrite)
+{
+    QFileDialog dialog(parentWidget(), title, dir, filter);
+    dialog.setObjectName(QStringLiteral("fileDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
+    dialog.setProxyModel(new IndonesianDates(&dialog));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 // Returns true and the answer when a test responder is installed.
@@ -63,6 +102,12 @@ void box(Kind kind, const QString &text, const QString &title, const QString &de
                             title, text, QMessageBox::Ok, parentWidget());
         if (!detail.isEmpty())
             message.setDetailedText(detail);
+        // A short text makes a narrow box whose title the window manager cuts
+        // ("P..."): keep room for the title and the title bar's buttons.
+        if (auto *grid = qobject_cast<QGridLayout *>(message.layout()))
+            grid->addItem(new QSpacerItem(message.fontMetrics().horizontalAdvance(title) * 5 / 4 + 120, 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
         message.exec();
         return 0;
     });
@@ -110,6 +155,19 @@ bool confirm(const QString &text, const QString &title)
     });
 }
 
+bool ask(const QString &text, const QString &title)
+{
+    const QString t = title.isEmpty() ? QStringLiteral("Konfirmasi") : title;
+    QString answer;
+    if (answered(Kind::Confirmation, t, text, &answer))
+        return answer == QLatin1String("Yes");
+    return onGuiThread([&] {
+        return QMessageBox::question(parentWidget(), t, text, QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::No)
+               == QMessageBox::Yes;
+    });
+}
+
 QString input(const QString &title, const QString &label, const QString &value, bool password,
               bool *ok)
 {
@@ -135,7 +193,7 @@ QString openFile(const QString &title, const QString &filter, const QString &dir
     QString answer;
     if (answered(Kind::OpenFile, title, filter, &answer))
         return answer;
-    return onGuiThread([&] { return QFileDialog::getOpenFileName(parentWidget(), title, dir, filter); });
+    return onGuiThread([&] { return runFileDialog(title, dir, filter, false, true); });
 }
 
 QString saveFile(const QString &title, const QString &filter, const QString &suggested,
@@ -144,11 +202,7 @@ QString saveFile(const QString &title, const QString &filter, const QString &sug
     QString answer;
     if (answered(Kind::SaveFile, title, filter, &answer))
         return answer;
-    return onGuiThread([&] {
-        return QFileDialog::getSaveFileName(parentWidget(), title, suggested, filter, nullptr,
-                                            confirmOverwrite ? QFileDialog::Options()
-                                                             : QFileDialog::DontConfirmOverwrite);
-    });
+    return onGuiThread([&] { return runFileDialog(title, suggested, filter, true, confirmOverwrite); });
 }
 
 void setResponder(Responder responder)

@@ -30,6 +30,9 @@ void generalError(const QString &text, const QString &detail = QString());
 void databaseError(const DbError &error);
 // "Confirm unless No": true for every answer except No.
 bool confirm(const QString &text, const QString &title = QString());
+// A question whose default answer is No (Enter does not go on): true only
+// for Yes. For a step that is hard to undo, such as paying out change.
+bool ask(const QString &text, const QString &title = QString());
 // An input box; ok is false when cancelled.
 QString input(const QString &title, const QString &label, const QString &value = QString(),
               bool password = false, bool *ok = nullptr);

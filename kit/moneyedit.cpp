@@ -1,35 +1,25 @@
 #include "kit/moneyedit.h"
 
 #include "kit/formbinder.h"
+#include "kit/messages.h"
+
+#include <QRegularExpression>
 
 namespace {
 
-// More digits than a double holds exactly are not taken.
-constexpr int kMaxDigits = 15;
-
-struct Parsed {
-    bool negative = false;
-    QString digits;
-};
-
-Parsed parse(const QString &text)
+// Digits and dots, after an optional minus.
+bool isPlainNumber(const QString &text)
 {
-    Parsed p;
-    for (const QChar c : text) {
-        if (c.isDigit() && p.digits.size() < kMaxDigits)
-            p.digits += c;
-        else if (c == QLatin1Char('-') && p.digits.isEmpty())
-            p.negative = true;
-    }
-    return p;
+    static const QRegularExpression plain(QStringLiteral("^-?[0-9.]+$"));
+    return plain.match(text).hasMatch();
 }
 
-QString digitsAfter(const QString &text, int position)
+int digitsAfter(const QString &text, int position)
 {
-    QString digits;
+    int digits = 0;
     for (int i = position; i < text.size(); ++i)
         if (text[i].isDigit())
-            digits += text[i];
+            ++digits;
     return digits;
 }
 
@@ -38,20 +28,41 @@ QString digitsAfter(const QString &text, int position)
 MoneyEdit::MoneyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Room for the largest amount a column holds, frame and margins included.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999.999")) + 16);
     setValue(Money());
     connect(this, &QLineEdit::textEdited, this, [this] { regroup(); });
 }
 
+QString MoneyEdit::refusal(const QString &caption)
+{
+    return QStringLiteral("Isi %1 dengan angka yang benar").arg(caption);
+}
+
+std::optional<Money> MoneyEdit::amount() const
+{
+    return Money::parse(text(), m_maxDigits);
+}
+
+std::optional<Money> MoneyEdit::read()
+{
+    const std::optional<Money> typed = amount();
+    if (!typed) {
+        Messages::warning(refusal(m_caption));
+        setFocus();
+    }
+    return typed;
+}
+
 Money MoneyEdit::value() const
 {
-    const Parsed p = parse(text());
-    const Money amount = Money::rupiah(p.digits.toLongLong());
-    return p.negative ? -amount : amount;
+    return amount().value_or(Money());
 }
 
 void MoneyEdit::setValue(Money amount)
 {
     setText(amount.format());
+    m_before = text();
 }
 
 void MoneyEdit::bindTo(FormBinder &binder, const QString &field)
@@ -60,19 +71,38 @@ void MoneyEdit::bindTo(FormBinder &binder, const QString &field)
                 [this](const QVariant &v) { setValue(Money::fromVariant(v)); });
 }
 
-// Puts the separators back after a change, keeping the caret before the same
-// digit.
+// Puts the separators back after a change to a plain number, keeping the
+// caret before the same digit. The digits are never changed: a text that
+// is more than digits and dots stays as typed, and so do dots the user
+// typed into a number that does not read as one ("150.00").
 void MoneyEdit::regroup()
 {
     const QString typed = text();
-    const int digitsRight = digitsAfter(typed, cursorPosition()).size();
-    const Parsed p = parse(typed);
-    QString shown = p.digits.isEmpty() ? QString() : Money::rupiah(p.digits.toLongLong()).format();
-    if (p.negative)
-        shown.prepend(QLatin1Char('-'));
+    const QString before = m_before;
+    m_before = typed;
+    if (!isPlainNumber(typed))
+        return;
+    std::optional<Money> parsed = Money::parse(typed, m_maxDigits);
+    if (!parsed) {
+        // A digit typed into or taken out of a grouped number moves its groups.
+        const bool onlyDigitsChanged = typed.count(QLatin1Char('.')) <= before.count(QLatin1Char('.'))
+                                       && isPlainNumber(before) && Money::parse(before, m_maxDigits);
+        if (!onlyDigitsChanged)
+            return;
+        QString digits = typed;
+        digits.remove(QLatin1Char('.'));
+        parsed = Money::parse(digits, m_maxDigits);
+        if (!parsed)
+            return;
+    }
+    QString shown = parsed->format();
+    if (typed.startsWith(QLatin1Char('-')) && !shown.startsWith(QLatin1Char('-')))
+        shown.prepend(QLatin1Char('-'));   // "-0" while a negative amount is typed
     if (shown == typed)
         return;
+    const int digitsRight = digitsAfter(typed, cursorPosition());
     setText(shown);
+    m_before = shown;
     int at = shown.size();
     for (int seen = 0; at > 0 && seen < digitsRight; --at)
         if (shown[at - 1].isDigit())

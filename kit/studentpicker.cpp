@@ -17,7 +17,7 @@
 
 StudentPicker::StudentPicker(const WindowContext &context, const QString &className,
                              QWidget *parent)
-    : FormDialog(parent, className, QStringLiteral("Daftar Siswa"), QSize(451, 350)),
+    : FormDialog(parent, className, QStringLiteral("Daftar Siswa"), QSize(560, 350)),
       m_context(context)
 {
     searchEdit = new QLineEdit(this);
@@ -34,6 +34,7 @@ StudentPicker::StudentPicker(const WindowContext &context, const QString &classN
                       {QStringLiteral("skelas"), QStringLiteral("Kelas"), 100, GridFormat::Memo}});
     grid->setDataSource(m_source);
     connect(grid, &QAbstractItemView::doubleClicked, this, &StudentPicker::choose);
+    connect(grid, &DBGridEh::rowEntered, this, &StudentPicker::choose);
 
     okButton = newBarButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Ok"), this);
     closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);

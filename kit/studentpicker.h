@@ -30,7 +30,8 @@ public:
     StudentPicker(const WindowContext &context, const QString &className,
                   QWidget *parent = nullptr);
 
-    // Shows a picker modally; the pick after "Ok" (or a double click), nothing
+    // Shows a picker modally; the pick after "Ok" (or a double click, or Enter
+    // on a row), nothing
     // after "Keluar" or the close icon.
     static std::optional<StudentRow> pick(const WindowContext &context, const QString &className,
                                           QWidget *parent = nullptr);

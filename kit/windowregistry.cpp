@@ -4,13 +4,14 @@
 #include "kit/tabs.h"
 
 #include <QDialog>
+#include <utility>
 
 void WindowRegistry::add(const QString &className, Opening opening, Factory factory)
 {
     m_entries.insert(className, {opening, std::move(factory)});
 }
 
-bool WindowRegistry::open(const QString &className, const WindowContext &context) const
+bool WindowRegistry::open(const QString &className, const WindowContext &context)
 {
     const auto it = m_entries.constFind(className);
     if (it == m_entries.constEnd())
@@ -33,9 +34,28 @@ bool WindowRegistry::open(const QString &className, const WindowContext &context
     case Opening::Free: {
         QWidget *window = factory(context, nullptr);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        m_free.removeIf([](const QPointer<QWidget> &w) { return w.isNull(); });
+        m_free.append(window);
         window->show();
         break;
     }
     }
     return true;
+}
+
+void WindowRegistry::closeFreeWindows()
+{
+    const QList<QPointer<QWidget>> open = std::exchange(m_free, {});
+    for (const QPointer<QWidget> &window : open)
+        if (window)
+            window->close();
+}
+
+QList<QWidget *> WindowRegistry::freeWindows() const
+{
+    QList<QWidget *> out;
+    for (const QPointer<QWidget> &window : m_free)
+        if (window)
+            out << window.data();
+    return out;
 }

@@ -11,6 +11,8 @@
 #include "kit/windowcontext.h"
 
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -30,7 +32,11 @@ public:
     void add(const QString &className, Opening opening, Factory factory);
     bool contains(const QString &className) const { return m_entries.contains(className); }
     // False when no such window is registered.
-    bool open(const QString &className, const WindowContext &context) const;
+    bool open(const QString &className, const WindowContext &context);
+    // Closes the free-standing windows still open (they belong to the
+    // session that opened them: logout and the main window's close end them).
+    void closeFreeWindows();
+    QList<QWidget *> freeWindows() const;
 
 private:
     template <typename T> void add(Opening opening)
@@ -43,4 +49,5 @@ private:
         Factory factory;
     };
     QHash<QString, Entry> m_entries;
+    QList<QPointer<QWidget>> m_free;
 };

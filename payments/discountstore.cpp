@@ -10,6 +10,9 @@
 
 namespace {
 
+// Rows are keyed by their place in the request ("baris"), never by their
+// sheet row: two files share row numbers.
+//
 // Each sheet row's student by number (letter case and blanks ignored) and
 // that student's first placement of the year.
 const QString kFindPlacements = QStringLiteral(
@@ -40,6 +43,19 @@ const QString kWrite = QStringLiteral(
     "where not exists (select 1 from changed c where c.kodeperiode = r.kodeperiode "
     "                  and c.kodebulan = r.kodebulan)");
 
+// The written rows whose placement already paid the type and item in a
+// month written (month 0: the item itself), with those months' names.
+const QString kAlreadyPaid = QStringLiteral(
+    "select r.baris, string_agg(coalesce(b.bulan, ''), ', ' order by m.urut) as bulan "
+    "from jsonb_to_recordset($1::jsonb) as r(baris int, kodeperiode bigint) "
+    "cross join unnest($4::bigint[]) with ordinality as m(kodebulan, urut) "
+    "left join tmbulan b on b.kode = m.kodebulan "
+    "where exists (select 1 from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+    "              where h.kodeperiode = r.kodeperiode and d.kodejenispembayaran = $2 "
+    "                and d.kodeuraianpembayaran = $3 and coalesce(d.kodebulan, 0) = m.kodebulan "
+    "                and d.debet > 0) "
+    "group by r.baris order by r.baris");
+
 QString json(const QJsonArray &rows)
 {
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
@@ -60,18 +76,15 @@ DiscountStore::DiscountStore(Connection &db, qint64 school, qint64 year)
 {
 }
 
-bool DiscountStore::parseAmount(const QString &text, double *amount)
+QString DiscountStore::readAmount(const QString &caption, const QString &text, Money *amount)
 {
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char('.'));
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    if (plain.isEmpty()) {
-        *amount = 0;
-        return true;
-    }
-    bool ok = false;
-    *amount = plain.toDouble(&ok);
-    return ok;
+    const std::optional<Money> read = Money::parse(text);
+    if (!read)
+        return QStringLiteral("%1 \"%2\" bukan besar Rupiah yang jelas").arg(caption, text.trimmed());
+    if (*read < Money())
+        return QStringLiteral("%1 kurang dari 0").arg(caption);
+    *amount = *read;
+    return QString();
 }
 
 DiscountOutcome DiscountStore::import(const DiscountImport &request)
@@ -95,56 +108,66 @@ DiscountOutcome DiscountStore::import(const DiscountImport &request)
         return out;
 
     struct Amounts {
-        double besar = 0, tambahan = 0;
+        Money besar, tambahan;
     };
-    QHash<int, Amounts> amounts;
+    QHash<int, Amounts> amounts;   // by the row's place in the request
+    QList<std::pair<int, QString>> skipped;   // place in the request, reason
     QJsonArray numbers;
-    for (const DiscountRow &row : request.rows) {
+    for (int i = 0; i < request.rows.size(); ++i) {
+        const DiscountRow &row = request.rows[i];
         Amounts a;
-        if (!parseAmount(row.potongan, &a.besar) || !parseAmount(row.tambahan, &a.tambahan))
-            out.skipped.append({row.sheetRow, QStringLiteral("besar bukan angka")});
-        else if (a.besar < 0 || a.tambahan < 0)
-            out.skipped.append({row.sheetRow, QStringLiteral("besar kurang dari 0")});
-        else {
-            amounts.insert(row.sheetRow, a);
-            numbers.append(QJsonObject{{QStringLiteral("baris"), row.sheetRow},
-                                       {QStringLiteral("noinduk"), row.noinduk}});
+        QString problem = readAmount(QStringLiteral("Potongan"), row.potongan, &a.besar);
+        if (problem.isEmpty())
+            problem = readAmount(QStringLiteral("Tambahan"), row.tambahan, &a.tambahan);
+        if (!problem.isEmpty()) {
+            skipped.append({i, problem});
+            continue;
         }
+        amounts.insert(i, a);
+        numbers.append(QJsonObject{{QStringLiteral("baris"), i}, {QStringLiteral("noinduk"), row.noinduk}});
     }
 
     QJsonArray written;
     if (!numbers.isEmpty()) {
         const RowSet found = m_db.query(kFindPlacements, {json(numbers), m_school, m_year});
-        for (int i = 0; i < found.rowCount(); ++i) {
-            const int sheetRow = found.value(i, "baris").toInt();
-            const qint64 students = found.value(i, "students").toLongLong();
+        for (int r = 0; r < found.rowCount(); ++r) {
+            const int i = found.value(r, "baris").toInt();
+            const qint64 students = found.value(r, "students").toLongLong();
             if (students == 0)
-                out.skipped.append({sheetRow, QStringLiteral("No. Induk tidak ada")});
+                skipped.append({i, QStringLiteral("No. Induk tidak ada")});
             else if (students > 1)
-                out.skipped.append({sheetRow, QStringLiteral("No. Induk dipakai lebih dari satu siswa")});
-            else if (found.value(i, "placement").isNull())
-                out.skipped.append({sheetRow, QStringLiteral("siswa tidak punya kelas tahun ini")});
+                skipped.append({i, QStringLiteral("No. Induk dipakai lebih dari satu siswa")});
+            else if (found.value(r, "placement").isNull())
+                skipped.append({i, QStringLiteral("siswa tidak punya kelas tahun ini")});
             else
-                written.append(QJsonObject{{QStringLiteral("baris"), sheetRow},
-                                           {QStringLiteral("kodeperiode"), found.value(i, "placement").toLongLong()},
-                                           {QStringLiteral("besar"), amounts.value(sheetRow).besar},
-                                           {QStringLiteral("tambahan"), amounts.value(sheetRow).tambahan}});
+                written.append(QJsonObject{{QStringLiteral("baris"), i},
+                                           {QStringLiteral("kodeperiode"), found.value(r, "placement").toLongLong()},
+                                           {QStringLiteral("besar"), amounts.value(i).besar.toDouble()},
+                                           {QStringLiteral("tambahan"), amounts.value(i).tambahan.toDouble()}});
         }
     }
-    if (!written.isEmpty())
-        m_db.exec(kWrite, {json(written), request.type, request.item,
-                           arrayLiteral(monthly ? request.months : QList<qint64>{0})});
+    if (!written.isEmpty()) {
+        const QVariantList params{json(written), request.type, request.item,
+                                  arrayLiteral(monthly ? request.months : QList<qint64>{0})};
+        m_db.exec(kWrite, params);
+        const RowSet paid = m_db.query(kAlreadyPaid, params);
+        for (int r = 0; r < paid.rowCount(); ++r)
+            out.alreadyPaid.append({request.rows[paid.value(r, "baris").toInt()].source,
+                                    monthly ? paid.value(r, "bulan").toString() : QString()});
+    }
     t.commit();
     out.written = int(written.size());
-    std::sort(out.skipped.begin(), out.skipped.end(),
-              [](const DiscountOutcome::Skipped &a, const DiscountOutcome::Skipped &b) {
-                  return a.sheetRow < b.sheetRow;
-              });
+    std::stable_sort(skipped.begin(), skipped.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[i, reason] : skipped)
+        out.skipped.append({request.rows[i].source, reason});
     return out;
 }
 
 bool DiscountStore::update(qint64 kode, Money besar, Money tambahan)
 {
+    if (besar < Money() || tambahan < Money())
+        return false;
     return m_db.exec(QStringLiteral("update tpotongan t set besar = $3, tambahan = $4 from tperiode p "
                                     "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
                      {kode, m_school, besar.toVariant(), tambahan.toVariant()})

@@ -6,6 +6,7 @@
 // placement, type, item and month: the import updates the row it finds and
 // adds one only where there is none.
 #include "data/money.h"
+#include "data/xlsreader.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +14,9 @@
 class Connection;
 
 struct DiscountRow {
-    int sheetRow = 0;   // the sheet's own row number, for the report
+    SheetRowRef source;   // file and row, for the report
     QString noinduk;
-    QString potongan;   // as the sheet gives it: "150.000", "2,5", "9002" or empty
+    QString potongan;     // as the sheet gives it: "150.000", "9002" or empty
     QString tambahan;
 };
 
@@ -27,12 +28,15 @@ struct DiscountImport {
 };
 
 struct DiscountOutcome {
-    struct Skipped {
-        int sheetRow;
-        QString reason;
+    struct Row {
+        SheetRowRef source;
+        QString text;         // why it was skipped; the months already paid
     };
     int written = 0;          // sheet rows written (each for every month)
-    QList<Skipped> skipped;
+    QList<Row> skipped;       // in the order the rows came
+    // Written rows whose student already paid the item (in a month of the
+    // text, for a monthly type): the discount is then money paid too much.
+    QList<Row> alreadyPaid;
     QString refused;          // nothing written, in the user's words
 };
 
@@ -40,15 +44,17 @@ class DiscountStore {
 public:
     DiscountStore(Connection &db, qint64 school, qint64 year);
 
-    // An amount of the sheet: "," decimals, "." thousands, empty is 0.
-    // False when it is not a number.
-    static bool parseAmount(const QString &text, double *amount);
+    // Why an amount of the sheet or of the edit dialog cannot be stored
+    // (`caption` names it: "Potongan"); empty when `amount` got it. Read as
+    // Money::parse reads it: whole Rupiah, "." thousands, empty is 0;
+    // negative amounts, fractions, exponents and words are refused.
+    static QString readAmount(const QString &caption, const QString &text, Money *amount);
 
     // Throws DbError, and then nothing is written.
     DiscountOutcome import(const DiscountImport &request);
 
     // Both change only a row of a placement of this school; false when
-    // there is none.
+    // there is none (or, for update, an amount is below 0).
     bool update(qint64 kode, Money besar, Money tambahan);
     bool remove(qint64 kode);
 

@@ -69,18 +69,23 @@ PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
 
     ReceiptPost post(m_db, m_school, m_year, m_user, payment);
     const QList<RowSet> rows = post.begin(reads);
+    // A refusal shows the receipt and what is owed as they are now.
+    posted.shown = post.heldAsRead();
+    const Entry entry = decide(rows);
+    posted.owed = entry.owed;
     if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");
         return posted;
     }
-    const Entry entry = decide(rows);
     if (!entry.refused.isEmpty()) {
         posted.refused = entry.refused;
         return posted;
     }
     for (const Line &line : entry.lines)
         post.add({payment.type, line.item, 0, line.texts, entry.installment, line.amount});
-    return post.commit();
+    PostedReceipt done = post.commit();
+    done.owed = entry.owed;
+    return done;
 }
 
 PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
@@ -107,6 +112,7 @@ PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
             return entry;
         }
         const Money owed = Money::fromVariant(due.value(0, "tunggakan"));
+        entry.owed = owed;
         // Nothing billed leaves nothing to share by, as much as nothing owed.
         entry.refused = items.rowCount() == 0 ? paidInFull() : owedRefusal(owed, payment.paid);
         if (!entry.refused.isEmpty())
@@ -118,7 +124,7 @@ PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
         QList<Money> costs;
         for (int i = 0; i < items.rowCount(); ++i)
             costs.append(Money::fromVariant(items.value(i, "totalbayar")));
-        const QList<Money> amounts = sharesByWeight(payment.paid, costs);
+        const QList<Money> amounts = payment.paid.splitByWeight(costs);
         for (int i = 0; i < items.rowCount(); ++i) {
             const QString item = items.value(i, "uraianpembayaran").toString();
             entry.lines.append({items.value(i, "kodeuraianpembayaran").toLongLong(),
@@ -148,6 +154,8 @@ PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
         Entry entry;
         const RowSet &due = rows[0];
         const Money owed = Money::fromVariant(due.value(0, "tunggakan"));
+        if (!due.isEmpty())
+            entry.owed = owed;
         entry.refused = choiceRefusal(due);
         if (entry.refused.isEmpty())
             entry.refused = owedRefusal(owed, payment.paid);

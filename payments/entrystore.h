@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Connection;
 struct Session;
@@ -51,6 +52,7 @@ public:
         QString refused;
         qint64 installment = 1;   // angsuranke of the lines
         QList<Line> lines;
+        std::optional<Money> owed;   // what the choice owed before the post
     };
 
 private:

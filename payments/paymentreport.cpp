@@ -60,6 +60,7 @@ LookupBox *newFilterBox(const QString &name, Dataset *list, const QString &sourc
     auto *box = new LookupBox(parent);
     box->setObjectName(name);
     box->setMinimumWidth(150);
+    box->allowEmpty();
     box->setDataSource(new DataSource(list, sourceName, parent), field);
     return box;
 }

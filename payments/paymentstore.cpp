@@ -89,13 +89,18 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
                            {payment.placement, payment.type, month}};
     }
     const QList<RowSet> rows = post.begin(reads);
+    // A refusal shows the receipt and what the months owe as they are now.
+    posted.shown = post.heldAsRead();
+    Money owed;
+    for (int m = 0; m < months.size(); ++m)
+        owed += Money::fromVariant(rows[kPerMonth * m].value(0, "tunggakan"));
+    posted.owed = owed;
     if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");
         return posted;
     }
 
     QList<MonthDue> dues;
-    Money owed;
     for (int m = 0; m < months.size(); ++m) {
         const RowSet &row = rows[kPerMonth * m];
         const RowSet &items = rows[kPerMonth * m + 1];
@@ -127,7 +132,6 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
             return posted;
         }
         due.installment = rows[kPerMonth * m + 3].scalar().toLongLong();
-        owed += due.owed;
         dues.append(due);
     }
     if (payment.paid > owed) {
@@ -138,13 +142,13 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
     QList<Money> monthWeights;
     for (const MonthDue &due : dues)
         monthWeights.append(due.owed);
-    const QList<Money> monthShares = sharesByWeight(payment.paid, monthWeights);
+    const QList<Money> monthShares = payment.paid.splitByWeight(monthWeights);
     for (int m = 0; m < dues.size(); ++m) {
         const MonthDue &due = dues[m];
         QList<Money> costs;
         for (const Item &item : due.items)
             costs.append(item.cost);
-        const QList<Money> amounts = sharesByWeight(monthShares[m], costs);
+        const QList<Money> amounts = monthShares[m].splitByWeight(costs);
         const QString month = QStringLiteral(" Bulan ") + due.monthName;
         const QString by = QStringLiteral(" Oleh ") + due.studentName;
         const QString pay = QStringLiteral("Pembayaran ");
@@ -156,7 +160,9 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
                       due.installment, amounts[i]});
         }
     }
-    return post.commit();
+    PostedReceipt done = post.commit();
+    done.owed = owed;
+    return done;
 }
 
 namespace {
@@ -202,7 +208,12 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
                                           "(select p.kodesiswa from tmtransaksi h join tperiode p "
                                           "on p.kode = h.kodeperiode where h.kode = $1 and h.kodesekolah = $2)"),
                            receipt};
+    // The receipt and balance as they stand, for the window after a refusal.
+    const int asRead = int(reads.size());
+    reads << readBack(receipt);
     const QList<RowSet> rows = t.batch(reads);
+    out.shown = CashierReads::receiptFrom(rows[asRead], rows[asRead + 1]);
+    out.balance = Money::fromVariant(rows[asRead + 2].scalar());
     if (rows[0].isEmpty()) {
         out.refused = nothingToPay;
         return out;
@@ -217,6 +228,12 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
         return out;
     }
     out.total = Money::fromVariant(state.value(0, "total"));
+    // Another cashier posted into it since the dialog showed its total:
+    // the change worked out from the old total would be wrong.
+    if (settlement.total && *settlement.total != out.total) {
+        out.refused = QStringLiteral("Total nota berubah menjadi Rp %1, periksa lagi").arg(out.total.format());
+        return out;
+    }
 
     QVariant paid, change, reference;
     if (savings) {

@@ -24,7 +24,9 @@
 //   if (!posted.refused.isEmpty()) show it; else keep posted.receipt
 //
 // settle() marks a receipt paid once, with what its channel asks for; the
-// change is worked out here from the lines, never taken from the dialog.
+// change is worked out here from the lines, never taken from the dialog,
+// and a receipt whose total is no longer the one the cashier saw is
+// refused.
 // cancel() deletes a receipt's lines and, for a settled one, its payment
 // data, unless the cashier has already handed that money to the treasurer.
 #include "data/money.h"
@@ -34,6 +36,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Connection;
 struct Session;
@@ -70,6 +73,7 @@ enum class PayChannel : qint64 { Cash = 1, Savings = 2, BankTransfer = 3 };
 
 struct Settlement {
     qint64 receipt = 0;                            // the header's kode
+    std::optional<Money> total;                    // the total the cashier saw ("Total ")
     qint64 channel = qint64(PayChannel::Cash);     // kodemelalui
     Money paid;                                    // "Dibayar", cash only
     QString bankReference;                         // "No. Referensi Bank", bank transfer only
@@ -80,8 +84,8 @@ struct SettledReceipt {
     Money total;
     Money change;      // "Kembali": paid less total, cash only
     QString refused;   // why nothing was written, in the user's words
-    ReceiptOnScreen shown;   // the receipt as it stands once settled
-    Money balance;           // the student's savings balance once settled
+    ReceiptOnScreen shown;   // the receipt as it stands once settled, or as read when refused
+    Money balance;           // the student's savings balance once settled, or as read when refused
 };
 
 struct CancelledReceipt {
@@ -98,7 +102,9 @@ struct PostedReceipt {
     bool renumbered = false;   // the counter asked for was taken: nota is a new number
     int lines = 0;
     QString refused;           // why nothing was written, in the user's words
-    ReceiptOnScreen shown;     // the receipt as it stands after the post
+    ReceiptOnScreen shown;     // the receipt as it stands after the post; when refused, the
+                               // held receipt as read (receipt 0 when none is held)
+    std::optional<Money> owed; // what the choice owed, read under the lock before the post
 };
 
 class PaymentStore {

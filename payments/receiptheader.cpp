@@ -23,9 +23,12 @@ QList<RowSet> ReceiptPost::begin(const QList<Statement> &reads)
                         "and kodeperiode = $2 and tgl = $3 and ke = $4"),
          day + QVariantList{m_request.counter}},
         {CashierReads::nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")), day}};
-    constexpr int kOwn = 3;
+    statements << CashierReads::receiptStatements(CashierReads::receiptByKeySql(),
+                                                  {m_request.heldReceipt, m_school});
+    constexpr int kOwn = 5;
     QList<RowSet> rows = m_transaction->batch(statements + reads);
 
+    m_held = CashierReads::receiptFrom(rows[3], rows[4]);
     m_counter = m_request.counter;
     const RowSet &found = rows[1];
     if (m_counter >= 1 && found.rowCount() == 1
@@ -45,7 +48,9 @@ QList<RowSet> ReceiptPost::begin(const QList<Statement> &reads)
 
 void ReceiptPost::add(const PostLine &line)
 {
-    m_lines.append(line);
+    // A share of nothing is no payment: it writes no line.
+    if (line.amount > Money())
+        m_lines.append(line);
 }
 
 PostedReceipt ReceiptPost::commit()
@@ -89,24 +94,4 @@ PostedReceipt ReceiptPost::commit()
     posted.renumbered = m_renumbered;
     posted.lines = int(m_lines.size());
     return posted;
-}
-
-QList<Money> sharesByWeight(Money total, const QList<Money> &weights)
-{
-    __int128 sum = 0;
-    for (const Money &w : weights)
-        sum += w.rupiah();
-    QList<Money> out;
-    Money given;
-    for (int i = 0; i < weights.size(); ++i) {
-        if (i == weights.size() - 1) {
-            out.append(total - given);
-            break;
-        }
-        const __int128 scaled = static_cast<__int128>(total.rupiah()) * weights[i].rupiah();
-        const Money share = Money::rupiah(static_cast<qint64>((2 * scaled + sum) / (2 * sum)));
-        out.append(share);
-        given += share;
-    }
-    return out;
 }

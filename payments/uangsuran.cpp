@@ -3,6 +3,8 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
+#include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
 
 #include <QPushButton>
 
@@ -10,7 +12,7 @@ namespace {
 
 PaymentEntryDialog::Kind installmentKind()
 {
-    PaymentEntryDialog::Kind kind{"Tfangsuran", "Transaksi Angsuran", QSize(655, 428), "isangsuran", 0,
+    PaymentEntryDialog::Kind kind{"Tfangsuran", "Transaksi Angsuran", QSize(880, 428), "isangsuran", 0,
                                   nullptr, nullptr, true};
     kind.typeLabel = "Transaksi Angsuran";
     return kind;
@@ -26,32 +28,44 @@ Tfangsuran::Tfangsuran(const WindowContext &context, const ReceiptTarget &target
 
 void Tfangsuran::typeChosen()
 {
+    m_afterPost = false;
+    loadType();
+}
+
+void Tfangsuran::loadType()
+{
     LoadPlan plan;
-    plan.before([this] { postButton->setEnabled(false); });
+    plan.before([this] { postAction->setAvailable(false); });
     plan.query(duesSource(),
                QStringLiteral("select jenispembayaran, besar, potongan, totalbayar, tunggakan, dibayar "
                               "from qrtunggakanangsuran where kode = $1 and kodejenispembayaran = $2"),
                {target().placement, chosenType()});
     planTypeHistory(plan);
     plan.finish([this](const LoadResult &result) {
-        setOwed(Money::fromVariant(dues->value(QStringLiteral("tunggakan"))));
-        postButton->setEnabled(result.ok);
+        const Money owed = Money::fromVariant(dues->value(QStringLiteral("tunggakan")));
+        // After a post only "Sisa Tagihan" follows; "Dibayar" stays empty.
+        if (m_afterPost)
+            outstandingEdit->setValue(owed);
+        else
+            setOwed(owed);
+        postAction->setAvailable(result.ok);
         if (m_reloadWhenDone) {
             m_reloadWhenDone = false;
-            typeChosen();
+            loadType();
         }
     });
     if (!loader->start(plan))
         m_reloadWhenDone = true;
 }
 
-PostedReceipt Tfangsuran::postEntry()
+PostedReceipt Tfangsuran::postEntry(Money paid)
 {
-    return EntryStore(context().connection(), context().session).postInstallment(entryPayment());
+    return EntryStore(context().connection(), context().session).postInstallment(entryPayment(paid));
 }
 
 // What is still owed went down with the post.
 void Tfangsuran::posted()
 {
-    typeChosen();
+    m_afterPost = true;
+    loadType();
 }

@@ -12,9 +12,12 @@ public:
 
 protected:
     void typeChosen() override;
-    PostedReceipt postEntry() override;
+    PostedReceipt postEntry(Money paid) override;
     void posted() override;
 
 private:
+    void loadType();
+
     bool m_reloadWhenDone = false;   // the type changed while a load ran
+    bool m_afterPost = false;        // the reload follows a post: "Dibayar" stays empty
 };

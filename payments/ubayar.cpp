@@ -3,7 +3,9 @@
 #include "data/dataset.h"
 #include "kit/buttons.h"
 #include "kit/lookupbox.h"
+#include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -19,6 +21,8 @@ MoneyEdit *moneyBox(const QString &name, QWidget *parent, bool readOnly = false)
     auto *box = new MoneyEdit(parent);
     box->setObjectName(name);
     box->setReadOnly(readOnly);
+    if (readOnly)
+        showReadOnly(box);
     return box;
 }
 
@@ -32,9 +36,10 @@ QWidget *page(QWidget *parent, const QString &label, QWidget *field)
 
 } // namespace
 
-Tfbayar::Tfbayar(const WindowContext &, Dataset *channels, Money total, Money balance, QWidget *parent)
+Tfbayar::Tfbayar(const WindowContext &, Dataset *channels, Money total, Money balance, Settle settle,
+                 QWidget *parent)
     : FormDialog(parent, QStringLiteral("Tfbayar"), QStringLiteral("Bayar"), QSize(311, 339)),
-      m_total(total)
+      m_total(total), m_settle(std::move(settle))
 {
     totalEdit = moneyBox(QStringLiteral("txttotal"), this, true);
     totalEdit->setValue(total);
@@ -44,6 +49,7 @@ Tfbayar::Tfbayar(const WindowContext &, Dataset *channels, Money total, Money ba
                               QStringLiteral("melalui"));
 
     paidEdit = moneyBox(QStringLiteral("txtdibayar"), this);
+    paidEdit->setCaption(QStringLiteral("Dibayar"));
     paidEdit->setValue(total);
     changeEdit = moneyBox(QStringLiteral("txtkembali"), this, true);
     changeEdit->setValue(Money());
@@ -69,7 +75,7 @@ Tfbayar::Tfbayar(const WindowContext &, Dataset *channels, Money total, Money ba
 
     okButton = newBarButton(QStringLiteral("btnok"), QStringLiteral("Ok"), this);
     closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    okAction = new OneShotAction(okButton, [this] { return settleOnce(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *top = new QFormLayout;
@@ -98,8 +104,50 @@ void Tfbayar::channelChosen()
 Settlement Tfbayar::settlement() const
 {
     Settlement s;
+    s.total = m_total;
     s.channel = channelBox->keyValue().toLongLong();
-    s.paid = paidEdit->value();
+    s.paid = m_paid;
     s.bankReference = bankReferenceEdit->text();
     return s;
+}
+
+void Tfbayar::showTotal(Money total)
+{
+    m_total = total;
+    totalEdit->setValue(total);
+    changeEdit->setValue(std::max(paidEdit->value() - m_total, Money()));
+}
+
+bool Tfbayar::settleOnce()
+{
+    m_paid = Money();
+    if (pages->currentIndex() == 0) {
+        const std::optional<Money> paid = paidEdit->read();
+        if (!paid)
+            return false;
+        m_paid = *paid;
+        const Money change = m_paid - m_total;
+        if (change > kLargestNote
+            && !Messages::ask(QStringLiteral("Kembali Rp %1. Lanjutkan?").arg(change.format()))) {
+            paidEdit->setFocus();
+            return false;
+        }
+    }
+    const std::optional<SettledReceipt> settled = m_settle(settlement());
+    if (!settled)
+        return false;
+    if (settled->settled) {
+        accept();
+        return true;
+    }
+    Messages::warning(settled->refused);
+    // Nothing left to settle here: the window shows the receipt as it is.
+    if (settled->shown.settled || settled->shown.lines.isEmpty()) {
+        reject();
+        return false;
+    }
+    showTotal(settled->shown.total);
+    balanceEdit->setValue(settled->balance);
+    paidEdit->setFocus();
+    return false;
 }

@@ -1,13 +1,21 @@
 #pragma once
 // "Bayar": how the cashier settles a receipt. The channel chosen shows its
 // page: cash ("Dibayar", with "Kembali" worked out and read-only), savings
-// (the balance) or bank transfer (the bank's reference). The dialog only
-// collects; the payments store checks the amounts again when it settles.
+// (the balance) or bank transfer (the bank's reference). "Ok" reads the
+// boxes, asks before handing back more change than the largest banknote,
+// and settles once per press through the caller's settle step, with the
+// total shown; the payments store checks the amounts again. A refusal is
+// shown and leaves the dialog open with the figures the server read and
+// "Dibayar" as typed, unless there is nothing left to settle.
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
 #include "payments/paymentstore.h"
 
+#include <functional>
+#include <optional>
+
 class LookupBox;
+class OneShotAction;
 class MoneyEdit;
 class QLineEdit;
 class QPushButton;
@@ -16,8 +24,11 @@ class QStackedWidget;
 class Tfbayar : public FormDialog {
     Q_OBJECT
 public:
+    // Settles what the cashier chose; nothing when it failed (and said so).
+    using Settle = std::function<std::optional<SettledReceipt>(const Settlement &)>;
+
     Tfbayar(const WindowContext &context, Dataset *channels, Money total, Money balance,
-            QWidget *parent = nullptr);
+            Settle settle, QWidget *parent = nullptr);
 
     MoneyEdit *totalEdit;        // txttotal
     LookupBox *channelBox;       // cxLookupComboBox1, "System Pembayaran"
@@ -28,12 +39,22 @@ public:
     QLineEdit *bankReferenceEdit;  // txtnorefbank
     QPushButton *okButton;
     QPushButton *closeButton;
+    OneShotAction *okAction;     // the press of "Ok"
 
-    // What the cashier chose (the receipt's key is the caller's).
+    // What the cashier chose (the receipt's key is the caller's); the
+    // amount paid as read by the last "Ok".
     Settlement settlement() const;
+    // "Ok" as pressed once; true when the receipt was settled.
+    bool settleOnce();
+
+    // More change than this asks first: the largest banknote.
+    static constexpr Money kLargestNote = Money::rupiah(100000);
 
 private:
     void channelChosen();
+    void showTotal(Money total);
 
     Money m_total;
+    Money m_paid;
+    Settle m_settle;
 };

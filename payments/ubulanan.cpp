@@ -11,7 +11,7 @@
 namespace {
 
 const PaymentEntryDialog::Kind kMonthly{
-    "Tfbulanan", "Transaksi Bulanan", QSize(684, 474), "isbulanan", 0,
+    "Tfbulanan", "Transaksi Bulanan", QSize(860, 474), "isbulanan", 0,
     "Bulan", "Silahkan Pilih Bulan", true,
 };
 
@@ -59,9 +59,9 @@ void Tfbulanan::loadDues()
     setOwed(Money::fromVariant(dues->value(QStringLiteral("tunggakan"))));
 }
 
-PostedReceipt Tfbulanan::postEntry()
+PostedReceipt Tfbulanan::postEntry(Money paid)
 {
-    const MonthlyPayment payment{target(), chosenType(), {chosenSecond().toLongLong()}, paidEdit->value()};
+    const MonthlyPayment payment{target(), chosenType(), {chosenSecond().toLongLong()}, paid};
     return PaymentStore(context().connection(), context().session).postMonthly(payment);
 }
 

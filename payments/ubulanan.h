@@ -17,7 +17,7 @@ protected:
     void shown() override;
     void typeChosen() override;
     void secondChosen() override;
-    PostedReceipt postEntry() override;
+    PostedReceipt postEntry(Money paid) override;
     void posted() override;
 
 private:

@@ -5,15 +5,18 @@
 #include "kit/busyindicator.h"
 #include "kit/buttons.h"
 #include "kit/dbgrideh.h"
+#include "kit/fardate.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
 #include "kit/queryhelpers.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const ReceiptTarget &target,
                                        const Kind &kind, QWidget *parent)
@@ -32,12 +35,16 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     typeBox = new LookupBox(this);
     typeBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
     typeBox->setDataSource(m_typesSource, QStringLiteral("jenispembayaran"));
+    typeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    typeBox->setMinimumContentsLength(18);
     connect(typeBox, &LookupBox::keyChanged, this, [this] { guarded([this] { typeChosen(); }); });
     inputs->addRow(QString::fromLatin1(kind.typeLabel), typeBox);
     secondBox = nullptr;
     if (kind.secondLabel) {
         secondBox = new LookupBox(this);
         secondBox->setObjectName(QStringLiteral("cxLookupComboBox2"));
+        secondBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        secondBox->setMinimumContentsLength(18);
         connect(secondBox, &LookupBox::keyChanged, this, [this] { guarded([this] { secondChosen(); }); });
         inputs->addRow(QString::fromLatin1(kind.secondLabel), secondBox);
     }
@@ -51,6 +58,7 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     }
     paidEdit = new MoneyEdit(this);
     paidEdit->setObjectName(QStringLiteral("cxCurrencyEdit2"));
+    paidEdit->setCaption(QStringLiteral("Dibayar"));
     inputs->addRow(QStringLiteral("Dibayar"), paidEdit);
 
     duesGrid = new DBGridEh(this);
@@ -70,7 +78,16 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
         b->setFixedSize(89, 49);
         b->setAutoDefault(false);
     }
-    connect(postButton, &QPushButton::clicked, this, &PaymentEntryDialog::post);
+    postAction = new OneShotAction(postButton, [this] { return post(); });
+    postAction->setHoldAfterDone(true);
+    // Any edit is a new intent, even the same amount again.
+    connect(paidEdit, &QLineEdit::textEdited, postAction, &OneShotAction::release);
+    for (LookupBox *box : {typeBox, secondBox})
+        if (box)
+            connect(box, &LookupBox::keyChanged, this, [this] {
+                if (!m_posting)
+                    postAction->release();
+            });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *panel = new QHBoxLayout;
@@ -106,9 +123,9 @@ void PaymentEntryDialog::showTypeDues()
                            GridFormat::Currency, true}});
 }
 
-EntryPayment PaymentEntryDialog::entryPayment() const
+EntryPayment PaymentEntryDialog::entryPayment(Money paid) const
 {
-    return {m_target, chosenType(), chosenSecond().toLongLong(), paidEdit->value()};
+    return {m_target, chosenType(), chosenSecond().toLongLong(), paid};
 }
 
 namespace {
@@ -145,7 +162,7 @@ void PaymentEntryDialog::FormShow()
     dues->clear();
     history->clear();
     // Post waits for the lists: a choice from a half-loaded list is no choice.
-    postButton->setEnabled(false);
+    postAction->setAvailable(false);
     LoadPlan plan;
     plan.query(m_typesSource,
                QStringLiteral("select kode, jenispembayaran from tmjenispembayaran "
@@ -154,7 +171,7 @@ void PaymentEntryDialog::FormShow()
                {m_context.session.school, m_kind.placeholderType});
     planShow(plan);
     plan.finish([this](const LoadResult &result) {
-        postButton->setEnabled(result.ok);
+        postAction->setAvailable(result.ok);
         if (result.ok)
             shown();
     });
@@ -176,30 +193,43 @@ void PaymentEntryDialog::setOwed(Money owed)
 {
     if (outstandingEdit)
         outstandingEdit->setValue(owed);
-    paidEdit->setValue(owed);
+    if (!m_posting)
+        paidEdit->setValue(owed);
 }
 
-void PaymentEntryDialog::post()
+bool PaymentEntryDialog::post()
 {
     if (chosenType() == 0) {
         Messages::warning(QStringLiteral("Silahkan Pilih Jenis Pembayaran"));
         typeBox->setFocus();
-        return;
+        return false;
     }
     if (secondBox && chosenSecond().isNull()) {
         Messages::warning(QString::fromLatin1(m_kind.secondMissing));
         secondBox->setFocus();
-        return;
+        return false;
     }
-    if (paidEdit->value() <= Money()) {
+    const std::optional<Money> paid = paidEdit->read();
+    if (!paid)
+        return false;
+    if (*paid <= Money()) {
         Messages::warning(QStringLiteral("Isikan Besar Bayarnya"));
         paidEdit->setFocus();
-        return;
+        return false;
     }
-    guardedSave([this] {
-        const PostedReceipt result = postEntry();
+    if (!confirmDateNearToday(m_target.date))
+        return false;
+    bool done = false;
+    m_posting = true;
+    guardedSave([&] {
+        const PostedReceipt result = postEntry(*paid);
         if (!result.refused.isEmpty()) {
             Messages::warning(result.refused);
+            if (result.owed && outstandingEdit)
+                outstandingEdit->setValue(*result.owed);
+            if (result.shown.receipt != 0)
+                emit receiptChanged(result.shown);
+            paidEdit->setFocus();
             return;
         }
         if (result.renumbered)
@@ -209,8 +239,17 @@ void PaymentEntryDialog::post()
         m_target.counter = result.counter;
         m_target.nota = result.nota;
         emit receiptChanged(result.shown);
+        if (result.owed && outstandingEdit)
+            outstandingEdit->setValue(std::max(*result.owed - *paid, Money()));
         posted();
+        // Emptied, not refilled: a second press must not pay the rest.
+        paidEdit->clear();
+        done = true;
     }, {postButton}, [this] { reloadReceipt(); });
+    m_posting = false;
+    if (done)
+        paidEdit->setFocus();
+    return done;
 }
 
 void PaymentEntryDialog::reloadReceipt()

@@ -22,6 +22,7 @@ class Dataset;
 class LoadPlan;
 class LookupBox;
 class MoneyEdit;
+class OneShotAction;
 class QPushButton;
 
 class PaymentEntryDialog : public FormDialog {
@@ -50,6 +51,7 @@ public:
     DBGridEh *historyGrid;        // DBGridEh1
     QPushButton *postButton;      // btnsimpan
     QPushButton *closeButton;     // RzBitBtn1
+    OneShotAction *postAction;    // the press of "Post"
     BusyIndicator *busyIndicator;
     BackgroundLoad *loader;
 
@@ -60,7 +62,8 @@ public:
     const ReceiptTarget &target() const { return m_target; }
 
 public slots:
-    void post();
+    // "Post" as pressed once; true when it posted.
+    bool post();
 
 signals:
     void receiptChanged(const ReceiptOnScreen &receipt);
@@ -74,7 +77,7 @@ protected:
     virtual void typeChosen() {}
     virtual void secondChosen() {}
     // The dialog's post, with the choices checked and the amount above 0.
-    virtual PostedReceipt postEntry() = 0;
+    virtual PostedReceipt postEntry(Money paid) = 0;
     // What changes after a post besides the receipt.
     virtual void posted() {}
     // What the database holds of the receipt, after a post whose fate the
@@ -84,15 +87,17 @@ protected:
     const WindowContext &context() const { return m_context; }
     qint64 chosenType() const;
     QVariant chosenSecond() const;
-    // "Sisa Tagihan" and "Dibayar" both take what is owed.
+    // "Sisa Tagihan" and "Dibayar" both take what is owed (after a post
+    // only "Sisa Tagihan": "Dibayar" stays empty for the next amount).
     void setOwed(Money owed);
+    bool isPosting() const { return m_posting; }
     DataSource *secondSource() const { return m_secondSource; }
     void setSecondList(Dataset *list, const QString &sourceName, const QString &nameField,
                        const QString &keyField = QStringLiteral("kode"));
     // The dues grid of a whole type: name, fee, discount, what is due.
     void showTypeDues();
-    // The receipt, the chosen type and item and "Dibayar", for EntryStore.
-    EntryPayment entryPayment() const;
+    // The receipt, the chosen type and item and the amount, for EntryStore.
+    EntryPayment entryPayment(Money paid) const;
     // The earlier payments of the chosen item of the type.
     void loadItemHistory();
     // The earlier payments of the chosen type, now or in a background plan.
@@ -108,4 +113,5 @@ private:
     DataSource *m_duesSource;
     DataSource *m_historySource;
     DataSource *m_secondSource = nullptr;
+    bool m_posting = false;   // a post and its refresh are under way
 };

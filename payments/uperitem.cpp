@@ -10,7 +10,7 @@
 namespace {
 
 const PaymentEntryDialog::Kind kPerItem{
-    "Tfperitem", "Transaksi Per Item", QSize(740, 458), "isperitem", 0,
+    "Tfperitem", "Transaksi Per Item", QSize(1040, 458), "isperitem", 0,
     "Uraian Pembayaran", "Silahkan Pilih Uraian Pembayaran", true,
 };
 
@@ -62,9 +62,9 @@ void Tfperitem::secondChosen()
     setOwed(found ? Money::fromVariant(items->value(QStringLiteral("tunggakan"))) : Money());
 }
 
-PostedReceipt Tfperitem::postEntry()
+PostedReceipt Tfperitem::postEntry(Money paid)
 {
-    return EntryStore(context().connection(), context().session).postPerItem(entryPayment());
+    return EntryStore(context().connection(), context().session).postPerItem(entryPayment(paid));
 }
 
 // The item owes less now; the choice stays for a further payment (the

@@ -14,7 +14,7 @@ public:
 protected:
     void typeChosen() override;
     void secondChosen() override;
-    PostedReceipt postEntry() override;
+    PostedReceipt postEntry(Money paid) override;
     void posted() override;
 
 private:

@@ -28,7 +28,7 @@ const Lookup kLookups[] = {
 
 Tfspembayaran::Tfspembayaran(const WindowContext &context, QWidget *parent)
     : MasterDataWindow({QStringLiteral("Tfspembayaran"), QStringLiteral("Setting Pembayaran"),
-                        {479, 460}, QStringLiteral("tspembayaran"), 281},
+                        {660, 460}, QStringLiteral("tspembayaran"), 281},
                        context, parent)
 {
     int number = 0;
@@ -41,6 +41,7 @@ Tfspembayaran::Tfspembayaran(const WindowContext &context, QWidget *parent)
     }
     amountEdit = new MoneyEdit;
     amountEdit->setObjectName(QStringLiteral("cxDBCurrencyEdit1"));
+    amountEdit->setCaption(QStringLiteral("Besar"));
     addEditor(QStringLiteral("Besar"), amountEdit);
     amountEdit->bindTo(binder(), QStringLiteral("besar"));
     grid->addColumn({QStringLiteral("besar"), QStringLiteral("Besar (Rp.)"), 100, GridFormat::Currency});
@@ -64,8 +65,14 @@ FeeSetting Tfspembayaran::setting() const
             amountEdit->value()};
 }
 
+// A text that is no amount is refused before the setting's own checks; the
+// box keeps it for correction.
 QString Tfspembayaran::refusal() const
 {
+    if (!amountEdit->amount()) {
+        amountEdit->setFocus();
+        return MoneyEdit::refusal(amountEdit->caption());
+    }
     return PaymentSetupStore::refusal(setting());
 }
 

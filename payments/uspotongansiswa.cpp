@@ -32,9 +32,22 @@ RowSet emptySheet()
     RowSet table;
     for (const char *f : kSheetFields)
         table.columns.append({QString::fromLatin1(f), QMetaType::QString});
+    table.columns.append({QStringLiteral("file"), QMetaType::QString});
     table.columns.append({QStringLiteral("baris"), QMetaType::Int});
     table.columns.append({QStringLiteral("terbaca"), QMetaType::Bool});
     return table;
+}
+
+// An amount cell as the import reads it: a number cell that is a whole
+// amount as its digits, any other number as all its digits (a fraction or an
+// exponent the import then refuses), text as typed.
+QString amountText(const XlsCell &cell)
+{
+    if (!cell.number)
+        return cell.text;
+    if (const std::optional<Money> whole = Money::fromWholeNumber(*cell.number))
+        return QString::number(whole->rupiah());
+    return QString::number(*cell.number, 'g', 17).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace
@@ -63,7 +76,7 @@ Tfeditpotongan::Tfeditpotongan(const QVariantMap &row, QWidget *parent)
     saveButton = newButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Simpan"), this);
     cancelButton = newButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Batal"), this);
     connect(saveButton, &QPushButton::clicked, this, [this] {
-        if (Messages::confirm(QStringLiteral("Anda ingin Update?")))
+        if (readAmounts() && Messages::confirm(QStringLiteral("Anda ingin Update?")))
             accept();
     });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -75,6 +88,23 @@ Tfeditpotongan::Tfeditpotongan(const QVariantMap &row, QWidget *parent)
     layout->addLayout(form);
     layout->addStretch();
     layout->addLayout(bar);
+}
+
+// The boxes as typed, by the import's rules: a refused amount is said and
+// keeps the dialog open on its box.
+bool Tfeditpotongan::readAmounts()
+{
+    const std::pair<MoneyEdit *, Money *> boxes[] = {{discountEdit, &m_discount}, {surchargeEdit, &m_surcharge}};
+    const QString captions[] = {QStringLiteral("Besar Potongan"), QStringLiteral("Besar Tambahan")};
+    for (int i = 0; i < 2; ++i) {
+        const QString problem = DiscountStore::readAmount(captions[i], boxes[i].first->text(), boxes[i].second);
+        if (!problem.isEmpty()) {
+            Messages::warning(problem);
+            boxes[i].first->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 Tfspotongansiswa::Tfspotongansiswa(const WindowContext &context, QWidget *parent)
@@ -230,11 +260,11 @@ bool Tfspotongansiswa::readFile(const QString &path)
             const XlsCell cell = sheet.cell(r, c);
             readable = readable && cell.readable;
             blank = blank && cell.readable && cell.text.trimmed().isEmpty();
-            values << cell.text;
+            values << (c >= 4 ? amountText(cell) : cell.text);
         }
         if (blank)
             continue;
-        values << r + 1 << readable;
+        values << QFileInfo(path).fileName() << r + 1 << readable;
         table.rows.append(values);
     }
     sheetRows->setRows(table);
@@ -247,14 +277,15 @@ void Tfspotongansiswa::importRows()
     request.type = typeBox->keyValue().toLongLong();
     request.item = itemBox->keyValue().toLongLong();
     request.months = tickedMonths();
-    QList<DiscountOutcome::Skipped> unreadable;
+    QList<DiscountOutcome::Row> unreadable;
     for (int r = 0; r < sheetRows->recordCount(); ++r) {
-        const int sheetRow = sheetRows->valueAt(r, QStringLiteral("baris")).toInt();
+        const SheetRowRef source{sheetRows->valueAt(r, QStringLiteral("file")).toString(),
+                                 sheetRows->valueAt(r, QStringLiteral("baris")).toInt(), r};
         if (!sheetRows->valueAt(r, QStringLiteral("terbaca")).toBool()) {
-            unreadable.append({sheetRow, QStringLiteral("sel tidak terbaca")});
+            unreadable.append({source, QStringLiteral("sel tidak terbaca")});
             continue;
         }
-        request.rows.append({sheetRow, sheetRows->valueAt(r, QStringLiteral("noinduk")).toString(),
+        request.rows.append({source, sheetRows->valueAt(r, QStringLiteral("noinduk")).toString(),
                              sheetRows->valueAt(r, QStringLiteral("potongan")).toString(),
                              sheetRows->valueAt(r, QStringLiteral("tambahan")).toString()});
     }
@@ -269,14 +300,23 @@ void Tfspotongansiswa::importRows()
         return;
     }
     outcome.skipped << unreadable;
-    std::sort(outcome.skipped.begin(), outcome.skipped.end(),
-              [](const auto &a, const auto &b) { return a.sheetRow < b.sheetRow; });
+    std::stable_sort(outcome.skipped.begin(), outcome.skipped.end(),
+                     [](const auto &a, const auto &b) { return a.source.index < b.source.index; });
     QStringList report{QStringLiteral("Proses Selesai"),
                        QStringLiteral("%1 baris ditulis, %2 baris dilewati.")
                            .arg(outcome.written)
                            .arg(outcome.skipped.size())};
-    for (const DiscountOutcome::Skipped &s : outcome.skipped)
-        report << QStringLiteral("Baris %1: %2").arg(s.sheetRow).arg(s.reason);
+    if (!outcome.skipped.isEmpty()) {
+        report << QString() << QStringLiteral("Baris yang dilewati:");
+        for (const DiscountOutcome::Row &s : outcome.skipped)
+            report << s.source.line(s.text);
+    }
+    if (!outcome.alreadyPaid.isEmpty()) {
+        report << QString()
+               << QStringLiteral("Ditulis untuk yang sudah dibayar (potongannya menjadi kelebihan bayar):");
+        for (const DiscountOutcome::Row &p : outcome.alreadyPaid)
+            report << (p.text.isEmpty() ? p.source.text() : p.source.line(p.text));
+    }
     sheetRows->setRows(emptySheet());
     reload();
     Messages::information(report.join(QLatin1Char('\n')));
@@ -292,8 +332,7 @@ void Tfspotongansiswa::editRow()
         return;
     guarded([&] {
         DiscountStore(context().connection(), session().school, session().year)
-            .update(row.value(QStringLiteral("kode")).toLongLong(), dialog.discountEdit->value(),
-                    dialog.surchargeEdit->value());
+            .update(row.value(QStringLiteral("kode")).toLongLong(), dialog.discount(), dialog.surcharge());
         reload();
     });
 }

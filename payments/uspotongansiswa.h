@@ -5,6 +5,7 @@
 // and imported for the chosen type and item (and the months ticked, for a
 // monthly type); the list shows the school's rows, narrowed by type, item
 // and "Nama Siswa", and a row is changed in "Edit Potongan" or deleted.
+#include "data/money.h"
 #include "kit/formdialog.h"
 #include "kit/listwindow.h"
 
@@ -19,10 +20,19 @@ public:
     // row: the list's row as the user chose it.
     Tfeditpotongan(const QVariantMap &row, QWidget *parent = nullptr);
 
+    // The amounts "Simpan" accepted.
+    Money discount() const { return m_discount; }
+    Money surcharge() const { return m_surcharge; }
+
     MoneyEdit *discountEdit;    // cxCurrencyEdit2, "Besar Potongan"
     MoneyEdit *surchargeEdit;   // cxCurrencyEdit1, "Besar Tambahan"
     QPushButton *saveButton;    // RzBitBtn1
     QPushButton *cancelButton;  // RzBitBtn2
+
+private:
+    bool readAmounts();
+
+    Money m_discount, m_surcharge;
 };
 
 class Tfspotongansiswa : public ListWindow {

@@ -51,9 +51,9 @@ void Tfsukarela::secondChosen()
     setOwed(Money::fromVariant(dues->value(QStringLiteral("tunggakan"))));
 }
 
-PostedReceipt Tfsukarela::postEntry()
+PostedReceipt Tfsukarela::postEntry(Money paid)
 {
-    return EntryStore(context().connection(), context().session).postVoluntary(entryPayment());
+    return EntryStore(context().connection(), context().session).postVoluntary(entryPayment(paid));
 }
 
 void Tfsukarela::posted()

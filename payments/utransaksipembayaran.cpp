@@ -6,6 +6,7 @@
 #include "kit/busyindicator.h"
 #include "kit/buttons.h"
 #include "kit/dbgrideh.h"
+#include "kit/fardate.h"
 #include "kit/messages.h"
 #include "kit/modal.h"
 #include "kit/queryhelpers.h"
@@ -89,6 +90,7 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
     auto *receiptBoxes = new QFormLayout;
     receiptBoxes->addRow(QStringLiteral("Tanggal"), dateEdit);
     receiptBoxes->addRow(QStringLiteral("Ke"), counterBox);
+    notaEdit->setMinimumWidth(notaEdit->fontMetrics().horizontalAdvance(QString(13, QLatin1Char('0'))) + 16);
     receiptBoxes->addRow(QStringLiteral("No. Nota"), notaEdit);
     auto *entries = new QVBoxLayout;
     entries->addLayout(receiptBoxes);
@@ -211,30 +213,44 @@ void Tftransaksipembayaran::printReceipt()
 {
     if (!studentPanel->current())
         return;
+    // Another cashier may have posted into it or settled it since it was
+    // shown: the dialog shows the total as it is, a settled receipt is only
+    // printed again.
+    if (m_receipt.receipt != 0 && !m_receipt.settled) {
+        ReceiptOnScreen fresh;
+        if (!guarded([&] { fresh = reads().receipt(m_receipt.receipt); }))
+            return;
+        if (fresh.receipt != 0)
+            showReceipt(fresh);
+    }
     if (m_receipt.receipt == 0 || m_receipt.lines.isEmpty()) {
         Messages::warning(QStringLiteral("Belum Ada Pembayaran Pada Nota Ini"));
         return;
     }
     if (!m_receipt.settled) {
-        Tfbayar pay(m_context, channels, m_receipt.total, m_balance, this);
+        Tfbayar pay(m_context, channels, m_receipt.total, m_balance,
+                    [this](const Settlement &chosen) { return settle(chosen); }, this);
         if (runModal(&pay, false) != QDialog::Accepted)
             return;
-        Settlement settlement = pay.settlement();
-        settlement.receipt = m_receipt.receipt;
-        SettledReceipt settled;
-        if (!guardedSave([&] {
-                settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement);
-            }, {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton, cancelButton},
-            [&] { showReceipt(reads().receipt(settlement.receipt)); }))
-            return;
-        if (!settled.refused.isEmpty()) {
-            Messages::warning(settled.refused);
-            return;
-        }
-        m_balance = settled.balance;
-        showReceipt(settled.shown);
     }
     previewReceipt();
+}
+
+std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlement)
+{
+    if (!confirmDateNearToday(dateEdit->date()))
+        return std::nullopt;
+    settlement.receipt = m_receipt.receipt;
+    SettledReceipt settled;
+    if (!guardedSave([&] { settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement); },
+                     {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton, cancelButton},
+                     [&] { showReceipt(reads().receipt(settlement.receipt)); }))
+        return std::nullopt;
+    // Settled or refused, the receipt as the server read it.
+    m_balance = settled.balance;
+    if (settled.shown.receipt != 0)
+        showReceipt(settled.shown);
+    return settled;
 }
 
 void Tftransaksipembayaran::previewReceipt()
@@ -262,11 +278,13 @@ void Tftransaksipembayaran::sendReceipt()
     message.today = QDate::currentDate();
 
     QString error;
+    const QString phone = student.value(QStringLiteral("nohp_wali")).toString();
     busyIndicator->start();
-    const bool sent = m_context.sendWhatsApp(student.value(QStringLiteral("nohp_wali")).toString(),
-                                             receiptWhatsAppText(message), &error);
+    const bool sent = m_context.sendWhatsApp(phone, receiptWhatsAppText(message), &error);
     busyIndicator->stop();
-    if (!sent && !error.isEmpty())
+    if (sent)
+        Messages::information(QStringLiteral("Terkirim ke %1").arg(phone));
+    else if (!error.isEmpty())
         Messages::warning(error);
 }
 

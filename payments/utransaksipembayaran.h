@@ -8,7 +8,10 @@
 #include "kit/tabwindow.h"
 #include "kit/windowcontext.h"
 #include "payments/cashierreads.h"
+#include "payments/paymentstore.h"
 #include "payments/receipttarget.h"
+
+#include <optional>
 
 class BackgroundLoad;
 class BusyIndicator;
@@ -69,6 +72,8 @@ private:
     void counterChanged(int counter);
     void dateChanged();
     template <class Dialog> void openEntry();
+    // The pay dialog's settle step.
+    std::optional<SettledReceipt> settle(Settlement settlement);
     void previewReceipt();
     void enableActions();
     CashierReads reads() const;

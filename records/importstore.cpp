@@ -113,18 +113,22 @@ ImportOutcome ImportStore::import(const QList<ImportRow> &rows)
         classes.insert(found.value(i, QStringLiteral("skelas")).toString(),
                        found.value(i, QStringLiteral("kode")).toLongLong());
 
-    QList<const ImportRow *> placed;
+    // Rows are keyed by their place in the list ("baris"): two files share
+    // row numbers.
+    QList<std::pair<int, QString>> skipped;   // place, reason
+    QList<int> placed;
     QJsonArray students;
-    for (const ImportRow &row : rows) {
+    for (int i = 0; i < rows.size(); ++i) {
+        const ImportRow &row = rows[i];
         QString problem = rowProblem(row);
         if (problem.isEmpty() && !classes.contains(row.kelas))
             problem = QStringLiteral("kelas \"%1\" tidak ada").arg(row.kelas);
         if (!problem.isEmpty()) {
-            out.skipped.append({row.sheetRow, problem});
+            skipped.append({i, problem});
             continue;
         }
-        placed.append(&row);
-        students.append(QJsonObject{{QStringLiteral("baris"), row.sheetRow},
+        placed.append(i);
+        students.append(QJsonObject{{QStringLiteral("baris"), i},
                                     {QStringLiteral("noinduk"), row.noinduk},
                                     {QStringLiteral("barcode"), row.barcode},
                                     {QStringLiteral("nama"), row.nama},
@@ -153,14 +157,14 @@ ImportOutcome ImportStore::import(const QList<ImportRow> &rows)
 
         QHash<qint64, qint64> classOf;   // the last row of a student decides
         QList<qint64> order;
-        for (const ImportRow *row : std::as_const(placed)) {
+        for (int i : std::as_const(placed)) {
+            const ImportRow *row = &rows[i];
             const auto student = byNumber.constFind(row->noinduk);
             if (student == byNumber.cend()) {
-                out.skipped.append({row->sheetRow,
-                                    QStringLiteral("Barcode %1 sudah dipakai siswa lain").arg(row->barcode)});
+                skipped.append({i, QStringLiteral("Barcode %1 sudah dipakai siswa lain").arg(row->barcode)});
                 continue;
             }
-            const ImportOutcome::Row done{row->sheetRow, row->noinduk, student->nama};
+            const ImportOutcome::Row done{row->source, row->noinduk, student->nama};
             if (!classOf.contains(student->kode)) {
                 order.append(student->kode);
                 (created.contains(student->kode) ? out.created : out.updated).append(done);
@@ -180,9 +184,9 @@ ImportOutcome ImportStore::import(const QList<ImportRow> &rows)
     }
     t.commit();
 
-    std::stable_sort(out.skipped.begin(), out.skipped.end(),
-                     [](const ImportOutcome::Skipped &a, const ImportOutcome::Skipped &b) {
-                         return a.sheetRow < b.sheetRow;
-                     });
+    std::stable_sort(skipped.begin(), skipped.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[i, reason] : skipped)
+        out.skipped.append({rows[i].source, reason});
     return out;
 }

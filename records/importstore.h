@@ -7,29 +7,30 @@
 // Each student is then placed in the row's class for the year: the first
 // placement of that year changes, or a new one is added. Two imports of one
 // sheet at once still give each number one student and one placement.
+#include "data/xlsreader.h"
 #include "records/schoolyearstore.h"
 
 #include <QList>
 #include <QString>
 
 struct ImportRow {
-    int sheetRow = 0;   // the sheet's own row number, for the report
+    SheetRowRef source;   // file and row, for the report
     QString barcode, noinduk, nama, kelas, alamat, wali, nohp;
 };
 
 struct ImportOutcome {
     struct Row {
-        int sheetRow;
+        SheetRowRef source;
         QString noinduk;
         QString nama;   // as stored for the student
     };
     struct Skipped {
-        int sheetRow;
+        SheetRowRef source;
         QString reason;
     };
     QList<Row> created;   // rows that created their student
     QList<Row> updated;   // rows that placed a student the school already had
-    QList<Skipped> skipped;
+    QList<Skipped> skipped;   // in the order of the rows given
     int placementsAdded = 0;
     int placementsChanged = 0;
 };

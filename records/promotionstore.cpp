@@ -109,23 +109,21 @@ CarryOutcome PromotionStore::carry(const QList<qint64> &placements, qint64 targe
     CarryOutcome out;
     const bool alumni = targetClass.isNull();
     Transaction t(m_db);
-    if (!alumni) {
-        const RowSet years = run(QStringLiteral("select kode, thnpelajaran from tmthnpelajaran "
-                                                "where kode in ($1, $2)"),
-                                 {targetYear, m_year});
-        AcademicYear target{targetYear, QString()}, source{m_year, QString()};
-        for (int i = 0; i < years.rowCount(); ++i) {
-            const qint64 kode = years.value(i, QStringLiteral("kode")).toLongLong();
-            const QString name = years.value(i, QStringLiteral("thnpelajaran")).toString();
-            if (kode == targetYear)
-                target.name = name;
-            if (kode == m_year)
-                source.name = name;
-        }
-        out.refused = targetYearProblem(target, source);
-        if (!out.refused.isEmpty())
-            return out;
+    const RowSet years = run(QStringLiteral("select kode, thnpelajaran from tmthnpelajaran "
+                                            "where kode in ($1, $2)"),
+                             {targetYear, m_year});
+    AcademicYear target{targetYear, QString()}, source{m_year, QString()};
+    for (int i = 0; i < years.rowCount(); ++i) {
+        const qint64 kode = years.value(i, QStringLiteral("kode")).toLongLong();
+        const QString name = years.value(i, QStringLiteral("thnpelajaran")).toString();
+        if (kode == targetYear)
+            target.name = name;
+        if (kode == m_year)
+            source.name = name;
     }
+    out.refused = targetYearProblem(target, source);
+    if (!out.refused.isEmpty())
+        return out;
     const QString keys = keyArray(placements);
     run(kLockStudents, {keys, m_school});
     const RowSet counts = run(kCarry, {keys, m_school, m_year, targetYear, targetClass, alumni});

@@ -31,7 +31,7 @@ public:
     // calendar year ("2026/2027" starts in 2026); when a name carries no
     // four-digit year, the order they were entered in (their keys) decides.
     static bool isAfter(const AcademicYear &target, const AcademicYear &source);
-    // Why a promotion into the target is refused; empty when it is not.
+    // Why a run (promotion or alumni) into the target is refused; empty when it is not.
     static QString targetYearProblem(const AcademicYear &target, const AcademicYear &source);
 
     // Ticks or unticks one unprocessed placement of the school's year; false
@@ -44,7 +44,7 @@ public:
     // Carries the placements that are still ticked and unprocessed into a
     // class of a later year. Throws DbError, and then nothing is written.
     CarryOutcome promote(const QList<qint64> &placements, qint64 targetYear, qint64 targetClass);
-    // Records them as alumni of a year: inactive placements in their own class.
+    // Records them as alumni of a later year: inactive placements in their own class.
     CarryOutcome graduate(const QList<qint64> &placements, qint64 year);
 
 private:

@@ -46,6 +46,7 @@ RowSet emptyTable()
     RowSet rows;
     for (const SheetField &f : kFields)
         rows.columns.append({QString::fromLatin1(f.field), QMetaType::QString});
+    rows.columns.append({QStringLiteral("file"), QMetaType::QString});
     rows.columns.append({QStringLiteral("baris"), QMetaType::Int});
     rows.columns.append({QStringLiteral("takterbaca"), QMetaType::QString});
     return rows;
@@ -148,6 +149,7 @@ bool Tfimportsiswa::readFile(const QString &path)
         }
         if (blank)   // an empty line of the sheet is no student
             continue;
+        row.append(QFileInfo(path).fileName());
         row.append(r + 1);
         row.append(unreadable.join(QStringLiteral(", ")));
         table.rows.append(row);
@@ -168,14 +170,15 @@ void Tfimportsiswa::importRows()
     QList<ImportRow> rows;
     QList<ImportOutcome::Skipped> unreadable;
     for (int r = 0; r < sheetRows->recordCount(); ++r) {
-        const int sheetRow = sheetRows->valueAt(r, QStringLiteral("baris")).toInt();
+        const SheetRowRef source{sheetRows->valueAt(r, QStringLiteral("file")).toString(),
+                                 sheetRows->valueAt(r, QStringLiteral("baris")).toInt(), r};
         const QString cells = sheetRows->valueAt(r, QStringLiteral("takterbaca")).toString();
         if (!cells.isEmpty()) {
-            unreadable.append({sheetRow, QStringLiteral("sel kolom %1 tidak terbaca").arg(cells)});
+            unreadable.append({source, QStringLiteral("sel kolom %1 tidak terbaca").arg(cells)});
             continue;
         }
         ImportRow row;
-        row.sheetRow = sheetRow;
+        row.source = source;
         for (const SheetField &f : kFields)
             row.*f.value = sheetRows->valueAt(r, QString::fromLatin1(f.field)).toString();
         rows.append(row);
@@ -192,7 +195,7 @@ void Tfimportsiswa::importRows()
             outcome.skipped = unreadable + outcome.skipped;
             std::stable_sort(outcome.skipped.begin(), outcome.skipped.end(),
                              [](const ImportOutcome::Skipped &a, const ImportOutcome::Skipped &b) {
-                                 return a.sheetRow < b.sheetRow;
+                                 return a.source.index < b.source.index;
                              });
             sheetRows->setRows(emptyTable());
             report(outcome);
@@ -213,15 +216,15 @@ void Tfimportsiswa::report(const ImportOutcome &outcome)
             return;
         text += QStringLiteral("\n\n") + title;
         for (int i = 0; i < lines.size() && i < kListed; ++i)
-            text += QStringLiteral("\nBaris ") + lines[i];
+            text += QLatin1Char('\n') + lines[i];
         if (lines.size() > kListed)
             text += QStringLiteral("\n... dan %1 baris lagi").arg(lines.size() - kListed);
     };
     QStringList updated, skipped;
     for (const ImportOutcome::Row &r : outcome.updated)
-        updated << QStringLiteral("%1: %2 - %3").arg(r.sheetRow).arg(r.noinduk, r.nama);
+        updated << r.source.line(QStringLiteral("%1 - %2").arg(r.noinduk, r.nama));
     for (const ImportOutcome::Skipped &s : outcome.skipped)
-        skipped << QStringLiteral("%1: %2").arg(s.sheetRow).arg(s.reason);
+        skipped << s.source.line(s.reason);
     list(QStringLiteral("Siswa yang sudah ada (datanya tidak diubah, kelasnya diperbarui):"), updated);
     list(QStringLiteral("Baris yang tidak diimpor:"), skipped);
     Messages::information(text);

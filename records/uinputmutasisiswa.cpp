@@ -56,6 +56,7 @@ Tfinputmutasisiswa::Tfinputmutasisiswa(const WindowContext &context, QWidget *pa
     });
     grid->setDataSource(studentSource);
     connect(grid, &QAbstractItemView::doubleClicked, this, &Tfinputmutasisiswa::choose);
+    connect(grid, &DBGridEh::rowEntered, this, &Tfinputmutasisiswa::choose);
     auto *hint = new QLabel(QStringLiteral("Klik dua kali pada siswa yang dimutasi, lalu tekan Simpan."),
                             choosePage);
     hint->setObjectName(QStringLiteral("lblpetunjuk"));
@@ -86,6 +87,9 @@ Tfinputmutasisiswa::Tfinputmutasisiswa(const WindowContext &context, QWidget *pa
 
     saveButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Simpan"), this);
     cancelButton = newButton(QStringLiteral("btnbatal"), QStringLiteral("Batal"), this);
+    // Enter belongs to the search box and the list, never to a button.
+    for (QPushButton *b : {saveButton, cancelButton})
+        b->setAutoDefault(false);
     connect(saveButton, &QPushButton::clicked, this, &Tfinputmutasisiswa::save);
     connect(cancelButton, &QPushButton::clicked, this, &Tfinputmutasisiswa::cancel);
 

@@ -28,7 +28,7 @@ public:
     void showPlacement(const QVariant &placement);
 
     void search();         // Enter in the search box
-    void choose();         // double click on a row
+    void choose();         // double click or Enter on a row
     void save();           // "Simpan"
     void cancel();         // "Batal"
 

@@ -75,6 +75,7 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     addressEdit = new QPlainTextEdit(this);
     addressEdit->setObjectName(QStringLiteral("cxDBMemo1"));
     addressEdit->setFixedHeight(60);
+    addressEdit->setTabChangesFocus(true);
     genderBox = new LookupBox(this);
     genderBox->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
     genderBox->setDataSource(m_context.lists->source(SharedList::Genders), QStringLiteral("jeniskel"));
@@ -99,6 +100,7 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
 
     saveButton = newButton(QStringLiteral("btnsimpan"), QStringLiteral("Simpan"), this);
     cancelButton = newButton(QStringLiteral("btnbatal"), QStringLiteral("Batal"), this);
+    setDefaultButton(saveButton);
     connect(saveButton, &QPushButton::clicked, this, &Tfinputsiswa::save);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -222,6 +224,9 @@ void Tfinputsiswa::save()
         Messages::information(QStringLiteral("Isikan Barcode Siswa"));
         return;
     }
+    // A date still being typed when "Simpan" is pressed is taken, or refused.
+    if (!birthDateEdit->acceptTyped())
+        return;
     QVariantMap changes = m_binder.changes();
     if (!birthDateConfirmed(changes))
         return;

@@ -10,8 +10,8 @@
 #include <QByteArray>
 
 class BusyIndicator;
+class DateBox;
 class LookupBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -40,7 +40,7 @@ public:
     QLineEdit *nisnEdit;           // cxDBTextEdit2
     QLineEdit *nameEdit;           // cxDBTextEdit3
     QLineEdit *birthPlaceEdit;     // cxDBTextEdit4
-    QDateEdit *birthDateEdit;      // cxDBDateEdit1
+    DateBox *birthDateEdit;        // cxDBDateEdit1
     QPlainTextEdit *addressEdit;   // cxDBMemo1
     LookupBox *genderBox;          // cxDBLookupComboBox1
     LookupBox *classBox;           // cxDBLookupComboBox2

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -209,6 +210,9 @@ void Tfnaikkelas::classChosen()
 {
     if (m_busy)
         return;
+    // The box tells about the class shown; unticking it here changes no tick.
+    const QSignalBlocker quiet(selectAllBox);
+    selectAllBox->setChecked(false);
     if (chosenClass().isNull())
         selection->clear();
     else
@@ -310,6 +314,18 @@ QString Tfnaikkelas::runProblem(const Dataset *ticked, const QVariant &year) con
     return QString();
 }
 
+QString Tfnaikkelas::targetYearProblem(const QVariant &year) const
+{
+    auto yearOf = [this](qint64 kode) {
+        AcademicYear y{kode, QString()};
+        for (int r = 0; r < years->recordCount(); ++r)
+            if (years->valueAt(r, QStringLiteral("kode")).toLongLong() == kode)
+                y.name = years->valueAt(r, QStringLiteral("thnpelajaran")).toString();
+        return y;
+    };
+    return PromotionStore::targetYearProblem(yearOf(year.toLongLong()), yearOf(m_context.session.year));
+}
+
 void Tfnaikkelas::carry(const Dataset *ticked, qint64 year, const QVariant &targetClass)
 {
     QList<qint64> placements;
@@ -345,17 +361,8 @@ void Tfnaikkelas::promote()
     QString problem = runProblem(promotionRows, year);
     if (problem.isEmpty() && target.isNull())
         problem = QStringLiteral("Pilih Kelas");
-    if (problem.isEmpty()) {
-        auto yearOf = [this](qint64 kode) {
-            AcademicYear y{kode, QString()};
-            for (int r = 0; r < years->recordCount(); ++r)
-                if (years->valueAt(r, QStringLiteral("kode")).toLongLong() == kode)
-                    y.name = years->valueAt(r, QStringLiteral("thnpelajaran")).toString();
-            return y;
-        };
-        problem = PromotionStore::targetYearProblem(yearOf(year.toLongLong()),
-                                                    yearOf(m_context.session.year));
-    }
+    if (problem.isEmpty())
+        problem = targetYearProblem(year);
     if (!problem.isEmpty()) {
         Messages::information(problem);
         return;
@@ -369,7 +376,9 @@ void Tfnaikkelas::graduate()
     if (m_busy)
         return;
     const QVariant year = alumniYearBox->keyValue();
-    const QString problem = runProblem(alumniRows, year);
+    QString problem = runProblem(alumniRows, year);
+    if (problem.isEmpty())
+        problem = targetYearProblem(year);
     if (!problem.isEmpty()) {
         Messages::information(problem);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // "Naik Kelas": moves the ticked students of a class of the session's year
 // into a class of a later year (promotion) or records them as alumni of a
-// year. Students are ticked one by one in the "Pilih" column or all at once
+// later year. Students are ticked one by one in the "Pilih" column or all at once
 // ("Pilih Semua"); ticks and runs go through the PromotionStore, limited to
 // the session's school. A run is one transaction on a worker behind the busy
 // indicator, and a student never gets a second placement in the target year.
@@ -70,6 +70,8 @@ private:
     void openTarget(int page, DataSource *ticked);
     // Why a run cannot start; empty when it can.
     QString runProblem(const Dataset *ticked, const QVariant &year) const;
+    // Why the target year cannot take the run: it must come after the session's.
+    QString targetYearProblem(const QVariant &year) const;
     // Carries the ticked placements on a worker; back on page 0 when done.
     void carry(const Dataset *ticked, qint64 year, const QVariant &targetClass);
     void setBusy(bool busy);

@@ -1,9 +1,11 @@
 #include "savings/movementdialog.h"
 
 #include "kit/buttons.h"
+#include "kit/fardate.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
+#include "kit/oneshotaction.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@ MovementDialog::MovementDialog(const WindowContext &context, SavingsKind kind,
     numberEdit->setStyleSheet(QStringLiteral("background: #d4d4d4"));
     amountEdit = new MoneyEdit(this);
     amountEdit->setObjectName(QStringLiteral("cxCurrencyEdit1"));
+    amountEdit->setCaption(QStringLiteral("Sebesar"));
 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("No. Referensi"), numberEdit);
@@ -35,7 +38,7 @@ MovementDialog::MovementDialog(const WindowContext &context, SavingsKind kind,
 
     postButton = newBarButton(QStringLiteral("btnhapus"), QStringLiteral("Post"), this);
     closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
-    connect(postButton, &QPushButton::clicked, this, [this] { post(); });
+    postAction = new OneShotAction(postButton, [this] { return post(); });
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -56,15 +59,20 @@ void MovementDialog::prepare(const Prepared &prepared)
 
 bool MovementDialog::post()
 {
-    if (amountEdit->value() <= Money()) {
+    const std::optional<Money> amount = amountEdit->read();
+    if (!amount)
+        return false;
+    if (*amount <= Money()) {
         amountEdit->setFocus();
         return false;
     }
+    if (!confirmDateNearToday(m_prepared.date))
+        return false;
     SavingsMovement movement;
     movement.kind = m_kind;
     movement.student = m_prepared.student;
     movement.date = m_prepared.date;
-    movement.amount = amountEdit->value();
+    movement.amount = *amount;
     if (noteEdit)
         movement.note = noteEdit->toPlainText();
     // The kit tells a save recovered after a lost COMMIT answer at once.

@@ -9,6 +9,7 @@
 #include "savings/savingsstore.h"
 
 class MoneyEdit;
+class OneShotAction;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +35,7 @@ public:
     MoneyEdit *amountEdit;          // cxCurrencyEdit1
     QPushButton *postButton;        // btnhapus
     QPushButton *closeButton;       // btnkeluar
+    OneShotAction *postAction;      // the press of "Post"
 
 protected:
     MovementDialog(const WindowContext &context, SavingsKind kind, const QString &className,

@@ -11,6 +11,11 @@ bool isDeposit(SavingsKind kind)
     return kind == SavingsKind::Deposit;
 }
 
+// The lock series of one savings number, whoever's and whatever day it is:
+// the parts of a number are joined without separators, so two students or
+// two centuries can meet in one number.
+const QString kNumberSeries = QStringLiteral("nota tabungan ");
+
 } // namespace
 
 QString SavingsNumber::format(SavingsKind kind, qint64 student, const QDate &date, qint64 counter)
@@ -42,12 +47,22 @@ qint64 SavingsStore::nextCounter(qint64 student, const QDate &date, SavingsKind 
         .toLongLong();
 }
 
+bool SavingsStore::numberTaken(const QString &nota)
+{
+    return m_db.query(QStringLiteral("select exists (select 1 from ttabungan where nota = $1)"), {nota})
+        .scalar()
+        .toBool();
+}
+
 SavingsNumber SavingsStore::proposal(qint64 student, const QDate &date, SavingsKind kind)
 {
     SavingsNumber n;
     n.counter = nextCounter(student, date, kind);
-    n.nota = SavingsNumber::format(kind, student, date, n.counter);
-    return n;
+    for (;; ++n.counter) {
+        n.nota = SavingsNumber::format(kind, student, date, n.counter);
+        if (!numberTaken(n.nota))
+            return n;
+    }
 }
 
 Money SavingsStore::balance(qint64 student)
@@ -76,7 +91,8 @@ SavedMovement SavingsStore::save(const SavingsMovement &movement)
     Transaction t(m_db);
     // Settling a receipt from savings takes the same lock: the balance and
     // the counter read below stay true until this commits.
-    Locks(m_db).student(movement.student);
+    Locks locks(m_db);
+    locks.student(movement.student);
     const qint64 owners = m_db.query(QStringLiteral("select count(*) from tsiswa "
                                                     "where kode = $1 and kodesekolah = $2"),
                                      {movement.student, m_school})
@@ -93,8 +109,15 @@ SavedMovement SavingsStore::save(const SavingsMovement &movement)
         return out;
     }
 
+    // A number is stored once: under its own lock (held to the commit) a
+    // number another movement already has moves the counter on.
     out.counter = nextCounter(movement.student, movement.date, movement.kind);
-    out.nota = SavingsNumber::format(movement.kind, movement.student, movement.date, out.counter);
+    for (;; ++out.counter) {
+        out.nota = SavingsNumber::format(movement.kind, movement.student, movement.date, out.counter);
+        locks.series(kNumberSeries + out.nota, QDate());
+        if (!numberTaken(out.nota))
+            break;
+    }
     // The amount column a movement does not use keeps the table's default.
     const QString column = deposit ? QStringLiteral("debet") : QStringLiteral("kredit");
     out.kode = m_db

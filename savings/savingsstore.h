@@ -56,8 +56,8 @@ public:
     SavingsStore(Connection &db, const Session &session);
     SavingsStore(Connection &db, qint64 school, qint64 user);
 
-    // The next number of the student's movements of that kind on that day.
-    // Throws DbError.
+    // The next number of the student's movements of that kind on that day
+    // that no movement has yet. Throws DbError.
     SavingsNumber proposal(qint64 student, const QDate &date, SavingsKind kind);
 
     // The student's balance as the balance view gives it (0 without savings).
@@ -68,6 +68,7 @@ public:
 
 private:
     qint64 nextCounter(qint64 student, const QDate &date, SavingsKind kind);
+    bool numberTaken(const QString &nota);
 
     Connection &m_db;
     qint64 m_school;

@@ -21,6 +21,7 @@ Tflaporantabungan::Tflaporantabungan(const WindowContext &context, QWidget *pare
     clerkBox = new LookupBox(this);
     clerkBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
     clerkBox->setMinimumWidth(180);
+    clerkBox->allowEmpty();
     clerkBox->setDataSource(clerkSource, QStringLiteral("nama"));
     addFilter(QStringLiteral("Petugas :"), clerkBox);
 

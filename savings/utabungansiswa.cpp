@@ -33,6 +33,7 @@ Tftabungansiswa::Tftabungansiswa(const WindowContext &context, QWidget *parent)
     balanceEdit->setObjectName(QStringLiteral("saldo"));
     balanceEdit->setReadOnly(true);
     balanceEdit->setAlignment(Qt::AlignRight);
+    balanceEdit->setMinimumWidth(balanceEdit->fontMetrics().horizontalAdvance(QStringLiteral("Rp -999.999.999.999")) + 16);
     depositButton = newButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Debet"), this);
     withdrawButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Kredit"), this);
     auto *right = new QFormLayout;
@@ -97,7 +98,7 @@ void Tftabungansiswa::newMovement()
 {
     dateEdit->setDate(QDate::currentDate());
     m_nota.clear();
-    m_notaStudent = 0;
+    m_movement = 0;
     m_receiptStudent->clear();
     studentPanel->clear();   // shows the empty list and no balance
     studentPanel->barcodeEdit->setFocus();
@@ -107,13 +108,13 @@ void Tftabungansiswa::showMovements()
 {
     const qint64 student = studentPanel->student();
     try {
-        if (m_nota.isEmpty())
+        // By its key: a number may be stored twice (older data).
+        if (m_movement == 0)
             movements->clear();
         else
             movements->open(QStringLiteral("select kode, kodesiswa, tgl, nota, ket, besar, isdebet "
-                                           "from qvtabungan where nota = $1 and kodesiswa = $2 "
-                                           "order by kode"),
-                            {m_nota, m_notaStudent});
+                                           "from qvtabungan where kode = $1"),
+                            {m_movement});
         balanceEdit->setText(student ? SavingsStore(m_context.connection(), m_context.session)
                                            .balance(student)
                                            .format()
@@ -157,7 +158,7 @@ void Tftabungansiswa::record(MovementDialog *dialog, SavingsKind kind)
     const bool saved = runModal(dialog, false) == QDialog::Accepted;
     if (saved) {
         m_nota = dialog->saved().nota;
-        m_notaStudent = student;
+        m_movement = dialog->saved().kode;
         m_receiptStudent->setRows(rowSetOf(studentPanel->current()->row));
         showMovements();
     }

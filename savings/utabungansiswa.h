@@ -2,8 +2,8 @@
 // "Tabungan Siswa": the savings counter. The clerk finds a student of the
 // school and year by barcode or "Daftar Siswa", sees the balance, records a
 // deposit ("Debet") or a withdrawal ("Kredit") and prints the movement as a
-// 100 mm roll receipt. The list shows the movements of the last reference
-// number recorded here.
+// 100 mm roll receipt. The list and the receipt show the movement recorded
+// last here, read by its key.
 #include "kit/tabwindow.h"
 #include "kit/windowcontext.h"
 #include "savings/savingsstore.h"
@@ -51,6 +51,6 @@ private:
 
     WindowContext m_context;
     QString m_nota;
-    qint64 m_notaStudent = 0;
+    qint64 m_movement = 0;        // kode of the listed movement
     Dataset *m_receiptStudent;    // the student of the listed movements
 };

@@ -1,8 +1,11 @@
 #include "kit/report/reportlayout.h"
 
 #include "data/dataset.h"
+#include "kit/report/reportpainter.h"
 
+#include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace {
 constexpr double kEpsilon = 1e-6;
@@ -27,8 +30,8 @@ public:
     QVariant field(const QString &dataset, const QString &field) const override
     {
         const Dataset *d = m.m_datasets.value(dataset.toLower());
-        if (!d)
-            return QVariant();
+        if (!d || !d->hasField(field))
+            return QVariant();   // check() has warned; it prints empty
         if (d == m.m_master && m.m_row >= 0)
             return d->valueAt(m.m_row, field);
         return d->value(field);
@@ -167,9 +170,10 @@ bool ReportLayout::fits(double height) const
 // yet (a band taller than a page is printed as it is rather than never).
 void ReportLayout::placeKept(const ReportBand &band)
 {
-    if (!fits(band.height) && m_y > m_contentTop + kEpsilon)
+    const LaidBand laid = layBand(band);
+    if (!fits(laid.height) && m_y > m_contentTop + kEpsilon)
         newPage();
-    place(band);
+    place(laid);
 }
 
 void ReportLayout::placeRows(int begin, int end)
@@ -218,15 +222,16 @@ QImage ReportLayout::picture(const QString &dataset, const QString &field)
     return *it;
 }
 
-void ReportLayout::place(const ReportBand &band)
+ReportLayout::LaidBand ReportLayout::layBand(const ReportBand &band)
 {
-    PreparedPage &page = m_out.pages.last();
-    const double left = m_page.margins.left();
+    LaidBand laid;
     const double bandWidth = m_page.printableWidth();
+    const int count = band.items.size();
+    QVector<double> growth(count, 0);
     for (const ReportItem &item : band.items) {
         PreparedItem out;
         const double width = item.width < 0 ? bandWidth - item.x : item.width;
-        out.rect = QRectF(left + item.x, m_y + item.y, width, item.height);
+        out.rect = QRectF(m_page.margins.left() + item.x, item.y, width, item.height);
         switch (item.type) {
         case ReportItem::Text:
             out.kind = PreparedItem::Text;
@@ -236,6 +241,9 @@ void ReportLayout::place(const ReportBand &band)
             out.wrap = item.wrap;
             out.frame = item.frame;
             out.frameWidth = item.frameWidth;
+            if (item.grow)
+                growth[laid.items.size()] =
+                    std::max(0.0, ReportPainter::textHeight(out, width) - item.height);
             break;
         case ReportItem::Line:
             out.kind = PreparedItem::Line;
@@ -248,7 +256,51 @@ void ReportLayout::place(const ReportBand &band)
             out.stretch = item.stretch;
             break;
         }
-        page.items.append(out);
+        laid.items.append(out);
+    }
+
+    // The cells of a row keep one height.
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
+            if (band.items[i].row >= 0 && band.items[j].row == band.items[i].row)
+                growth[i] = std::max(growth[i], growth[j]);
+
+    // An item moves down by as much as the lowest grown item above it ends
+    // lower than it did; items are taken top to bottom.
+    QVector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return band.items[a].y < band.items[b].y; });
+    QVector<double> shift(count, 0);
+    double extra = 0;
+    for (int k = 0; k < count; ++k) {
+        const int j = order[k];
+        const ReportItem &item = band.items[j];
+        for (int m = 0; m < k; ++m) {
+            const int i = order[m];
+            const ReportItem &above = band.items[i];
+            if (growth[i] > 0 && above.y + above.height <= item.y + kEpsilon)
+                shift[j] = std::max(shift[j], shift[i] + growth[i]);
+        }
+        laid.items[j].rect.translate(0, shift[j]);
+        laid.items[j].rect.setHeight(laid.items[j].rect.height() + growth[j]);
+        extra = std::max(extra, shift[j] + growth[j]);
+    }
+    laid.height = band.height + extra;
+    return laid;
+}
+
+void ReportLayout::place(const LaidBand &band)
+{
+    PreparedPage &page = m_out.pages.last();
+    for (PreparedItem item : band.items) {
+        item.rect.translate(0, m_y);
+        page.items.append(item);
     }
     m_y += band.height;
+}
+
+void ReportLayout::place(const ReportBand &band)
+{
+    place(layBand(band));
 }

@@ -35,9 +35,18 @@ private:
     class Context;
     friend class Context;
 
+    // A band's items as they print at the band's top (y 0), grown texts and
+    // what they push down included, and the band's height.
+    struct LaidBand {
+        QVector<PreparedItem> items;
+        double height = 0;
+    };
+
     void check();
     void newPage();
     bool fits(double height) const;
+    LaidBand layBand(const ReportBand &band);
+    void place(const LaidBand &band);
     void place(const ReportBand &band);
     void placeKept(const ReportBand &band);
     void placeRows(int begin, int end);

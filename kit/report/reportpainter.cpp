@@ -5,6 +5,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace ReportPainter {
@@ -63,6 +64,29 @@ double arialSqueeze(const ReportFont &wanted, const QFont &font, const QString &
     return have > want ? want / have : 1;
 }
 
+// The horizontal scale a text is drawn with: Arial's widths (above), and
+// narrower still where a word (a figure) would not fit its box whole; a text
+// that does not wrap is one word.
+double fitSqueeze(const PreparedItem &item, const QFont &font, const QFontMetricsF &metrics,
+                  double innerWidth)
+{
+    double squeeze = arialSqueeze(item.font, font, item.text);
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = item.wrap ? item.text.split(space, Qt::SkipEmptyParts)
+                                        : item.text.split(QLatin1Char('\n'));
+    double widest = 0;
+    for (const QString &w : words)
+        widest = std::max(widest, metrics.horizontalAdvance(w));
+    if (widest * squeeze > innerWidth && widest > 0 && innerWidth > 0)
+        squeeze = innerWidth / widest;
+    return squeeze;
+}
+
+int textFlags(const PreparedItem &item)
+{
+    return int(item.align) | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+}
+
 QPen pen(double widthMm, double dotsPerMm)
 {
     QPen p(Qt::black);
@@ -90,9 +114,8 @@ void paintText(QPainter &painter, const PreparedItem &item, const QRectF &r, dou
     const QFont font = item.font.toQFont();
     painter.setFont(font);
     const QRectF inner = r.adjusted(kGapX * dpmm, kGapY * dpmm, -kGapX * dpmm, -kGapY * dpmm);
-    int flags = int(item.align);
-    flags |= item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    const double squeeze = arialSqueeze(item.font, font, item.text);
+    const int flags = textFlags(item);
+    const double squeeze = fitSqueeze(item, font, QFontMetricsF(font, painter.device()), inner.width());
     if (squeeze == 1) {
         painter.drawText(inner, flags, item.text);
         return;
@@ -192,6 +215,28 @@ bool paint(QPagedPaintDevice *device, const PreparedReport &report, int first, i
         paintPage(painter, page, device->logicalDpiX() / 25.4);
     }
     return painter.end();
+}
+
+double textHeight(const PreparedItem &item, double widthMm)
+{
+    if (item.text.isEmpty())
+        return 0;
+    // Measured at a printer's resolution, where fonts scale as on paper.
+    constexpr double dpi = 600;
+    constexpr double dpmm = dpi / 25.4;
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        return image;
+    }();
+    const QFont font(item.font.toQFont(), &device);
+    const QFontMetricsF metrics(font, &device);
+    const double inner = std::max(0.0, (widthMm - 2 * kGapX) * dpmm);
+    const double squeeze = fitSqueeze(item, font, metrics, inner);
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, inner / squeeze, 1e7), textFlags(item),
+                                               item.text);
+    return needed.height() / dpmm + 2 * kGapY;
 }
 
 QImage renderPage(const PreparedPage &page, double dpi)

@@ -21,6 +21,10 @@ QPageLayout pageLayout(const QSizeF &sizeMm);
 // one device page each. False when the device cannot be painted on.
 bool paint(QPagedPaintDevice *device, const PreparedReport &report, int first = 0, int last = 0);
 
+// Height in mm a text item needs at the given width (mm) to show all its
+// lines, its inner gaps included; 0 for an empty text.
+double textHeight(const PreparedItem &item, double widthMm);
+
 // One page as an image at the given resolution, on white.
 QImage renderPage(const PreparedPage &page, double dpi);
 

@@ -33,8 +33,8 @@ ReportPreview::ReportPreview(const PreparedReport &report, QWidget *parent)
 {
     setObjectName(QStringLiteral("frxPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Preview")
-                                           : QStringLiteral("Preview - %1").arg(m_report.name));
+    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Pratinjau")
+                                           : QStringLiteral("Pratinjau - %1").arg(m_report.name));
     resize(1000, 760);
 
     auto *bar = new QToolBar(this);
@@ -297,8 +297,8 @@ void ReportPreview::openReport()
 void ReportPreview::setReport(const PreparedReport &report)
 {
     m_report = report;
-    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Preview")
-                                           : QStringLiteral("Preview - %1").arg(m_report.name));
+    setWindowTitle(m_report.name.isEmpty() ? QStringLiteral("Pratinjau")
+                                           : QStringLiteral("Pratinjau - %1").arg(m_report.name));
     m_view->updatePreview();
     updateControls();
 }

@@ -35,7 +35,7 @@ const QSet<QString> kPageKeys = {"width", "height", "orientation", "margins", "e
 const QSet<QString> kBandKeys = {"type", "name", "height", "font", "items", "firstPageOnly",
                                  "dataset", "condition", "keepTogether", "startNewPage", "comment"};
 const QSet<QString> kItemKeys = {"type", "name", "x", "y", "width", "height", "text", "field",
-                                 "format", "font", "align", "valign", "wrap", "frame",
+                                 "format", "font", "align", "valign", "wrap", "grow", "frame",
                                  "frameWidth", "style", "lineWidth", "fit", "cells", "comment"};
 const QSet<QString> kIncludeKeys = {"include", "x", "y", "vars", "comment"};
 const QSet<QString> kFragmentKeys = {"fragment", "height", "vars", "items", "comment"};
@@ -76,6 +76,7 @@ public:
 
 private:
     QStringList m_files;   // the include chain, innermost last
+    int m_rows = 0;        // cells rows read so far
 
     bool fail(const QString &where, const QString &why)
     {
@@ -291,6 +292,7 @@ private:
         for (const char *k : {"type", "cells", "font", "width", "name", "text", "field"})
             shared.remove(QLatin1String(k));
         double x = o.value("x").toDouble();
+        const int row = m_rows++;
         const QJsonArray cells = o.value("cells").toArray();
         if (cells.isEmpty())
             return fail(where, QStringLiteral("cells without a cell"));
@@ -313,6 +315,7 @@ private:
                 return fail(w, QStringLiteral("only the last cell may reach the band's edge"));
             item.x += offset.x();
             item.y += offset.y();
+            item.row = row;
             x += item.width;
             *bottom = std::max(*bottom, item.y + item.height);
             out->append(item);
@@ -381,6 +384,7 @@ private:
         if (!ReportFormat::isValid(item->format))
             return fail(where, QStringLiteral("unknown format \"%1\"").arg(item->format));
         item->wrap = o.value("wrap").toBool(true);
+        item->grow = o.value("grow").toBool(false);
         item->frameWidth = o.value("frameWidth").toDouble(item->frameWidth);
 
         static const QHash<QString, Qt::Alignment> hAlign = {

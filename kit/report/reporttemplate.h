@@ -36,6 +36,10 @@ struct ReportItem {
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     bool wrap = true;
+    // Taller than its height when its text needs it; what lies below in the
+    // band moves down, and the band grows.
+    bool grow = false;
+    int row = -1;   // cells of one row (same row number) grow together
     Qt::Edges frame;
     double frameWidth = 0.26;
 

@@ -12,6 +12,7 @@
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
@@ -245,6 +246,20 @@ private slots:
         info.show();
         QCOMPARE(info.productEdit->text(), QStringLiteral("SMA-77"));
         QCOMPARE(info.windowTitle(), QStringLiteral("Info Software"));
+    }
+
+    // Tab in "Alamat" goes on to the next box instead of typing a tab.
+    void tabLeavesTheAddress()
+    {
+        Profile p;
+        p.open();
+        QApplication::setActiveWindow(p.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.w.get()));
+        p.w->addressMemo->setFocus(Qt::TabFocusReason);
+        const QString before = p.w->addressMemo->toPlainText();
+        QTest::keyClick(p.w->addressMemo, Qt::Key_Tab);
+        QCOMPARE(p.w->addressMemo->toPlainText(), before);
+        QVERIFY(QApplication::focusWidget() != p.w->addressMemo);
     }
 };
 

@@ -14,7 +14,9 @@
 #include "kit/messages.h"
 #include "kit/tabs.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -210,6 +212,40 @@ private slots:
         Messages::setResponder([](const Messages::Shown &) { return QStringLiteral("Yes"); });
         QCOMPARE(app.window->loginItem->text(), QStringLiteral("Logout"));
         QVERIFY(app.groupShown("RzGroup3"));
+    }
+
+    // Logout closes the session's free-standing windows ("Setor ke
+    // Bendahara"); the next login opens a new one; closing the main window
+    // closes it too, so the program ends.
+    void windowsFollowTheLogin()
+    {
+        App app;
+        app.window->show();
+        QVERIFY(app.login("admin", "tekun", "2026/2027"));
+        const auto openDeposit = [&app] {
+            app.window->navigation->group("RzGroup6")->item("Setor Ke Bendahara")->click();
+            const QList<QWidget *> open = app.window->freeWindows();
+            return open.isEmpty() ? QPointer<QWidget>() : QPointer<QWidget>(open.last());
+        };
+        QPointer<QWidget> deposit = openDeposit();
+        QVERIFY(deposit && deposit->isVisible());
+        QCOMPARE(deposit->objectName(), QStringLiteral("Tfsetorbendahara"));
+        QVERIFY(BackgroundLoad::waitAll(deposit));
+
+        app.window->loginItemClick();   // "Ingin Logout?" answered Yes
+        QVERIFY(!deposit || !deposit->isVisible());
+        QTRY_VERIFY(!deposit);
+        QVERIFY(app.window->freeWindows().isEmpty());
+
+        QVERIFY(app.login("admin", "tekun", "2025/2026"));
+        deposit = openDeposit();
+        QVERIFY(deposit && deposit->isVisible());
+        QVERIFY(BackgroundLoad::waitAll(deposit));
+        QVERIFY(app.window->close());   // "Ingin Keluar?" answered Yes
+        // No window is left shown, so the program's event loop ends.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        QTRY_VERIFY(!deposit);
     }
 };
 

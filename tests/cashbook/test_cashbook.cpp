@@ -159,6 +159,18 @@ private slots:
         QCOMPARE(r.rowCount(), 1);
         QCOMPARE(r.value(0, 0).toBool(), false);
         QCOMPARE(r.value(0, 1).toBool(), false);
+
+        // Still booked under in a bookkeeping setting: the message names that setting.
+        query("insert into tspembayaran (kodesekolah, kodethnpelajaran, kodejenispembayaran, ispembayaran) "
+              "select $1, $2, kode, false from tmjenispembayaran where jenispembayaran = 'Dana BOS Kinerja' "
+              "returning kode",
+              {f.school(), f.context.session().year});
+        w.reload();
+        QVERIFY(w.rows->locate(QStringLiteral("jenispembayaran"), QStringLiteral("Dana BOS Kinerja")));
+        Messages::clearShown();
+        w.remove();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error),
+                 QStringList{"Data tidak bisa dihapus: masih dipakai di setting pembukuan"});
     }
 
     // The day's rows of the view; the printed totals are the footers'.

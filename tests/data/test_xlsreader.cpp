@@ -8,6 +8,7 @@
 // Sheet "Rumus" has one case per row (name in A, cell in B), row 19 holds
 // only formulas; the second sheet "Lain" holds formulas that must not show.
 #include "data/xlsreader.h"
+#include "xlsbuilder.h"
 
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -15,113 +16,11 @@
 
 namespace {
 
+using namespace XlsBuilder;
+
 QString fixture(const char *name)
 {
     return QStringLiteral(ZQV_TEST_DATA "/data/xls/") + QLatin1String(name);
-}
-
-void put16(QByteArray &b, int at, quint16 v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray &b, int at, quint32 v) { qToLittleEndian(v, b.data() + at); }
-
-QByteArray record(quint16 type, const QByteArray &data)
-{
-    QByteArray r(4, '\0');
-    put16(r, 0, type);
-    put16(r, 2, quint16(data.size()));
-    return r + data;
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-// The smallest compound file around a Workbook stream of less than 4096
-// bytes, which therefore lies in the mini stream: header, one FAT sector,
-// the directory, the mini FAT, then the mini stream's sectors.
-QByteArray compoundFile(QByteArray workbook)
-{
-    const quint32 end = 0xFFFFFFFE, none = 0xFFFFFFFF;
-    const int streamSize = int(workbook.size());
-    workbook.resize((streamSize + 63) / 64 * 64, '\0');
-    const int miniSectors = int(workbook.size()) / 64;
-    QByteArray container = workbook;
-    container.resize((container.size() + 511) / 512 * 512, '\0');
-    const int containerSectors = int(container.size()) / 512;
-
-    QByteArray header(512, '\0');
-    header.replace(0, 8, QByteArray::fromHex("D0CF11E0A1B11AE1"));
-    put16(header, 0x18, 0x3E);
-    put16(header, 0x1A, 3);
-    put16(header, 0x1C, 0xFFFE);
-    put16(header, 0x1E, 9);
-    put16(header, 0x20, 6);
-    put32(header, 0x2C, 1);      // FAT sectors
-    put32(header, 0x30, 1);      // directory
-    put32(header, 0x38, 4096);   // mini stream cutoff
-    put32(header, 0x3C, 2);      // mini FAT
-    put32(header, 0x40, 1);
-    put32(header, 0x44, end);
-    for (int i = 0; i < 109; ++i)
-        put32(header, 0x4C + 4 * i, i == 0 ? 0 : none);
-
-    QByteArray fat(512, '\xFF');
-    put32(fat, 0, 0xFFFFFFFD);
-    put32(fat, 4, end);
-    put32(fat, 8, end);
-    for (int i = 0; i < containerSectors; ++i)
-        put32(fat, 4 * (3 + i), i + 1 < containerSectors ? quint32(4 + i) : end);
-
-    auto entry = [&](const QString &name, int type, quint32 child, quint32 start, quint32 size) {
-        QByteArray e(128, '\0');
-        for (int i = 0; i < name.size(); ++i)
-            put16(e, 2 * i, name[i].unicode());
-        put16(e, 0x40, quint16(name.isEmpty() ? 0 : 2 * (name.size() + 1)));
-        e[0x42] = char(type);
-        e[0x43] = 1;
-        put32(e, 0x44, none);
-        put32(e, 0x48, none);
-        put32(e, 0x4C, child);
-        put32(e, 0x74, start);
-        put32(e, 0x78, size);
-        return e;
-    };
-    const QByteArray directory = entry(QStringLiteral("Root Entry"), 5, 1, 3, quint32(workbook.size()))
-        + entry(QStringLiteral("Workbook"), 2, none, 0, quint32(streamSize))
-        + entry(QString(), 0, none, 0, 0) + entry(QString(), 0, none, 0, 0);
-
-    QByteArray miniFat(512, '\xFF');
-    for (int i = 0; i < miniSectors; ++i)
-        put32(miniFat, 4 * i, i + 1 < miniSectors ? quint32(i + 1) : end);
-
-    return header + fat + directory + miniFat + container;
-}
-
-// A BIFF8 workbook of one sheet holding `cells` records and reaching
-// `rows` x 1 cells.
-QByteArray workbook(const QByteArray &cells, quint32 rows)
-{
-    auto bof = [](quint16 kind) {
-        QByteArray d(16, '\0');
-        put16(d, 0, 0x0600);
-        put16(d, 2, kind);
-        return record(0x0809, d);
-    };
-    QByteArray codepage(2, '\0');
-    put16(codepage, 0, 1200);
-    QByteArray sheet(4, '\0');
-    sheet += bytes({0, 0, 4, 0}) + "Data";
-    QByteArray globals = bof(0x0005) + record(0x0042, codepage) + record(0x0085, sheet)
-        + record(0x000A, {});
-    put32(globals, globals.indexOf("Data") - 8, quint32(globals.size()));
-
-    QByteArray dimensions(14, '\0');
-    put32(dimensions, 4, rows);
-    put16(dimensions, 10, 1);
-    return globals + bof(0x0010) + record(0x0200, dimensions) + cells + record(0x000A, {});
 }
 
 // A FORMULA record at row, column 0 with its cached result (8 bytes) and
@@ -131,6 +30,28 @@ QByteArray formula(quint16 row, const QByteArray &result)
     QByteArray d(6, '\0');
     put16(d, 0, row);
     return record(0x0006, d + result + QByteArray(8, '\0'));
+}
+
+// A sheet as an office program writes it, with text cells that are empty:
+// shared strings (one empty, one going on in a CONTINUE record in two-byte
+// characters), an empty LABEL, and numbers as NUMBER, RK and MULRK.
+// `empty` is what the empty texts hold: "" or, to compare, "x".
+QByteArray officeSheet(const QByteArray &empty)
+{
+    const QByteArray shared = record(0x00E0, QByteArray(20, '\0'))   // XF 0: general format
+        + record(0x00FC, le32(4) + le32(4) + narrow("IMP001") + narrow(empty)
+                                                 + narrow("Budi") + bytes({8, 0, 0}) + "Nur")
+        + record(0x003C, bytes({1, 0x19, 0x20, 'a', 0, 'i', 0, 'n', 0, 'i', 0}));
+    QByteArray number(8, '\0');
+    qToLittleEndian(150000.0, number.data());
+    const QByteArray cells = record(0x00FD, at(0, 0) + le32(0)) + record(0x00FD, at(0, 1) + le32(1))
+        + record(0x00FD, at(1, 0) + le32(2)) + record(0x0204, at(1, 1) + narrow(empty))
+        + record(0x0203, at(2, 0) + number)
+        + record(0x027E, at(2, 1) + le32(9002u << 2 | 0x02))
+        + record(0x00BD, at(3, 0).left(4) + bytes({0, 0}) + le32(250u << 2 | 0x03) + bytes({0, 0})
+                             + le32(7u << 2 | 0x02) + bytes({1, 0}))
+        + record(0x00FD, at(4, 0) + le32(3));
+    return compoundFile(workbook(cells, 5, shared, 2));
 }
 
 } // namespace
@@ -203,6 +124,44 @@ private slots:
         const XlsCell cell = sheet.cell(row, column);
         QCOMPARE(cell.text, text);
         QCOMPARE(cell.readable, readable);
+    }
+
+    // FreeXL gives up on any empty text (it answers the open with no
+    // workbook, which read as "no worksheet"); such a sheet reads as the
+    // same sheet with text in those cells reads through FreeXL.
+    void emptyTextCells()
+    {
+        QTemporaryDir dir;
+        XlsSheet sheets[2];
+        const QByteArray fills[] = {QByteArray(), QByteArray("x")};
+        for (int i = 0; i < 2; ++i) {
+            const QString path = dir.filePath(QStringLiteral("kantor%1.xls").arg(i));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(officeSheet(fills[i]));
+            file.close();
+            QString error;
+            QVERIFY2(sheets[i].read(path, &error), qPrintable(error));
+        }
+        const XlsSheet &empty = sheets[0], &filled = sheets[1];
+        QCOMPARE(empty.rowCount(), filled.rowCount());
+        QCOMPARE(empty.columnCount(), filled.columnCount());
+        for (int r = 0; r < filled.rowCount(); ++r) {
+            for (int c = 0; c < filled.columnCount(); ++c) {
+                const bool emptied = (r == 0 || r == 1) && c == 1;
+                QCOMPARE(empty.cell(r, c).text, emptied ? QString() : filled.cell(r, c).text);
+                QVERIFY(empty.cell(r, c).readable);
+                QCOMPARE(empty.cell(r, c).number, filled.cell(r, c).number);
+            }
+        }
+        QCOMPARE(empty.cell(0, 0).text, QStringLiteral("IMP001"));
+        QCOMPARE(filled.cell(0, 1).text, QStringLiteral("x"));
+        QCOMPARE(empty.cell(1, 0).text, QStringLiteral("Budi"));
+        QCOMPARE(empty.cell(2, 0).text, QStringLiteral("150000"));
+        QCOMPARE(empty.cell(2, 1).text, QStringLiteral("9002"));
+        QCOMPARE(empty.cell(3, 0).text, QStringLiteral("2,5"));
+        QCOMPARE(empty.cell(3, 1).text, QStringLiteral("7"));
+        QCOMPARE(empty.cell(4, 0).text, QStringLiteral("Nur’aini"));
     }
 
     // A text result split over a CONTINUE record that starts again with the

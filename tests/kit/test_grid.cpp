@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -156,8 +157,9 @@ private slots:
     {
         TestDb db;
         GridFixture f;
-        f.ds.open(QStringLiteral("select g::bigint as kode, 'n' || g as nama, 1::float8 as tagihan "
-                                 "from generate_series(1, 60) g"));
+        f.ds.open(QStringLiteral("select g::bigint as kode, 'n' || g as nama, null::text as ket, "
+                                 "1::float8 as tagihan, 0::float8 as potongan, 0::float8 as jumlah, "
+                                 "null::date as tgl, false as lunas from generate_series(1, 60) g"));
         f.grid.resize(400, 300);          // both scroll bars shown
         f.grid.scrollToBottom();
         QCoreApplication::processEvents();
@@ -257,6 +259,86 @@ private slots:
         grid.resize(1600, 300);
         QCoreApplication::processEvents();
         QCOMPARE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
+    }
+
+    // Loaded values widen their columns (up to a cap, with a tooltip beyond
+    // it), a footer holds twelve digits, a date shows whole, a column never
+    // gets narrower than declared, and one the user resized keeps its width.
+    void valuesAndFootersShowWhole()
+    {
+        TestDb db;
+        Dataset ds(QStringLiteral("UniQuery1"));
+        DataSource src(&ds, QStringLiteral("UniDataSource1"));
+        DBGridEh grid;
+        grid.addColumn({"nama", "Nama", 40});
+        grid.addColumn({"tgl", "Tgl", 30, GridFormat::Date});
+        grid.addColumn({"besar", "Besar", 40, GridFormat::Currency, true});
+        grid.addColumn({"jumlah", "Jml", 40, GridFormat::Number, true});
+        grid.addColumn({"ket", "Ket", 150, GridFormat::Memo});
+        grid.addColumn({"via", "Via", 60});
+        grid.setDataSource(&src);
+        grid.resize(1600, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QString longText = QString(QStringLiteral("Seragam dan Buku Paket ")).repeated(8);
+        ds.open(QStringLiteral(
+            "select * from (values"
+            " ('Seragam dan Buku Paket Kelas VII', date '2026-12-17', 999999999998::float8,"
+            "  999999999998::float8, 'X', 'Transfer Bank'),"
+            " ('Ani', date '2026-02-07', 1, 1, $1, 'Tunai')) as t(nama, tgl, besar, jumlah, ket, via)"),
+            {longText});
+        QCoreApplication::processEvents();
+
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        const QFontMetrics cell(grid.font());
+        auto fits = [&](int row, const QString &field) {
+            const int c = grid.columnOf(field);
+            const QString text = grid.cellText(row, field);
+            return cell.horizontalAdvance(text) + 2 * margin <= grid.columnWidth(c);
+        };
+        for (const char *field : {"nama", "tgl", "besar", "jumlah", "via"})
+            for (int row = 0; row < 2; ++row)
+                QVERIFY2(fits(row, field), qPrintable(grid.cellText(row, field)));
+        QCOMPARE(grid.cellText(0, "tgl"), QStringLiteral("17/12/2026"));
+
+        const QWidget *footer = grid.findChild<QWidget *>("footer");
+        QCOMPARE(grid.footerText("besar"), rupiah(999999999999.0));
+        QCOMPARE(grid.footerText("jumlah"), QStringLiteral("999.999.999.999"));
+        for (const char *field : {"besar", "jumlah"})
+            QVERIFY(QFontMetrics(footer->font()).horizontalAdvance(grid.footerText(field)) + 7
+                    <= grid.columnWidth(grid.columnOf(field)));
+
+        // A value past the cap: the column stops there and the tooltip has it all.
+        const int ket = grid.columnOf("ket");
+        QCOMPARE(grid.columnWidth(ket), DBGridEh::kMaxFitWidth);
+        const QRect longCell = grid.visualRect(grid.model()->index(1, ket));
+        QHelpEvent tip(QEvent::ToolTip, longCell.center(),
+                       grid.viewport()->mapToGlobal(longCell.center()));
+        QCoreApplication::sendEvent(grid.viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), longText);
+
+        // Short values: the declared width holds, a date shows whole even
+        // without rows, a footer still holds twelve digits.
+        ds.open(QStringLiteral("select 'A' as nama, null::date as tgl, 1::float8 as besar, "
+                               "1::float8 as jumlah, 'k' as ket, 'v' as via where false"));
+        QCOMPARE(grid.columnWidth(ket), 150);
+        QVERIFY(cell.horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin
+                <= grid.columnWidth(grid.columnOf("tgl")));
+        QVERIFY(QFontMetrics(footer->font()).horizontalAdvance(rupiah(999999999999.0)) + 7
+                <= grid.columnWidth(grid.columnOf("besar")));
+
+        // The user's width stays over loads; never narrower than declared.
+        QHeaderView *header = grid.horizontalHeader();
+        const int nama = grid.columnOf("nama");
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        header->resizeSection(nama, 90);
+        header->resizeSection(ket, 10);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(grid.columnWidth(ket), 150);
+        ds.open(QStringLiteral("select 'Seragam dan Buku Paket Kelas VII' as nama"));
+        QCOMPARE(grid.columnWidth(nama), 90);
+        if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
+            grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/grid-values.png");
     }
 
     void findDialogGoesToTheMatchingRow()

@@ -198,6 +198,7 @@ private slots:
         QTest::addColumn<bool>("returned");
         QTest::newRow("Ok") << "ok" << "10000120" << true;
         QTest::newRow("double click") << "double click" << "10000007" << true;
+        QTest::newRow("Enter on the row") << "enter" << "10000007" << true;
         QTest::newRow("Keluar") << "keluar" << "10000120" << false;
         QTest::newRow("close icon") << "close" << "10000120" << false;
         QTest::newRow("Ok on an empty list") << "ok" << "" << true;
@@ -220,6 +221,8 @@ private slots:
                 p->closeButton->click();
             else if (how == "close")
                 p->close();
+            else if (how == "enter")
+                QTest::keyClick(p->grid, Qt::Key_Return);
             else {
                 const QModelIndex cell = p->grid->model()->index(row, 1);
                 p->grid->scrollTo(cell);

@@ -160,7 +160,8 @@ private slots:
             pay->paidEdit->setValue(Money::rupiah(150000));
             if (pay->changeEdit->value() != Money::rupiah(50000))
                 qFatal("change not worked out");
-            return int(QDialog::Accepted);
+            pay->okButton->click();
+            return pay->result();
         });
         desk.window->printButton->click();
         setModalRunner({});
@@ -186,6 +187,8 @@ private slots:
         QVERIFY2(desk.context.sent[0].message.contains("Dengan Total : Rp. 100.000"),
                  qPrintable(desk.context.sent[0].message));
         QCOMPARE(desk.context.sent[0].phone, desk.window->studentPanel->guardianPhoneEdit->text());
+        QVERIFY2(Messages::shownTexts(Messages::Kind::Information).contains("Terkirim ke " + desk.context.sent[0].phone),
+                 qPrintable(Messages::shownTexts(Messages::Kind::Information).join("|")));
 
         // A settled receipt takes no more lines.
         Messages::clearShown();
@@ -223,6 +226,117 @@ private slots:
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning).join("|"), message);
         QCOMPARE(desk.headers(), 0);
         QCOMPARE(desk.lineCount(), 0);
+    }
+
+    // Two cashiers on one receipt: while this one has "Bayar" open on
+    // 100,000, another posts 1,000 more into it. "Ok" is refused with the
+    // new total, the dialog shows it and keeps what was typed; settled then,
+    // the change is worked out from the total seen. A receipt the other
+    // cashier settled is only printed again.
+    void settleTakesTheTotalShown()
+    {
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+        desk.scan(desk.barcode());
+        desk.postMonth(1, 100000);
+        Connection other(desk.db.params());
+        MonthlyPayment more = desk.payment({2}, 1000, desk.window->receipt().counter);
+        more.heldReceipt = desk.window->receipt().receipt;
+
+        QStringList refusals;
+        QString totalAfterRefusal, paidAfterRefusal;
+        setModalRunner([&](QDialog *d) {
+            auto *pay = qobject_cast<Tfbayar *>(d);
+            if (!desk.store(other).postMonthly(more).refused.isEmpty())
+                qFatal("the other cashier's post did not go through");
+            pay->paidEdit->setText(QStringLiteral("150.000"));
+            pay->okButton->click();
+            refusals = Messages::shownTexts(Messages::Kind::Warning);
+            totalAfterRefusal = pay->totalEdit->text();
+            paidAfterRefusal = pay->paidEdit->text();
+            pay->okButton->click();
+            return pay->result();
+        });
+        desk.window->printButton->click();
+        setModalRunner({});
+        QCOMPARE(refusals, QStringList{"Total nota berubah menjadi Rp 101.000, periksa lagi"});
+        QCOMPARE(totalAfterRefusal, QStringLiteral("101.000"));
+        QCOMPARE(paidAfterRefusal, QStringLiteral("150.000"));
+        QVERIFY(desk.window->receipt().settled);
+        QCOMPARE(desk.window->receipt().total, Money::rupiah(101000));
+        const RowSet header = Connection::instance().query(
+            "select dibayar, kembali from tmtransaksi where kode = $1", {desk.window->receipt().receipt});
+        QCOMPARE(header.value(0, "kembali").toDouble(), 49000.0);
+
+        // Another receipt of the student, settled by the other cashier.
+        desk.window->startOver();
+        desk.window->dateEdit->setDate(kDay);
+        desk.scan(desk.barcode());
+        desk.postMonth(3, 1000);
+        Settlement s;
+        s.receipt = desk.window->receipt().receipt;
+        s.paid = Money::rupiah(1000);
+        QVERIFY(desk.store(other).settle(s).settled);
+        QStringList opened;
+        setModalRunner([&](QDialog *d) {
+            opened << d->objectName();
+            return int(QDialog::Rejected);
+        });
+        desk.window->printButton->click();
+        setModalRunner({});
+        QVERIFY(!opened.contains(QStringLiteral("Tfbayar")));
+        QVERIFY(desk.window->receipt().settled);
+    }
+
+    // Cash far above the total asks about the change first (No is the
+    // default): No writes nothing and keeps the dialog, Yes settles.
+    void largeChangeAsksFirst()
+    {
+        Desk desk;
+        desk.scan(desk.barcode());
+        desk.postMonth(1, 100000);
+        QString answer = QStringLiteral("No");
+        Messages::setResponder([&](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::Confirmation ? answer : QString();
+        });
+        bool settledAfterNo = true;
+        setModalRunner([&](QDialog *d) {
+            auto *pay = qobject_cast<Tfbayar *>(d);
+            pay->paidEdit->setText(QStringLiteral("200.001"));
+            pay->okButton->click();
+            settledAfterNo = Connection::instance()
+                                 .query("select isprint from tmtransaksi where kode = $1",
+                                        {desk.window->receipt().receipt})
+                                 .scalar()
+                                 .toBool();
+            answer = QStringLiteral("Yes");
+            pay->okButton->click();
+            return pay->result();
+        });
+        Messages::clearShown();
+        desk.window->printButton->click();
+        setModalRunner({});
+        QVERIFY(!settledAfterNo);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation),
+                 QStringList({"Kembali Rp 100.001. Lanjutkan?", "Kembali Rp 100.001. Lanjutkan?"}));
+        QVERIFY(desk.window->receipt().settled);
+
+        // Exactly one banknote of change goes on without a question.
+        desk.window->startOver();
+        desk.window->dateEdit->setDate(kDay);
+        desk.scan(desk.barcode());
+        desk.postMonth(2, 100000);
+        Messages::clearShown();
+        setModalRunner([&](QDialog *d) {
+            auto *pay = qobject_cast<Tfbayar *>(d);
+            pay->paidEdit->setText(QStringLiteral("200.000"));
+            pay->okButton->click();
+            return pay->result();
+        });
+        desk.window->printButton->click();
+        setModalRunner({});
+        QVERIFY(Messages::shownTexts(Messages::Kind::Confirmation).isEmpty());
+        QVERIFY(desk.window->receipt().settled);
     }
 
     // "Batal": answered No, a cancelled password box or a wrong password

@@ -1,7 +1,8 @@
 // Students' discounts: the sheet import for a type and item (each ticked
 // month of a monthly type), repeated without adding rows, with the rows it
-// cannot place listed by sheet row; the list with every month; refusals
-// that write nothing.
+// cannot place listed by file and row; amounts read as whole Rupiah, in the
+// sheet and in "Edit Potongan" alike; rows written for what was already paid
+// named; the list with every month; refusals that write nothing.
 //
 // tests/payments/data/potongan.xls (written by Gnumeric), rows 1-2 titles, then:
 //   3  2627001  amount a formula (=50000+25000), surcharge empty
@@ -17,8 +18,13 @@
 #include "kit/messages.h"
 #include "payments/discountstore.h"
 #include "payments/uspotongansiswa.h"
+#include "kit/moneyedit.h"
+#include "kit/dbgrideh.h"
+#include "xlsbuilder.h"
 
 #include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -27,6 +33,7 @@ const QString kSheet = QStringLiteral(ZQV_TEST_DATA "/payments/data/potongan.xls
 
 struct DiscountDesk : EntryFixture {
     TestContext context;
+    QTemporaryDir folder;
     std::unique_ptr<Tfspotongansiswa> window;
     qint64 monthly = 0;   // "Les Musik", one item of 100000
 
@@ -49,15 +56,30 @@ struct DiscountDesk : EntryFixture {
             qFatal("the list did not load");
     }
 
-    // Chooses the type and its first item, opens the sheet and imports it.
-    QString importSheet(qint64 type, bool chooseItem = true)
+    // A sheet of these rows (B: No. Induk, E: Potongan, F: Tambahan; a double
+    // is a number cell) from row 3, in the test's own folder.
+    QString sheet(const QString &name, const QList<QVariantList> &rows)
+    {
+        QList<QVariantList> all{{QVariant(), "Potongan Siswa"}, {QVariant(), "No. Induk", "Nama", "Kelas",
+                                                                 "Potongan", "Tambahan"}};
+        for (const QVariantList &r : rows)
+            all << QVariantList{QVariant(), r.value(0), "Siswa", "X", r.value(1), r.value(2)};
+        const QString path = folder.filePath(name);
+        if (!XlsBuilder::write(path, XlsBuilder::sheet(all)))
+            qFatal("the sheet was not written");
+        return path;
+    }
+
+    // Chooses the type and its first item, opens the sheets and imports them.
+    QString importSheet(qint64 type, bool chooseItem = true, const QStringList &files = {kSheet})
     {
         window->typeBox->setKeyValue(type);
         if (chooseItem)
             window->itemBox->setKeyValue(window->items->valueAt(0, "kodeuraianpembayaran"));
         load();
-        if (!window->readFile(kSheet))
-            qFatal("the sheet was not read");
+        for (const QString &file : files)
+            if (!window->readFile(file))
+                qFatal("the sheet was not read");
         Messages::clearShown();
         window->importRows();
         load();
@@ -89,26 +111,37 @@ struct DiscountDesk : EntryFixture {
 class TestDiscounts : public QObject {
     Q_OBJECT
 private slots:
-    void amountsOfTheSheet_data()
+    void initTestCase() { initTestProgram(); }   // amounts shown as under id_ID
+
+    // An amount of the sheet or of "Edit Potongan": whole Rupiah, 0 or more.
+    void amounts_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<double>("amount");
-        QTest::newRow("empty") << "" << true << 0.0;
-        QTest::newRow("plain") << "9002" << true << 9002.0;
-        QTest::newRow("thousands") << "1.250.000" << true << 1250000.0;
-        QTest::newRow("decimals") << "2,5" << true << 2.5;
-        QTest::newRow("words") << "lima ribu" << false << 0.0;
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<QString>("refused");
+        const QString unclear = QStringLiteral("Potongan \"%1\" bukan besar Rupiah yang jelas");
+        QTest::newRow("empty") << "" << qint64(0) << "";
+        QTest::newRow("plain") << "9002" << qint64(9002) << "";
+        QTest::newRow("thousands") << "1.250.000" << qint64(1250000) << "";
+        QTest::newRow("Rupiah and cents") << "Rp 150.000,00" << qint64(150000) << "";
+        QTest::newRow("fraction") << "2,5" << qint64(0) << unclear.arg("2,5");
+        QTest::newRow("point as decimals") << "1234.5" << qint64(0) << unclear.arg("1234.5");
+        QTest::newRow("nan") << "nan" << qint64(0) << unclear.arg("nan");
+        QTest::newRow("inf") << "inf" << qint64(0) << unclear.arg("inf");
+        QTest::newRow("exponent") << "1E+20" << qint64(0) << unclear.arg("1E+20");
+        QTest::newRow("16 digits") << "1234567890123456" << qint64(0) << unclear.arg("1234567890123456");
+        QTest::newRow("words") << "lima ribu" << qint64(0) << unclear.arg("lima ribu");
+        QTest::newRow("negative") << "-5.000" << qint64(0) << "Potongan kurang dari 0";
     }
-    void amountsOfTheSheet()
+    void amounts()
     {
         QFETCH(QString, text);
-        QFETCH(bool, ok);
-        QFETCH(double, amount);
-        double got = -1;
-        QCOMPARE(DiscountStore::parseAmount(text, &got), ok);
-        if (ok)
-            QCOMPARE(got, amount);
+        QFETCH(qint64, amount);
+        QFETCH(QString, refused);
+        Money got = Money::rupiah(-1);
+        QCOMPARE(DiscountStore::readAmount("Potongan", text, &got), refused);
+        if (refused.isEmpty())
+            QCOMPARE(got.rupiah(), amount);
     }
 
     // Two students x twelve months; a second import changes the same rows.
@@ -118,15 +151,126 @@ private slots:
         QCOMPARE(d.window->monthList->count(), 12);
         for (int run = 0; run < 2; ++run) {
             const QString report = d.importSheet(d.monthly);
-            QVERIFY2(report.startsWith("Proses Selesai\n2 baris ditulis, 2 baris dilewati."), qPrintable(report));
-            QVERIFY(report.contains("Baris 5: No. Induk tidak ada"));
-            QVERIFY(report.contains("Baris 6: besar kurang dari 0"));
+            QCOMPARE(report, "Proses Selesai\n2 baris ditulis, 2 baris dilewati.\n\nBaris yang dilewati:\n"
+                             "potongan.xls baris 5: No. Induk tidak ada\n"
+                             "potongan.xls baris 6: Potongan kurang dari 0");
             QCOMPARE(d.rows(d.monthly), qint64(24));
         }
         QCOMPARE(d.amounts("2627001", d.monthly), "75000 75000 0 0");
         QCOMPARE(d.amounts("2526001", d.monthly), "150000 150000 2500 2500");
         QCOMPARE(d.window->list->recordCount(), 24);   // Juli to Juni
         QCOMPARE(d.window->sheetRows->recordCount(), 0);
+        // Stored amounts as money.
+        for (int r = 0; r < d.window->list->recordCount(); ++r)
+            if (d.window->list->valueAt(r, "noinduk") == "2526001")
+                QCOMPARE(d.window->grid->cellText(r, "besar"), "Rp150.000");
+    }
+
+    // Two files opened before one import: each row keeps its own values and
+    // is reported by its file and row, although both are row 3.
+    void rowsKeyedByFileAndRow()
+    {
+        DiscountDesk d;
+        const QString a = d.sheet("a.xls", {{"2627001", 10000.0}});
+        const QString b = d.sheet("b.xls", {{"9999999", 777000.0}});
+        QCOMPARE(d.importSheet(d.monthly, true, {a, b}),
+                 "Proses Selesai\n1 baris ditulis, 1 baris dilewati.\n\nBaris yang dilewati:\n"
+                 "b.xls baris 3: No. Induk tidak ada");
+        QCOMPARE(d.amounts("2627001", d.monthly), "10000 10000 0 0");
+
+        // One student in both files' row 3: the later row wins, none is refused.
+        const QString again = d.sheet("c.xls", {{"2627001", 20000.0, 500.0}});
+        QCOMPARE(d.importSheet(d.monthly, true, {a, again}), "Proses Selesai\n2 baris ditulis, 0 baris dilewati.");
+        QCOMPARE(d.amounts("2627001", d.monthly), "20000 20000 500 500");
+        QCOMPARE(d.rows(d.monthly), qint64(12));
+    }
+
+    // Cells that are no whole amount of 0 or more are skipped and listed,
+    // number cells and text alike; nothing is stored for them.
+    void unclearAmountsSkipped()
+    {
+        DiscountDesk d;
+        const QString odd = d.sheet("aneh.xls", {{"2627001", 1e20}, {"2627001", 2.5}, {"2627001", -5000.0},
+                                                 {"2627001", "nan"}, {"2627001", "inf"}, {"2627001", "1E+20"},
+                                                 {"2627001", "2,5"}, {"2627001", "1234.5"},
+                                                 {"2627001", 1000.0, "-1"}, {"2526001", 123456.0, "1.000"}});
+        const QString unclear = QStringLiteral("aneh.xls baris %1: Potongan \"%2\" bukan besar Rupiah yang jelas");
+        QCOMPARE(d.importSheet(d.monthly, true, {odd}),
+                 QStringList({"Proses Selesai", "1 baris ditulis, 9 baris dilewati.", "",
+                              "Baris yang dilewati:", unclear.arg(3).arg("1e+20"), unclear.arg(4).arg("2,5"),
+                              "aneh.xls baris 5: Potongan kurang dari 0", unclear.arg(6).arg("nan"),
+                              unclear.arg(7).arg("inf"), unclear.arg(8).arg("1E+20"), unclear.arg(9).arg("2,5"),
+                              unclear.arg(10).arg("1234.5"), "aneh.xls baris 11: Tambahan kurang dari 0"})
+                     .join('\n'));
+        QCOMPARE(d.amounts("2627001", d.monthly), "0 0 0 0");   // no row
+        QCOMPARE(d.amounts("2526001", d.monthly), "123456 123456 1000 1000");
+        QCOMPARE(d.count("select count(*) from tpotongan where besar is null or tambahan is null "
+                         "or besar <> trunc(besar) or tambahan <> trunc(tambahan)"),
+                 qint64(0));
+    }
+
+    // A discount for a month the student has already paid is written, and
+    // the report names it: the school sees the money paid too much.
+    void alreadyPaidMonthsNamed()
+    {
+        DiscountDesk d;
+        d.window->typeBox->setKeyValue(d.monthly);
+        d.load();
+        const qint64 item = d.window->items->valueAt(0, "kodeuraianpembayaran").toLongLong();
+        const qint64 receipt = d.count(
+            "insert into tmtransaksi (nota, kodeperiode, tgl, kodesekolah, kodethnpelajaran, isprint) "
+            "select 'UJI-1', p.kode, current_date, p.kodesekolah, p.kodethnpelajaran, true from tperiode p "
+            "join tsiswa s on s.kode = p.kodesiswa where s.noinduk = '2627001' and p.kodethnpelajaran = $1 "
+            "returning kode",
+            {d.year});
+        d.count("insert into tdtransaksi (kodemtransaksi, kodejenispembayaran, kodeuraianpembayaran, kodebulan, "
+                "debet) select $1, $2, $3, kode, 100000 from tmbulan where upper(bulan) in ('JULI', 'AGUSTUS') "
+                "returning kode",
+                {receipt, d.monthly, item});
+        const QString report = d.importSheet(d.monthly);
+        QVERIFY2(report.endsWith("\n\nDitulis untuk yang sudah dibayar (potongannya menjadi kelebihan bayar):\n"
+                                 "potongan.xls baris 3: Juli, Agustus"),
+                 qPrintable(report));
+        QCOMPARE(d.rows(d.monthly), qint64(24));
+    }
+
+    // "Edit Potongan" reads its boxes as the import does: a refused amount
+    // is said, the dialog stays open and nothing is stored.
+    void editRefusesUnclearAmounts_data()
+    {
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("surcharge");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("point as decimals") << "1234.5" << "0" << "Besar Potongan \"1234.5\" bukan besar Rupiah yang jelas";
+        QTest::newRow("negative") << "-922.337.203.685.477" << "0" << "Besar Potongan kurang dari 0";
+        QTest::newRow("surcharge exponent") << "5.000" << "1e20" << "Besar Tambahan \"1e20\" bukan besar Rupiah yang jelas";
+        QTest::newRow("whole amounts") << "7.500" << "250" << "";
+    }
+    void editRefusesUnclearAmounts()
+    {
+        QFETCH(QString, discount);
+        QFETCH(QString, surcharge);
+        QFETCH(QString, refused);
+        DiscountDesk d;
+        d.importSheet(d.monthly);
+        d.window->list->setCurrentRow(0);
+        const QVariantMap row = d.window->currentRow();
+        const qint64 kode = row.value("kode").toLongLong();
+        const double besar = row.value("besar").toDouble();
+        Tfeditpotongan dialog(row);
+        dialog.discountEdit->setText(discount);
+        dialog.surchargeEdit->setText(surcharge);
+        Messages::clearShown();
+        dialog.saveButton->click();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), refused.isEmpty() ? QStringList() : QStringList{refused});
+        QCOMPARE(dialog.result() == QDialog::Accepted, refused.isEmpty());
+        if (refused.isEmpty()) {
+            QCOMPARE(dialog.discount().rupiah(), 7500);
+            QCOMPARE(dialog.surcharge().rupiah(), 250);
+        }
+        // The dialog only hands the amounts on; nothing was stored by it.
+        QCOMPARE(d.count("select count(*) from tpotongan where kode = $1 and besar = $2", {kode, besar}),
+                 qint64(1));
     }
 
     // A type that is not monthly gets month 0, and the list shows it.

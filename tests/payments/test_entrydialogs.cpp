@@ -2,6 +2,7 @@
 // what they show as owed before and after a post, and that "Post" goes
 // through the store's fresh figures.
 #include "entryfixture.h"
+#include "faultproxy.h"
 #include "testcontext.h"
 
 #include "data/dataset.h"
@@ -10,10 +11,15 @@
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
 #include "payments/uangsuran.h"
+#include "payments/ubulanan.h"
 #include "payments/uperitem.h"
 #include "payments/usukarela.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QtTest>
 
@@ -46,6 +52,44 @@ struct Dialogs : EntryFixture {
             qFatal("the dialog's load did not end");
         return dialog;
     }
+
+    // A dialog of the kind with a type of one item of 100,000 chosen (the
+    // monthly one for its first month), "Dibayar" holding what is owed.
+    std::unique_ptr<PaymentEntryDialog> chosen(const QString &kind)
+    {
+        std::unique_ptr<PaymentEntryDialog> dialog;
+        const char *flag = kind == "monthly"       ? "isbulanan"
+                           : kind == "installment" ? "isangsuran"
+                           : kind == "per item"    ? "isperitem"
+                                                   : "issukarela";
+        const QList<qint64> keys = addType(flag, QStringLiteral("Biaya"), {100000});
+        if (kind == "monthly")
+            dialog = open<Tfbulanan>();
+        else if (kind == "installment")
+            dialog = open<Tfangsuran>();
+        else if (kind == "per item")
+            dialog = open<Tfperitem>();
+        else
+            dialog = open<Tfsukarela>();
+        dialog->typeBox->setKeyValue(keys[0]);
+        if (!dialog->loader->wait())
+            qFatal("the type's load did not end");
+        if (kind == "monthly")
+            dialog->secondBox->setKeyValue(1);
+        else if (kind == "per item")
+            dialog->secondBox->setKeyValue(keys[1]);
+        return dialog;
+    }
+
+    // Receipt lines of the placement written since the fixture was made.
+    qint64 linesWritten() const { return lines() - linesBefore; }
+    qint64 lines() const
+    {
+        return count("select count(*) from tdtransaksi d join tmtransaksi h on h.kode = d.kodemtransaksi "
+                     "where h.kodeperiode = $1",
+                     {placement});
+    }
+    const qint64 linesBefore = lines();
 
     // Types the amount and posts; gives the warning shown, if any.
     QString post(PaymentEntryDialog *dialog, qint64 paid)
@@ -84,8 +128,11 @@ private slots:
         QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(100000));
         QCOMPARE(dialog->history->recordCount(), 1);
         QCOMPARE(d.post(dialog.get(), 300000), "Pembayaran Lebih Besar Dari Tagihan");
-        QCOMPARE(d.receipts.size(), 1);
+        // The refusal shows the receipt again as the server read it: unchanged.
+        QCOMPARE(d.receipts.size(), 2);
+        QCOMPARE(d.receipts.last().receipt, d.receipts.first().receipt);
         QCOMPARE(d.receipts.first().lines.rowCount(), 1);
+        QCOMPARE(d.receipts.last().lines.rowCount(), 1);
     }
 
     // Choosing the item takes what it owes; the second part payment on the
@@ -118,6 +165,161 @@ private slots:
         QCOMPARE(dialog->secondBox->keyValue().toLongLong(), keys[1]);
         QCOMPARE(d.post(dialog.get(), 5000), QString());
         QCOMPARE(dialog->history->recordCount(), 1);
+    }
+
+    // One intended press posts once, in every entry dialog: a second click
+    // 100 ms later, a second Space on the button, and clicks during a COMMIT
+    // the server holds back 3 s (one delivered then, one queued for after).
+    // "Dibayar" is emptied and "Post" waits for an edit of it, even to the
+    // same amount.
+    void onePostPerPress_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("press");
+        for (const char *kind : {"monthly", "installment", "per item", "voluntary"})
+            for (const char *press : {"two clicks", "two spaces", "click during commit"})
+                QTest::addRow("%s, %s", kind, press) << QString::fromLatin1(kind) << QString::fromLatin1(press);
+    }
+    void onePostPerPress()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, press);
+        Dialogs d;
+        FaultProxy proxy(d.db.tcpParams());
+        auto dialog = d.chosen(kind);
+        dialog->paidEdit->setValue(Money::rupiah(10000));
+        QPushButton *postButton = dialog->postButton;
+        QVERIFY(postButton->isEnabled());
+
+        if (press == "two clicks") {
+            QTest::mouseClick(postButton, Qt::LeftButton);
+            QTest::qWait(100);
+            QTest::mouseClick(postButton, Qt::LeftButton);
+        } else if (press == "two spaces") {
+            postButton->setFocus();
+            QTest::keyClick(postButton, Qt::Key_Space);
+            QTest::keyClick(postButton, Qt::Key_Space);
+        } else {
+            Connection::instance().setParams(proxy.params());
+            proxy.holdAt("commit", FaultProxy::Hold::Answer);
+            bool pressed = false;
+            Connection::setWaitHook([&](int elapsedMs, bool done) {
+                if (done || proxy.heldBytes() == 0)
+                    return;
+                if (!pressed) {
+                    pressed = true;
+                    QTest::mouseClick(postButton, Qt::LeftButton);
+                    const QPointF at = QRectF(postButton->rect()).center();
+                    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                        QCoreApplication::postEvent(
+                            postButton, new QMouseEvent(type, at, postButton->mapToGlobal(at), Qt::LeftButton,
+                                                        type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                         : Qt::NoButton,
+                                                        Qt::NoModifier));
+                }
+                if (elapsedMs >= 3000)
+                    proxy.release();
+            });
+            QTest::mouseClick(postButton, Qt::LeftButton);
+            Connection::setWaitHook({});
+            QCoreApplication::processEvents();
+            Connection::instance().setParams(d.db.params());
+            QVERIFY(pressed);
+        }
+        QCOMPARE(d.receipts.size(), 1);
+        QCOMPARE(d.linesWritten(), 1);
+        QVERIFY(dialog->paidEdit->text().isEmpty());
+        QVERIFY(!postButton->isEnabled());
+
+        // The same amount again, typed: a second equal payment is a new intent
+        // (of another month: a receipt holds a month of a type once).
+        QVERIFY(dialog->loader->wait());
+        if (kind == "monthly") {
+            dialog->secondBox->setKeyValue(2);
+            dialog->paidEdit->clear();
+            QVERIFY(postButton->isEnabled());   // a choice changed
+        }
+        dialog->paidEdit->setFocus();
+        QTest::keyClicks(dialog->paidEdit, QStringLiteral("10000"));
+        QVERIFY(postButton->isEnabled());
+        QTest::mouseClick(postButton, Qt::LeftButton);
+        QCOMPARE(d.linesWritten(), 2);
+    }
+
+    // What the box holds is what is paid: a pasted "Rp 150.000,00" pays
+    // 150,000; a text that is no amount is refused naming the box, writes
+    // nothing and stays for correction.
+    void amountReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("paid");   // 0: refused
+        QTest::newRow("pasted with Rp and cents") << "Rp 150.000,00" << qint64(150000);
+        QTest::newRow("exponent") << "1e20" << qint64(0);
+        QTest::newRow("a 16th digit") << "1.234.567.890.123.456" << qint64(0);
+        QTest::newRow("a fraction") << "2,50" << qint64(0);
+    }
+    void amountReadAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, paid);
+        Dialogs d;
+        auto dialog = d.chosen(QStringLiteral("voluntary"));
+        dialog->paidEdit->selectAll();
+        QGuiApplication::clipboard()->setText(typed);
+        dialog->paidEdit->paste();
+        QCOMPARE(dialog->paidEdit->text(), typed);
+        Messages::clearShown();
+        QTest::mouseClick(dialog->postButton, Qt::LeftButton);
+        if (paid == 0) {
+            QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
+                     QStringList{"Isi Dibayar dengan angka yang benar"});
+            QCOMPARE(d.linesWritten(), 0);
+            QCOMPARE(dialog->paidEdit->text(), typed);
+            QCOMPARE(dialog->focusWidget(), dialog->paidEdit);
+            QVERIFY(dialog->postButton->isEnabled());
+        } else {
+            QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList());
+            QCOMPARE(d.amounts(d.receipts.last().receipt), QList<qint64>{paid});
+        }
+    }
+
+    // A receipt dated more than a year from today asks once when it is
+    // posted; No writes nothing, Yes posts.
+    void farDateAsksFirst()
+    {
+        Dialogs d;
+        d.target.date = QDate::currentDate().addYears(2);
+        auto dialog = d.chosen(QStringLiteral("voluntary"));
+        for (const QString &answer : {QStringLiteral("No"), QStringLiteral("Yes")}) {
+            Messages::clearShown();
+            Messages::setResponder([answer](const Messages::Shown &s) {
+                return s.kind == Messages::Kind::Confirmation ? answer : QString();
+            });
+            dialog->paidEdit->setValue(Money::rupiah(5000));
+            dialog->post();
+            QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation),
+                     QStringList{QStringLiteral("Tanggal %1 lebih dari satu tahun dari hari ini. Lanjutkan?")
+                                     .arg(d.target.date.toString("dd/MM/yyyy"))});
+            QCOMPARE(d.linesWritten(), answer == "Yes" ? 1 : 0);
+        }
+    }
+
+    // A refusal shows what the server read: another cashier paid part of
+    // the installment meanwhile, so "Sisa Tagihan" follows and "Dibayar"
+    // keeps what was typed.
+    void refusalShowsWhatIsOwedNow()
+    {
+        Dialogs d;
+        auto dialog = d.chosen(QStringLiteral("installment"));
+        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(100000));
+        Connection other(d.db.params());
+        EntryPayment elsewhere = d.entry(d.count("select max(kode) from tmjenispembayaran"), 0, 60000);
+        elsewhere.date = kDay.addDays(1);
+        QVERIFY(d.entries(other).postInstallment(elsewhere).refused.isEmpty());
+        dialog->paidEdit->setText(QStringLiteral("50.000"));
+        QCOMPARE(d.post(dialog.get(), 50000), "Pembayaran Lebih Besar Dari Tagihan");
+        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(40000));
+        QCOMPARE(dialog->paidEdit->text(), QStringLiteral("50.000"));
     }
 };
 

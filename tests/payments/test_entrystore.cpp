@@ -33,8 +33,10 @@ private slots:
                                                   << qint64(0);
         QTest::newRow("by cost") << Amounts{600000, 200000} << Amounts{100000} << QString()
                                  << Amounts{75000, 25000} << qint64(1);
-        QTest::newRow("rest on the last") << Amounts{100000, 100000, 100000} << Amounts{100000} << QString()
-                                          << Amounts{33333, 33333, 33334} << qint64(1);
+        QTest::newRow("largest remainder") << Amounts{100000, 100000, 100000} << Amounts{100000} << QString()
+                                           << Amounts{33334, 33333, 33333} << qint64(1);
+        QTest::newRow("1 over three items") << Amounts{50000, 25000, 25000} << Amounts{1} << QString()
+                                            << Amounts{1} << qint64(1);
         QTest::newRow("nothing billed") << Amounts{} << Amounts{1000} << "Pembayaran Sudah Lunas"
                                         << Amounts{} << qint64(0);
     }

@@ -381,27 +381,31 @@ private slots:
         QVERIFY(w->rows->locate(QStringLiteral("kode"), row.value(0, "kode")));
     }
 
-    // The amount box groups the digits as they are typed.
+    // The amount box groups the digits as they are typed; a text with
+    // letters stays as typed and is no amount.
     void amountShownWithSeparators_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<qint64>("value");
-        QTest::newRow("millions") << "1250000" << "1.250.000" << qint64(1250000);
-        QTest::newRow("thousands") << "75000" << "75.000" << qint64(75000);
-        QTest::newRow("letters ignored") << "12a3" << "123" << qint64(123);
-        QTest::newRow("minus") << "-5000" << "-5.000" << qint64(-5000);
-        QTest::newRow("empty") << "" << "" << qint64(0);
+        QTest::addColumn<bool>("isAmount");
+        QTest::newRow("millions") << "1250000" << "1.250.000" << qint64(1250000) << true;
+        QTest::newRow("thousands") << "75000" << "75.000" << qint64(75000) << true;
+        QTest::newRow("letters kept") << "12a3" << "12a3" << qint64(0) << false;
+        QTest::newRow("minus") << "-5000" << "-5.000" << qint64(-5000) << true;
+        QTest::newRow("empty") << "" << "" << qint64(0) << true;
     }
     void amountShownWithSeparators()
     {
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         QFETCH(qint64, value);
+        QFETCH(bool, isAmount);
         MoneyEdit box;
         typeAmount(&box, typed);
         QCOMPARE(box.text(), shown);
         QCOMPARE(box.value(), Money::rupiah(value));
+        QCOMPARE(box.amount().has_value(), isAmount);
     }
 
     // "Edit" changes the amount and keeps the rest; "Hapus" deletes the setting.

@@ -153,9 +153,16 @@ private slots:
         QTest::newRow("discounted month paid in full")
             << "150000" << qint64(15000) << "1" << qint64(135000) << "135000" << "";
         QTest::newRow("three items") << "50000,50000,50000" << qint64(0) << "1" << qint64(100000)
-                                     << "33333,33333,33334" << "";
+                                     << "33334,33333,33333" << "";
         QTest::newRow("three months") << "50000" << qint64(0) << "1,2,3" << qint64(100000)
-                                      << "33333,33333,33334" << "";
+                                      << "33334,33333,33333" << "";
+        // No line of nothing, none negative: the shares still add up.
+        QTest::newRow("1 over three items") << "50000,25000,25000" << qint64(0) << "1" << qint64(1)
+                                            << "1" << "";
+        QTest::newRow("2 over four items") << "10000,10000,10000,10000" << qint64(0) << "1" << qint64(2)
+                                           << "1,1" << "";
+        QTest::newRow("1 over two months") << "50000" << qint64(0) << "1,2" << qint64(1)
+                                           << "1" << "";
         QTest::newRow("items by their cost") << "50000,150000" << qint64(0) << "1" << qint64(100000)
                                              << "25000,75000" << "";
         QTest::newRow("months by what they owe") << "60000" << qint64(30000) << "1,2" << qint64(90000)
@@ -522,6 +529,31 @@ private slots:
     }
 
     // Two cashiers settle one receipt at the same instant: one of them does.
+    // The total the cashier saw is checked under the lock: another post
+    // into the receipt since refuses the settle with the new total and the
+    // receipt as read; the total seen again settles.
+    void settleChecksTheTotalSeen()
+    {
+        ReceiptFixture f;
+        const qint64 receipt = f.post(100000);
+        MonthlyPayment more = f.payment({2}, 1000, 1);
+        more.heldReceipt = receipt;
+        QVERIFY(f.store().postMonthly(more).refused.isEmpty());
+        Settlement s;
+        s.receipt = receipt;
+        s.total = Money::rupiah(100000);
+        s.paid = Money::rupiah(150000);
+        const SettledReceipt refused = f.store().settle(s);
+        QCOMPARE(refused.refused, "Total nota berubah menjadi Rp 101.000, periksa lagi");
+        QCOMPARE(refused.shown.total, Money::rupiah(101000));
+        QCOMPARE(refused.shown.lines.rowCount(), 2);
+        QCOMPARE(f.count("select count(*) from tmtransaksi where kode = $1 and isprint", {receipt}), 0);
+        s.total = refused.shown.total;
+        const SettledReceipt settled = f.store().settle(s);
+        QVERIFY(settled.settled);
+        QCOMPARE(settled.change, Money::rupiah(49000));
+    }
+
     void twoSettlesAtOnce()
     {
         ReceiptFixture f;

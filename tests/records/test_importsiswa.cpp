@@ -138,10 +138,10 @@ private slots:
         QVERIFY2(message.contains("4 baris diimpor (3 siswa baru, 1 siswa yang sudah ada), 2 baris dilewati"),
                  qPrintable(message));
         // The row that moved a student the school already had is named.
-        QVERIFY2(message.contains("Baris 5: 2627001 - Ahmad Pratama"), qPrintable(message));
-        QVERIFY2(!message.contains("Baris 3:"), qPrintable(message));
-        QVERIFY2(message.contains("Baris 6: kelas \"XIII IPA 9\" tidak ada"), qPrintable(message));
-        QVERIFY2(message.contains("Baris 7: No. Induk kosong"), qPrintable(message));
+        QVERIFY2(message.contains("siswa.xls baris 5: 2627001 - Ahmad Pratama"), qPrintable(message));
+        QVERIFY2(!message.contains("baris 3:"), qPrintable(message));
+        QVERIFY2(message.contains("siswa.xls baris 6: kelas \"XIII IPA 9\" tidak ada"), qPrintable(message));
+        QVERIFY2(message.contains("siswa.xls baris 7: No. Induk kosong"), qPrintable(message));
         QCOMPARE(w->sheetRows->recordCount(), 0);
 
         const RowSet s = Connection::instance().query(
@@ -166,6 +166,26 @@ private slots:
                          "or nama in ('Tanpa Nomor', 'Jangan Diimpor')"), 0);
     }
 
+    // Two files opened before one import: each row is named by its file and
+    // row, in the order read, and each file's row 3 imports its own values.
+    void twoFilesNameTheirRows()
+    {
+        StudentFixture f;
+        auto w = openImport(f);
+        openExcel(f, w.get(), kFixture);
+        openExcel(f, w.get(), kLongNames);
+        const QString message = runImport(w.get());
+        QVERIFY2(message.contains("4 baris diimpor (3 siswa baru, 1 siswa yang sudah ada), 4 baris dilewati"),
+                 qPrintable(message));
+        const QStringList skipped{"siswa.xls baris 6: kelas \"XIII IPA 9\" tidak ada",
+                                  "siswa.xls baris 7: No. Induk kosong",
+                                  "siswa.xls baris 8: kelas \"" + kLongClass + "\" tidak ada",
+                                  "siswa-panjang.xls baris 4: Nama lebih dari 75 huruf"};
+        QVERIFY2(message.endsWith(skipped.join('\n')), qPrintable(message));
+        QCOMPARE(f.scalar("select nama from tsiswa where noinduk = 'IMP001'").toString(), QString("Rina Kurniasih"));
+        QCOMPARE(f.scalar("select char_length(nama) from tsiswa where noinduk = 'P001'").toInt(), 75);
+    }
+
     void importingTwiceCreatesNoDuplicates()
     {
         StudentFixture f;
@@ -182,7 +202,7 @@ private slots:
         const QString message = runImport(w.get());
         QVERIFY2(message.contains("4 baris diimpor (0 siswa baru, 4 siswa yang sudah ada), 2 baris dilewati"),
                  qPrintable(message));
-        for (const char *row : {"Baris 3: IMP001 - Rina Kurniasih", "Baris 4: 9002", "Baris 8: IMP006"})
+        for (const char *row : {"siswa.xls baris 3: IMP001 - Rina Kurniasih", "siswa.xls baris 4: 9002", "siswa.xls baris 8: IMP006"})
             QVERIFY2(message.contains(row), row);
         QCOMPARE(f.count("select count(*) from tsiswa"), students);
         QCOMPARE(f.count("select count(*) from tperiode"), periods);
@@ -280,7 +300,7 @@ private slots:
 
         QVERIFY2(message.contains("1 baris diimpor (1 siswa baru, 0 siswa yang sudah ada), 1 baris dilewati"),
                  qPrintable(message));
-        QVERIFY2(message.contains("Baris 4: Nama lebih dari 75 huruf"), qPrintable(message));
+        QVERIFY2(message.contains("siswa-panjang.xls baris 4: Nama lebih dari 75 huruf"), qPrintable(message));
         QCOMPARE(f.scalar("select nama from tsiswa where noinduk = 'P001'").toString(), name);
         QCOMPARE(placements(f, "P001"), QStringList{"X IPA 1:aktif"});
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'P002'"), 0);

@@ -37,7 +37,7 @@ struct Fixture : StoreFixture {
 ImportRow row(int sheetRow, const QString &noinduk, const QString &kelas, const QString &nama = "Siswa Baru")
 {
     ImportRow r;
-    r.sheetRow = sheetRow;
+    r.source = {QStringLiteral("siswa.xls"), sheetRow, sheetRow};
     r.noinduk = noinduk;
     r.kelas = kelas;
     r.nama = nama;
@@ -63,7 +63,7 @@ QStringList rowsOf(const QList<ImportOutcome::Row> &rows)
 {
     QStringList out;
     for (const ImportOutcome::Row &r : rows)
-        out << QStringLiteral("%1 %2 %3").arg(r.sheetRow).arg(r.noinduk.trimmed(), r.nama);
+        out << QStringLiteral("%1 %2 %3").arg(r.source.row).arg(r.noinduk.trimmed(), r.nama);
     return out;
 }
 
@@ -132,7 +132,7 @@ private slots:
         // Named as the school keeps them; a second row of a number places the same student again.
         QCOMPARE(rowsOf(out.updated), (QStringList{"4 2627001 Ahmad Pratama", "5 s001 Budi Santoso"}));
         QCOMPARE(out.skipped.size(), 1);
-        QCOMPARE(out.skipped.first().sheetRow, 6);
+        QCOMPARE(out.skipped.first().source.row, 6);
         QCOMPARE(out.skipped.first().reason, QString("kelas \"XIII IPA 9\" tidak ada"));
         QCOMPARE(out.placementsAdded, 1);
         QCOMPARE(out.placementsChanged, 1);
@@ -154,7 +154,7 @@ private slots:
         const ImportOutcome out = f.import({taken, fresh});
 
         QCOMPARE(out.skipped.size(), 1);
-        QCOMPARE(out.skipped.first().sheetRow, 3);
+        QCOMPARE(out.skipped.first().source.row, 3);
         QCOMPARE(out.skipped.first().reason, QString("Barcode 10000001 sudah dipakai siswa lain"));
         QCOMPARE(rowsOf(out.created), QStringList{"4 S011 Siswa Baru"});
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'S010'"), 0);

@@ -7,10 +7,12 @@
 
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
+#include "kit/daterange.h"
 #include "kit/lookupbox.h"
 #include "records/udatasiswa.h"
 #include "records/uinputsiswa.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDateEdit>
 #include <QImage>
@@ -440,6 +442,58 @@ private slots:
         QCOMPARE(e.classBox->count(),
                  int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.context.session().school})));
         QCOMPARE(e.classBox->itemData(0).toLongLong(), 0);
+    }
+
+    // Keyboard only: a date typed whole is stored (or refused, nothing
+    // saved), Tab leaves "Alamat", and Enter on the photo button Tab reached
+    // presses "Simpan", not the photo picker.
+    void keyboardOnlyEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("enterInTheDateBox");   // else on through "Alamat" to the photo button
+        QTest::addColumn<QDate>("stored");             // invalid: refused
+        QTest::newRow("digits, on through the form") << "07022010" << false << QDate(2010, 2, 7);
+        QTest::newRow("slashes, Enter in the date box") << "07/02/2010" << true << QDate(2010, 2, 7);
+        QTest::newRow("no such day, Enter in the date box") << "31022010" << true << QDate();
+    }
+
+    void keyboardOnlyEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, enterInTheDateBox);
+        QFETCH(QDate, stored);
+        StudentFixture f;
+        Tfinputsiswa e(f.context);
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        e.barcodeEdit->setText("UJI-KEY-1");
+        e.numberEdit->setText("UJI200");
+        e.birthDateEdit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        if (enterInTheDateBox) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), e.addressEdit);
+            QTest::keyClicks(e.addressEdit, "Jl. Uji 2");
+            QTest::keyClick(e.addressEdit, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != e.addressEdit);
+            e.photoButton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(e.photoButton, Qt::Key_Return);
+        }
+        const QVariantMap s = student("UJI200");
+        QVERIFY(Messages::shownTexts(Messages::Kind::OpenFile).isEmpty());
+        if (!stored.isValid()) {
+            QVERIFY(s.isEmpty());
+            QVERIFY(e.isVisible());
+            QCOMPARE(Messages::shownTexts(Messages::Kind::Warning).size(), 1);
+            return;
+        }
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(s.value("tgl_lhr").toDate(), stored);
+        if (!enterInTheDateBox)
+            QCOMPARE(s.value("alamat").toString(), QString("Jl. Uji 2"));
     }
 };
 

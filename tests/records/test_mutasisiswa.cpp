@@ -185,6 +185,36 @@ private slots:
         QCOMPARE(f.shown(Messages::Kind::Information), QStringList{kChooseFirst});
         QCOMPARE(registerRows(f, ""), 299);
     }
+
+    // Enter in the search box only searches; Enter on a row of the list
+    // chooses it, as a double click does.
+    void enterOnARowChoosesIt()
+    {
+        StudentFixture f;
+        auto w = openTransfers(f);
+        QString chosen;
+        int pageAfterSearch = -1;
+        f.drive = [&](QDialog *d) {
+            auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
+            enter(m->searchEdit, "2627001");
+            pageAfterSearch = m->pages->currentIndex();
+            if (m->students->recordCount() != 1)
+                return int(QDialog::Rejected);
+            m->grid->setFocus();
+            m->grid->setCurrentIndex(m->grid->model()->index(0, 0));
+            QTest::keyClick(m->grid, Qt::Key_Return);
+            if (m->pages->currentIndex() == 1)
+                chosen = m->nameBox->text();
+            m->reject();
+            return m->result();
+        };
+        press(*w, "btntambah");
+        QVERIFY(w->loader->wait());
+        QCOMPARE(pageAfterSearch, 0);
+        QCOMPARE(chosen, QString("Ahmad Pratama"));
+        QVERIFY(Messages::shownTexts(Messages::Kind::Warning).isEmpty());
+        QVERIFY(f.scalar("select isaktif from tperiode where kode = $1", {f.periode("2627001")}).toBool());
+    }
 };
 
 QTEST_MAIN(TestMutasisiswa)

@@ -172,14 +172,19 @@ private slots:
     void targetYearMustComeAfterTheSessionsYear_data()
     {
         QTest::addColumn<QString>("target");   // empty: the session's own year
-        QTest::newRow("the session's own year") << "";
-        QTest::newRow("an earlier year") << "2025/2026";
-        QTest::newRow("an earlier year entered later") << "2024/2025";
+        QTest::addColumn<bool>("alumni");
+        for (const bool alumni : {false, true}) {
+            const char *run = alumni ? "alumni" : "promotion";
+            QTest::addRow("%s, the session's own year", run) << "" << alumni;
+            QTest::addRow("%s, an earlier year", run) << "2025/2026" << alumni;
+            QTest::addRow("%s, an earlier year entered later", run) << "2024/2025" << alumni;
+        }
     }
 
     void targetYearMustComeAfterTheSessionsYear()
     {
         QFETCH(QString, target);
+        QFETCH(bool, alumni);
         Fixture f;
         QVariant year = f.year();
         if (!target.isEmpty()) {
@@ -192,11 +197,18 @@ private slots:
         const qint64 before = f.count("select count(*) from tperiode");
         auto w = f.open();
         w->classBox->setKeyValue(from);
-        promote(w.get(), year, f.kelas("XI IPA 2"));
+        if (alumni) {
+            w->alumniButton->click();
+            w->alumniYearBox->setKeyValue(year);
+            w->alumniOkButton->click();
+            QVERIFY(w->load->wait());
+        } else {
+            promote(w.get(), year, f.kelas("XI IPA 2"));
+        }
         QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
                  QStringList{"Thn Pelajaran tujuan harus sesudah Thn Pelajaran 2026/2027."});
         QVERIFY(f.shown(Messages::Kind::Confirmation).isEmpty());
-        QCOMPARE(w->pages->currentIndex(), 1);
+        QCOMPARE(w->pages->currentIndex(), alumni ? 2 : 1);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
         QCOMPARE(f.count("select count(*) from tperiode where ispost and kodethnpelajaran = $1", {f.year()}), 0);
     }
@@ -454,6 +466,40 @@ private slots:
         QCOMPARE(w->promotionClassBox->count(), classes);
         QCOMPARE(w->classBox->count(), classes);
         QVERIFY(f.context.lists()->dataset(SharedList::Classes)->isEmpty());
+    }
+
+    // Enter in "Nama" searches and stays on the selection; Space ticks the
+    // current student; another class shows "Pilih Semua" unticked, and
+    // ticking it still ticks the whole new class.
+    void keyboardOnTheSelection()
+    {
+        Fixture f;
+        const qint64 first = f.kelas("X IPA 1");
+        const qint64 second = f.kelas("X IPS 1");
+        auto w = f.open();
+        w->classBox->setKeyValue(first);
+        w->nameEdit->setText("ahmad");
+        QTest::keyClick(w->nameEdit, Qt::Key_Return);
+        QCOMPARE(w->pages->currentIndex(), 0);
+        QVERIFY(w->selection->recordCount() > 0);
+        QVERIFY(w->selection->recordCount() <= int(f.open(first)));
+
+        w->selectionGrid->setCurrentIndex(w->selectionGrid->model()->index(0, 0));
+        const bool was = w->selection->valueAt(0, "ispilih").toBool();
+        QTest::keyClick(w->selectionGrid, Qt::Key_Space);
+        QTRY_COMPARE(w->selection->valueAt(0, "ispilih").toBool(), !was);
+        QCOMPARE(f.count("select count(*) from tperiode where kode = $1 and ispilih = $2",
+                         {w->selection->valueAt(0, "kode"), !was}), 1);
+
+        selectAll(w.get(), true);
+        QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {first}), f.open(first));
+        w->classBox->setKeyValue(second);
+        QVERIFY(!w->selectAllBox->isChecked());
+        QVERIFY(!w->isBusy());
+        QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {first}), f.open(first));
+        QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {second}), 0);
+        selectAll(w.get(), true);
+        QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {second}), f.open(second));
     }
 };
 

@@ -93,7 +93,7 @@ QList<ImportRow> sheet(const QString &prefix, int n)
     QList<ImportRow> rows;
     for (int i = 1; i <= n; ++i) {
         ImportRow r;
-        r.sheetRow = i + 2;
+        r.source = {QStringLiteral("siswa.xls"), i + 2, i};
         r.noinduk = prefix + QString::number(i).rightJustified(4, '0');
         r.nama = QStringLiteral("Siswa %1").arg(i);
         r.kelas = QString::fromLatin1(classes[i % 5]);

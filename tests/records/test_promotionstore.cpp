@@ -84,12 +84,22 @@ private slots:
         QCOMPARE(PromotionStore::targetYearProblem({targetKey, target}, {sourceKey, source}).isEmpty(), after);
     }
 
-    void promotionIntoAnEarlierYearWritesNothing()
+    void runIntoAnEarlierYearWritesNothing_data()
     {
+        QTest::addColumn<bool>("alumni");
+        QTest::newRow("promotion") << false;
+        QTest::newRow("alumni") << true;
+    }
+
+    void runIntoAnEarlierYearWritesNothing()
+    {
+        QFETCH(bool, alumni);
         Fixture f;
         const QList<qint64> keys = f.placements(f.kelas("X IPA 1"));
         const qint64 before = f.count("select count(*) from tperiode");
-        const CarryOutcome out = f.store().promote(keys, Fixture::yearOf("2025/2026"), f.kelas("XI IPA 1"));
+        const qint64 earlier = Fixture::yearOf("2025/2026");
+        const CarryOutcome out = alumni ? f.store().graduate(keys, earlier)
+                                        : f.store().promote(keys, earlier, f.kelas("XI IPA 1"));
         QCOMPARE(out.refused, QString("Thn Pelajaran tujuan harus sesudah Thn Pelajaran 2026/2027."));
         QCOMPARE(out.carried, 0);
         QCOMPARE(f.count("select count(*) from tperiode"), before);

@@ -52,7 +52,8 @@ inline QByteArray logoPng()
 
 // The school's row of qrsekolah; a null QVariant leaves a column empty.
 inline Dataset *identity(QObject *parent, const QVariant &yayasan = QStringLiteral("YAYASAN PENDIDIKAN NUSANTARA"),
-                         const QVariant &logo = logoPng(), const QVariant &telp = QStringLiteral("Telp. 0274-555123"))
+                         const QVariant &logo = logoPng(), const QVariant &telp = QStringLiteral("Telp. 0274-555123"),
+                         const QString &alamat = QStringLiteral("Jl. Kenanga No. 12, Sleman"))
 {
     const QList<Column> cols = {
         {"kode", QMetaType::LongLong},      {"sekolah", QMetaType::QString},
@@ -63,7 +64,7 @@ inline Dataset *identity(QObject *parent, const QVariant &yayasan = QStringLiter
     const QVariant nullText = QVariant(QMetaType(QMetaType::QString));
     return dataset(QStringLiteral("frxidentitas"), cols,
                    {{qint64(2), QStringLiteral("SMK BAKTI MULIA"),
-                     QStringLiteral("Jl. Kenanga No. 12, Sleman"), telp.isValid() ? telp : nullText,
+                     alamat, telp.isValid() ? telp : nullText,
                      QStringLiteral("Yogyakarta"), yayasan.isValid() ? yayasan : nullText,
                      logo.isValid() ? logo : QVariant(QMetaType(QMetaType::QByteArray)),
                      QStringLiteral("Drs. Hartono"), QStringLiteral("1970"), QStringLiteral("Sri Wahyuni")}},

@@ -2,6 +2,7 @@
 #include "kit/messages.h"
 #include "kit/report/pdfexport.h"
 #include "kit/report/report.h"
+#include "kit/report/reportpainter.h"
 #include "reportfixture.h"
 #include "testdb.h"
 
@@ -142,6 +143,116 @@ private slots:
         QVERIFY(text.contains(QRegularExpression("\\b60\\s+SPP Juli 60\\s+60.000")));
         QVERIFY(text.contains(QRegularExpression("Total\\s+1.830.000")));
         QVERIFY(text.contains("Yogyakarta, 05 Juli 2024"));
+    }
+
+    // A school whose address takes more than one line: the header grows with
+    // it, every word of it and the postal code print above the title, each
+    // text fits its box (long notes wrap in their cells), and a twelve-digit
+    // figure prints whole.
+    void longAddressAndTextsPrintWhole_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("address");
+        const QString twoLines = QStringLiteral("Jl. Soekarno-Hatta No. 456, Batununggal, Bandung 40121");
+        const QString longer = QStringLiteral(
+            "Jl. Soekarno-Hatta No. 456, Kelurahan Batununggal, Kecamatan Bandung Kidul, Bandung 40121");
+        QTest::newRow("payment receipt") << ":/reports/payments/kwitansi.json" << "BUKTI PEMBAYARAN" << twoLines;
+        QTest::newRow("payment receipt, three lines") << ":/reports/payments/kwitansi.json" << "BUKTI PEMBAYARAN"
+                                                      << longer;
+        QTest::newRow("savings receipt") << ":/reports/savings/kwitansitabungan.json" << "Kwitansi Pembayaran"
+                                         << longer;
+        QTest::newRow("full letterhead") << ":/reports/savings/laporantabungan.json" << "LAPORAN TABUNGAN SISWA"
+                                         << longer;
+        QTest::newRow("compact letterhead") << ":/reports/payments/tagihanpersiswa.json" << "TAGIHAN PER SISWA"
+                                            << longer;
+    }
+    void longAddressAndTextsPrintWhole()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QFETCH(QString, address);
+        const QString note = QStringLiteral(
+            "Setoran tabungan untuk study tour kelas XI ke Yogyakarta bulan Desember 2026 termasuk konsumsi");
+        const double big = 999999999999.0;
+        Report report;
+        QVERIFY(report.load(path));
+        report.setToday(QDate(2026, 12, 17));
+        report.setDataset("frxidentitas", identity(&report, QStringLiteral("YAYASAN PENDIDIKAN NUSANTARA"),
+                                                   logoPng(), QStringLiteral("Telp. 022-7301234"), address));
+        report.setDataset("frxusr", user(&report));
+        report.setDataset("frxDBsiswa", student(&report));
+        report.setDataset("frxDBDataset2", user(&report, "frxDBDataset2"));
+        report.setDataset("frxDBDataset1",
+                          dataset(QStringLiteral("frxDBDataset1"),
+                                  {{"tgl", QMetaType::QDate}, {"nota", QMetaType::QString},
+                                   {"noinduk", QMetaType::QString}, {"nama", QMetaType::QString},
+                                   {"skelas", QMetaType::QString}, {"ket", QMetaType::QString},
+                                   {"ket1", QMetaType::QString}, {"melalui", QMetaType::QString},
+                                   {"debet", QMetaType::Double}, {"kredit", QMetaType::Double},
+                                   {"besar", QMetaType::Double}, {"tunggakan", QMetaType::Double}},
+                                  {{QDate(2026, 12, 17), QStringLiteral("2212261700001"), QStringLiteral("N0007"),
+                                    QStringLiteral("Ayu Lestari"), QStringLiteral("XI TKJ 1"), note,
+                                    QStringLiteral("Seragam dan Buku Paket Kelas XI Semester Genap"),
+                                    QStringLiteral("Tunai"), big, 0.0, big, big}},
+                                  &report));
+        QVERIFY(report.prepare());
+        QVERIFY2(report.warnings().isEmpty(), qPrintable(report.warnings().join(", ")));
+        const PreparedPage &page = report.prepared().pages.first();
+        for (const PreparedItem &item : page.items)
+            if (item.kind == PreparedItem::Text && !item.text.isEmpty())
+                QVERIFY2(ReportPainter::textHeight(item, item.rect.width()) <= item.rect.height() + 0.01,
+                         qPrintable(item.text));
+        // The address grew past its own box; the rule, if any, is below it.
+        const PreparedItem *alamat = nullptr;
+        for (const PreparedItem &item : page.items)
+            if (item.text == address)
+                alamat = &item;
+        QVERIFY(alamat && alamat->rect.height() > 6);
+        for (const PreparedItem *rule : page.itemsOfKind(PreparedItem::Line))
+            if (rule->rect.top() < alamat->rect.bottom() + 10)
+                QVERIFY(rule->rect.top() >= alamat->rect.bottom());
+
+        const QString pdf = m_dir.filePath(QStringLiteral("whole-%1.pdf").arg(QTest::currentDataTag()));
+        QVERIFY(report.exportPdf(pdf));
+        const QString text = pdfText(pdf, 1);
+        if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/" + QFileInfo(pdf).fileName());
+        const QString flat = text.simplified();
+        QVERIFY2(flat.contains(address), qPrintable(text));
+        QVERIFY2(flat.indexOf(address) < flat.indexOf(title), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("999.999.999.999")), qPrintable(text));
+    }
+
+    // The place-and-date line and the bill letter: four-digit years; no gap
+    // between the bill's column titles and its first line.
+    void dateLinesAndBillColumns()
+    {
+        Report report;
+        QVERIFY(report.load(QStringLiteral(":/reports/savings/laporantabungan.json")));
+        report.setToday(QDate(2026, 12, 17));
+        report.setDataset("frxidentitas", identity(&report));
+        report.setDataset("frxDBDataset2", user(&report, "frxDBDataset2"));
+        report.setDataset("frxDBDataset1", dataset(QStringLiteral("frxDBDataset1"),
+                                                   {{"skelas", QMetaType::QString}, {"debet", QMetaType::Double},
+                                                    {"kredit", QMetaType::Double}},
+                                                   {{QStringLiteral("X TKJ 1"), 5000.0, 0.0}}, &report));
+        QVERIFY(report.prepare());
+        QVERIFY(report.prepared().pages.first().findText(QStringLiteral("Yogyakarta,17/12/2026")));
+
+        Report bill;
+        QVERIFY(bill.load(QStringLiteral(":/reports/payments/tagihanpersiswa.json")));
+        bill.setDataset("frxidentitas", identity(&bill));
+        bill.setDataset("frxDBDataset1", dataset(QStringLiteral("frxDBDataset1"),
+                                                 {{"noinduk", QMetaType::QString}, {"ket", QMetaType::QString},
+                                                  {"tunggakan", QMetaType::Double}},
+                                                 {{QStringLiteral("N1"), QStringLiteral("SPP Juli"), 100.0}}, &bill));
+        QVERIFY(bill.prepare());
+        const PreparedPage &page = bill.prepared().pages.first();
+        const PreparedItem *titles = page.findText(QStringLiteral("Keterangan"));
+        const PreparedItem *line = page.findText(QStringLiteral("SPP Juli"));
+        QVERIFY(titles && line);
+        QCOMPARE(line->rect.top(), titles->rect.bottom());
     }
 
     // Export from the preview asks for the file, and before replacing one.

@@ -10,6 +10,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractProxyModel>
 #include <QLabel>
 #include <QPrinter>
 #include <QSpinBox>
@@ -202,9 +205,43 @@ private slots:
         trigger(pv, "btnOpen");
         QCOMPARE(pv->pageCount(), 3);
         QCOMPARE(pv->report().pages[2].texts(), list.prepared().pages[2].texts());
-        QVERIFY(pv->windowTitle().contains("LAPORAN PEMBAYARAN"));
+        QCOMPARE(pv->windowTitle(), QStringLiteral("Pratinjau - LAPORAN PEMBAYARAN"));
         // Opened pages have no data behind them to lay out again.
         QVERIFY(!pv->findChild<QAction *>("btnPageSetup")->isEnabled());
+    }
+
+    // The file dialog (Qt's own) writes its "Date Modified" column in Indonesian.
+    void fileDialogDatesInIndonesian()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("laporan.pdf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 17), QTime(10, 30)),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        Messages::clearResponder();
+        QString shown;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, qApp, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            auto *proxy = qobject_cast<QAbstractProxyModel *>(dialog->proxyModel());
+            auto *files = proxy ? qobject_cast<QFileSystemModel *>(proxy->sourceModel()) : nullptr;
+            if (files)
+                QTest::qWaitFor([&] {
+                    shown = proxy->mapFromSource(files->index(file.fileName(), 3)).data().toString();
+                    return !shown.isEmpty();
+                });
+            dialog->reject();
+        });
+        poll.start(20);
+        QVERIFY(Messages::saveFile(QStringLiteral("Ekspor PDF"), QStringLiteral("PDF (*.pdf)"),
+                                   dir.filePath("laporan.pdf")).isEmpty());
+        QCOMPARE(shown, QStringLiteral("17 Des 2026 10:30"));
     }
 
     void pageSetupLaysOutAgain()

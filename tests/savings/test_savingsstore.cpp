@@ -202,6 +202,98 @@ private slots:
         QCOMPARE(f.balance(), 30000);
     }
 
+    // Numbers whose parts meet: the same day a century apart, and two
+    // students whose code and date run into each other (student s's 11th
+    // deposit of 23/11/22 and student 10s+2's first of 31/12/21 both read
+    // "1" s "23112211"). Whichever is saved second passes over the stored
+    // number, in its proposal and in what it stores; alone, or by two clerks
+    // at once.
+    void numbersNeverRepeat_data()
+    {
+        QTest::addColumn<QDate>("firstDay");
+        QTest::addColumn<bool>("firstIsOther");   // the first movement is the other student's
+        QTest::addColumn<QDate>("secondDay");
+        QTest::addColumn<bool>("atOnce");
+        QTest::addColumn<qint64>("secondCounter");   // when one follows the other
+        const QDate day2026(2026, 12, 17), day2126(2126, 12, 17);
+        const QDate nov22(2022, 11, 23), dec21(2021, 12, 31);
+        QTest::newRow("17/12/2126 after 17/12/2026") << day2026 << false << day2126 << false << qint64(2);
+        QTest::newRow("17/12/2026 after 17/12/2126") << day2126 << false << day2026 << false << qint64(2);
+        QTest::newRow("11th of 23/11/22 after the other's first of 31/12/21")
+            << dec21 << true << nov22 << false << qint64(12);
+        QTest::newRow("other's first of 31/12/21 after the 11th of 23/11/22")
+            << nov22 << false << dec21 << false << qint64(2);
+        QTest::newRow("both students at once") << dec21 << true << nov22 << true << qint64(0);
+    }
+    void numbersNeverRepeat()
+    {
+        QFETCH(QDate, firstDay);
+        QFETCH(bool, firstIsOther);
+        QFETCH(QDate, secondDay);
+        QFETCH(bool, atOnce);
+        QFETCH(qint64, secondCounter);
+        SavingsFixture f;
+        // Student s and student 10s + 2 of the school; s has ten deposits on 23/11/22.
+        const qint64 s = 7000001, other = 10 * s + 2;
+        for (qint64 kode : {s, other})
+            StoreFixture::count("insert into tsiswa (kode, kodesekolah, barcode, noinduk, nama) "
+                                "values ($1, $2, $3, $3, 'Penabung') returning kode",
+                                {kode, f.school, QStringLiteral("T%1").arg(kode)});
+        StoreFixture::count("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
+                            "select $1, $2, g, '1' || $1::text || '231122' || g::text, 'Debet', 1000, true "
+                            "from generate_series(1, 10) g returning 1",
+                            {s, QDate(2022, 11, 23)});
+        const auto studentOn = [&](const QDate &day, bool isOther) {
+            return isOther || day == QDate(2021, 12, 31) ? other : s;
+        };
+        const auto deposit = [&](qint64 student, const QDate &day, Connection &c) {
+            SavingsMovement m;
+            m.student = student;
+            m.date = day;
+            m.amount = Money::rupiah(1000);
+            return f.store(c).save(m);
+        };
+        const qint64 firstStudent = studentOn(firstDay, firstIsOther);
+        const qint64 secondStudent = studentOn(secondDay, false);
+        SavedMovement first, second;
+        if (atOnce) {
+            Connection one(f.db.params()), two(f.db.params());
+            QVERIFY(one.ping() && two.ping());
+            const QList<QString> errors = runAtOnce({
+                [&] { first = deposit(firstStudent, firstDay, one); },
+                [&] { second = deposit(secondStudent, secondDay, two); },
+            });
+            QCOMPARE(errors, QList<QString>({QString(), QString()}));
+        } else {
+            first = deposit(firstStudent, firstDay, Connection::instance());
+            const SavingsNumber proposal = f.store().proposal(secondStudent, secondDay, SavingsKind::Deposit);
+            second = deposit(secondStudent, secondDay, Connection::instance());
+            QCOMPARE(proposal.nota, second.nota);
+            QCOMPARE(second.counter, secondCounter);
+        }
+        QVERIFY(first.refused.isEmpty() && second.refused.isEmpty());
+        QVERIFY2(first.nota != second.nota, qPrintable(first.nota));
+        for (const SavedMovement *m : {&first, &second})
+            QCOMPARE(StoreFixture::count("select count(*) from ttabungan where nota = $1", {m->nota}), 1);
+        // The number still says its student, kind, day and counter.
+        QCOMPARE(second.nota, SavingsNumber::format(SavingsKind::Deposit, secondStudent, secondDay,
+                                                    second.counter));
+    }
+
+    // Numbers stored twice before this check stay readable: the unique
+    // index is on student, kind, day and counter, never on the number.
+    void olderDuplicateNumbersStay()
+    {
+        SavingsFixture f;
+        const SavedMovement saved = f.save(SavingsKind::Deposit, 10000);
+        StoreFixture::count("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
+                            "values ($1, $2, 1, $3, 'Debet', 5000, true) returning kode",
+                            {f.student, kDay.addYears(100), saved.nota});
+        QCOMPARE(StoreFixture::count("select count(*) from ttabungan where nota = $1", {saved.nota}), 2);
+        const SavedMovement next = f.save(SavingsKind::Deposit, 1000);
+        QCOMPARE(next.counter, 2);
+    }
+
     // The same number twice is refused by the server in the user's words.
     void duplicateNumberRefused()
     {

@@ -86,6 +86,35 @@ class TestSavingsWindows : public QObject {
 private slots:
     void initTestCase() { initTestProgram(); }
 
+    // The amount as pasted: "Rp 150.000,00" deposits 150,000, never
+    // 15,000,000; "1e20" is refused naming the box and writes nothing.
+    void depositReadAsTyped()
+    {
+        Fixture f;
+        const auto [barcode, student] = f.saver();
+        Tftabungansiswa w(f.context);
+        w.FormShow();
+        w.studentPanel->barcodeEdit->setText(barcode);
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        w.dateEdit->setDate(QDate(2027, 2, 8));
+        QStringList warnings;
+        for (const QString &typed : {QStringLiteral("1e20"), QStringLiteral("Rp 150.000,00")}) {
+            Messages::clearShown();
+            f.drive = [typed](QDialog *d) {
+                auto *dialog = qobject_cast<MovementDialog *>(d);
+                dialog->amountEdit->setText(typed);
+                dialog->postButton->click();
+                return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+            };
+            w.depositButton->click();
+            warnings << Messages::shownTexts(Messages::Kind::Warning);
+            if (typed == QLatin1String("1e20"))
+                QCOMPARE(f.balance(student), qint64(0));
+        }
+        QCOMPARE(warnings, QStringList{"Isi Sebesar dengan angka yang benar"});
+        QCOMPARE(f.balance(student), qint64(150000));
+    }
+
     // Deposit, withdrawal within the balance, one above it, then the receipt.
     void counterRecordsAndPrints()
     {
@@ -106,6 +135,15 @@ private slots:
         QCOMPARE(w.nota(), QStringLiteral("1%1%2").arg(student).arg("0802271"));
         QCOMPARE(w.movements->recordCount(), 1);
         QCOMPARE(w.balanceEdit->text(), "150.000");
+        // An older movement stored under the same number is not this one's:
+        // the list reads the movement by its key.
+        sql("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
+            "values ($1, '2127-02-08', 1, $2, 'Debet', 100000, true) returning kode",
+            {student, w.nota()});
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        QCOMPARE(w.movements->recordCount(), 1);
+        QCOMPARE(w.movements->valueAt(0, "besar").toDouble(), 150000.0);
+        sql("delete from ttabungan where kodesiswa = $1 and tgl = '2127-02-08' returning kode", {student});
 
         bool stayedOpen = false;
         postWith(f, 150001, QStringLiteral("Beli buku"), &stayedOpen);

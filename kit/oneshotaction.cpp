@@ -1,0 +1,100 @@
+#include "kit/oneshotaction.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+OneShotAction::OneShotAction(QAbstractButton *button, Action action)
+    : QObject(button), m_button(button), m_action(std::move(action))
+{
+    connect(button, &QAbstractButton::clicked, this, [this] { run(); });
+}
+
+void OneShotAction::setAvailable(bool available)
+{
+    m_available = available;
+    showState();
+}
+
+void OneShotAction::release()
+{
+    m_held = false;
+    showState();
+}
+
+void OneShotAction::showState()
+{
+    if (m_button && !m_running)
+        m_button->setEnabled(m_available && !m_held);
+}
+
+bool OneShotAction::run()
+{
+    if (m_running || !m_button || !m_available || m_held)
+        return false;
+    const QPointer<OneShotAction> alive(this);
+    m_running = true;
+    m_window = m_button->window();
+    qApp->installEventFilter(this);
+    bool done = false;
+    auto finish = [&] {
+        if (!alive)
+            return;
+        // What the window system queued while the GUI thread was blocked
+        // is delivered now, and dropped.
+        m_draining = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!alive)
+            return;
+        m_draining = false;
+        qApp->removeEventFilter(this);
+        m_running = false;
+        if (done && m_holdAfterDone)
+            m_held = true;
+        showState();
+    };
+    try {
+        done = m_action();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return done;
+}
+
+bool OneShotAction::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!isUserInput(event->type()) || !watched->isWidgetType())
+        return false;
+    if (m_draining)
+        return true;
+    // A message box of the action is a window of its own and takes input.
+    const auto *widget = static_cast<QWidget *>(watched);
+    return m_window && widget->window() == m_window;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One intended press of a button that writes money, one run of its action.
+//
+// The action blocks the GUI thread while it waits for the server, and the
+// window system keeps the clicks and key presses made meanwhile: Qt hands
+// them over once the action returns, when a disabled button alone would
+// already be enabled again. So input reaching the button's window while the
+// action runs (a message box of its own is another window), and any input
+// delivered right after it from what was queued meanwhile, is dropped, and a
+// press during the run never starts a second one.
+//
+// After an action that did its work the button can stay off until the user
+// shows a new intent (edits the amount, changes a choice): release().
+//
+//   postAction = new OneShotAction(postButton, [this] { return post(); });
+//   postAction->setHoldAfterDone(true);
+//   connect(paidEdit, &QLineEdit::textEdited, postAction, &OneShotAction::release);
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+class QWidget;
+
+class OneShotAction : public QObject {
+    Q_OBJECT
+public:
+    // The action gives true when it did its work.
+    using Action = std::function<bool()>;
+
+    OneShotAction(QAbstractButton *button, Action action);
+
+    // After work done the button stays off until release().
+    void setHoldAfterDone(bool hold) { m_holdAfterDone = hold; }
+    // The window's own condition for the button (its lists are loaded...).
+    void setAvailable(bool available);
+    bool isAvailable() const { return m_available; }
+    bool isHeld() const { return m_held; }
+    bool isRunning() const { return m_running; }
+
+public slots:
+    // As a click does; false when it did not run or did no work.
+    bool run();
+    // A new intent: the button works again (when available).
+    void release();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showState();
+
+    QPointer<QAbstractButton> m_button;
+    Action m_action;
+    QPointer<QWidget> m_window;   // the button's window while the action runs
+    bool m_holdAfterDone = false;
+    bool m_available = true;
+    bool m_held = false;
+    bool m_running = false;
+    bool m_draining = false;      // input queued during the run is being handed over
+};

@@ -1,0 +1,135 @@
+// A button that writes money runs its action once per intended press: a
+// press during the run, and one the window system queued meanwhile and
+// hands over after it, start nothing; after work done the button waits for
+// release().
+#include "kit/language.h"
+#include "kit/moneyedit.h"
+#include "kit/oneshotaction.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+// A click as the window system delivers it once the GUI thread is free.
+void queueClick(QWidget *button)
+{
+    const QPointF at = QRectF(button->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(button, new QMouseEvent(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                                            type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                             : Qt::NoButton,
+                                                            Qt::NoModifier));
+}
+
+} // namespace
+
+class TestOneShotAction : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useIndonesian(*QCoreApplication::instance()); }
+
+    // The action "blocks" while a press arrives: re-entrant (a nested event
+    // loop delivers it) or queued for after it.
+    void pressesDuringTheRunAreDropped_data()
+    {
+        QTest::addColumn<bool>("reentrant");
+        QTest::newRow("delivered during the run") << true;
+        QTest::newRow("queued, delivered after it") << false;
+    }
+    void pressesDuringTheRunAreDropped()
+    {
+        QFETCH(bool, reentrant);
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Post"), &window);
+        button->resize(80, 30);
+        int runs = 0;
+        auto *action = new OneShotAction(button, [&] {
+            ++runs;
+            if (runs == 1) {
+                if (reentrant)
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    queueClick(button);
+                QThread::msleep(50);   // the server's answer
+            }
+            return false;
+        });
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+        QVERIFY(button->isEnabled());   // no work done: nothing to hold
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs, 2);   // a press after the run runs again
+        QVERIFY(!action->isRunning());
+    }
+
+    // After work done the button is off until a new intent releases it.
+    void heldAfterWorkDone()
+    {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Post"), &window);
+        int runs = 0;
+        auto *action = new OneShotAction(button, [&] { return ++runs > 0; });
+        action->setHoldAfterDone(true);
+        window.show();
+        button->click();
+        button->click();
+        QCOMPARE(runs, 1);
+        QVERIFY(!button->isEnabled());
+        action->setAvailable(true);   // the window's own condition does not release it
+        QVERIFY(!button->isEnabled());
+        action->release();
+        button->click();
+        QCOMPARE(runs, 2);
+        action->release();
+        action->setAvailable(false);
+        QVERIFY(!button->isEnabled());
+    }
+
+    // The box keeps what was typed; only a plain number is regrouped.
+    void moneyBoxKeepsWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<qint64>("amount");   // -1: no amount
+        QTest::newRow("digits regrouped") << "1500000" << false << "1.500.000" << qint64(1500000);
+        QTest::newRow("groups typed") << "150.000" << false << "150.000" << qint64(150000);
+        QTest::newRow("pasted with Rp and cents") << "Rp 150.000,00" << true << "Rp 150.000,00" << qint64(150000);
+        QTest::newRow("typed with Rp and cents") << "Rp 150.000,00" << false << "Rp 150.000,00" << qint64(150000);
+        QTest::newRow("English cents") << "150.00" << false << "150.00" << qint64(-1);
+        QTest::newRow("exponent") << "1e20" << false << "1e20" << qint64(-1);
+        QTest::newRow("exponent pasted") << "1e20" << true << "1e20" << qint64(-1);
+        QTest::newRow("a 16th digit") << "1234567890123456" << false << "123.456.789.012.3456" << qint64(-1);
+        QTest::newRow("a fraction") << "2,5" << false << "2,5" << qint64(-1);
+        QTest::newRow("negative") << "-5000" << false << "-5.000" << qint64(-5000);
+    }
+    void moneyBoxKeepsWhatWasTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, paste);
+        QFETCH(QString, shown);
+        QFETCH(qint64, amount);
+        MoneyEdit box;
+        box.setCaption(QStringLiteral("Dibayar"));
+        box.show();
+        box.selectAll();
+        if (paste) {
+            QGuiApplication::clipboard()->setText(typed);
+            box.paste();
+        } else {
+            QTest::keyClicks(&box, typed);
+        }
+        QCOMPARE(box.text(), shown);
+        QCOMPARE(box.amount() ? box.amount()->rupiah() : qint64(-1), amount);
+    }
+};
+
+QTEST_MAIN(TestOneShotAction)
+#include "test_oneshotaction.moc"
