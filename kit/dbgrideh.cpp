@@ -193,7 +193,7 @@ int DBGridEh::contentWidth(int column) const
 {
     const Dataset *ds = m_model->dataset();
     const GridColumn &col = m_model->columns().at(column);
-    if (!ds || col.format == GridFormat::Bool)
+    if (!ds || col.format == GridFormat::Bool || !ds->hasField(col.field))
         return 0;
     int widest = 0;
     for (int r = 0; r < ds->recordCount() && widest < kMaxFitWidth; ++r) {

@@ -113,7 +113,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (!ds || !index.isValid() || index.row() >= ds->recordCount())
         return QVariant();
     const GridColumn &col = m_columns.at(index.column());
-    const QVariant value = ds->valueAt(index.row(), col.field);
+    // A column whose field the rows do not (yet) have shows empty: a window
+    // adds its lookup names after the rows arrive.
+    const QVariant value = ds->hasField(col.field) ? ds->valueAt(index.row(), col.field) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
         return formatGridValue(value, col.format);
