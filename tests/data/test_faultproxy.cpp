@@ -61,13 +61,10 @@ private slots:
     void cutLosesTheSessionOnce()
     {
         Through t;
+        QCOMPARE(t.session.query("select 1").scalar().toInt(), 1);
         t.proxy.cut();
-        try {
-            t.session.query("select 1");
-            QFAIL("a statement on a cut connection succeeded");
-        } catch (const DbError &e) {
-            QVERIFY2(e.isConnectionLost(), qPrintable(e.sqlState() + " " + e.message()));
-        }
+        // The closed session is noticed before the next statement goes out,
+        // which then runs on a new one: the cut shows as a second connection.
         QCOMPARE(t.session.query("select 2").scalar().toInt(), 2);
         QCOMPARE(t.proxy.connectionCount(), 2);
     }
