@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/daterange.h"
+#include "kit/formdialog.h"
 #include "kit/moneyedit.h"
 
 #include <QDateEdit>
@@ -46,13 +47,6 @@ QDateEdit *CashForm::addDate(const QString &name, const QString &label)
     QDateEdit *box = newDateEdit(name, m_window);
     add(label, box, 121);
     return box;
-}
-
-void CashForm::showReadOnly(QWidget *field)
-{
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    field->setPalette(palette);
 }
 
 QLineEdit *CashForm::addShown(const QString &name, const QString &label, int width)

@@ -27,7 +27,6 @@ public:
     QPushButton *addButton(const QString &name, const QString &caption);
     void stretch();
 
-    static void showReadOnly(QWidget *field);
 
 private:
     QWidget *m_window;

@@ -50,7 +50,7 @@ Tfsetorbendahara::Tfsetorbendahara(const WindowContext &context, QWidget *parent
     form.add(QStringLiteral("Ke Keuangan"), targetBox, 341);
     availableEdit = form.addMoney(QStringLiteral("cxCurrencyEdit1"), QStringLiteral("Saldo Keuangan"), 341);
     availableEdit->setReadOnly(true);
-    CashForm::showReadOnly(availableEdit);
+    showReadOnly(availableEdit);
     descriptionEdit = form.addMemo(QStringLiteral("cxMemo1"), QStringLiteral("Keterangan"), 341, 83);
     amountEdit = form.addMoney(QStringLiteral("cxCurrencyEdit2"), QStringLiteral("Besar Setor"), 341);
     depositButton = form.addButton(QStringLiteral("RzBitBtn2"), QStringLiteral("Setor"));

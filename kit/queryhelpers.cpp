@@ -78,7 +78,10 @@ void tellRecoveredCommit()
 
 } // namespace
 
-bool guarded(const std::function<void()> &action)
+namespace {
+
+// Runs the action and shows its failure; the failure's SQLSTATE in *state.
+bool runShown(const std::function<void()> &action, QString *state)
 {
     try {
         action();
@@ -87,23 +90,27 @@ bool guarded(const std::function<void()> &action)
     } catch (const DbError &e) {
         tellRecoveredCommit();
         Messages::databaseError(e);
+        if (state)
+            *state = e.sqlState();
         return false;
     }
+}
+
+} // namespace
+
+bool guarded(const std::function<void()> &action)
+{
+    return runShown(action, nullptr);
 }
 
 bool guardedSave(const std::function<void()> &action, const QList<QWidget *> &moneyButtons,
                  const std::function<void()> &reload)
 {
-    try {
-        action();
-        tellRecoveredCommit();
+    QString state;
+    if (runShown(action, &state))
         return true;
-    } catch (const DbError &e) {
-        tellRecoveredCommit();
-        Messages::databaseError(e);
-        if (e.sqlState() != QLatin1String("08007"))
-            return false;
-    }
+    if (state != QLatin1String("08007"))
+        return false;
     QList<QPointer<QWidget>> buttons;
     for (QWidget *b : moneyButtons)
         if (b && b->isEnabled()) {
