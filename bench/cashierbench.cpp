@@ -13,8 +13,8 @@
 #include "benchlink.h"
 #include "data/connection.h"
 #include "data/session.h"
-#include "payments/cashierreads.h"
-#include "payments/paymentstore.h"
+#include "payments/desk/cashierreads.h"
+#include "payments/desk/paymentstore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,7 +9,7 @@
 #include "cashbook/cashbookstore.h"
 #include "data/connection.h"
 #include "data/dberror.h"
-#include "payments/paymentstore.h"
+#include "payments/desk/paymentstore.h"
 
 #include <QtTest>
 #include <algorithm>

@@ -18,7 +18,7 @@
 #include "kit/messages.h"
 #include "kit/sharedlists.h"
 #include "kit/windowcontext.h"
-#include "payments/paymentreport.h"
+#include "payments/reports/paymentreport.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // one placement (the monthly fixture's), for the store and dialog tests.
 #include "monthlyfixture.h"
 
-#include "payments/entrystore.h"
+#include "payments/desk/entrystore.h"
 
 struct EntryFixture : MonthlyFixture {
     EntryFixture() : MonthlyFixture({}) {}

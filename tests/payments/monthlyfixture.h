@@ -4,7 +4,7 @@
 #include "tests/records/storefixture.h"
 
 #include "data/money.h"
-#include "payments/paymentstore.h"
+#include "payments/desk/paymentstore.h"
 
 #include <QDate>
 #include <QList>

@@ -17,8 +17,8 @@
 #include "kit/messages.h"
 #include "kit/modal.h"
 #include "kit/report/report.h"
-#include "payments/usiswakirimtagihan.h"
-#include "payments/utagihanpersiswa.h"
+#include "payments/reports/usiswakirimtagihan.h"
+#include "payments/reports/utagihanpersiswa.h"
 
 #include <QLabel>
 #include <QProcess>

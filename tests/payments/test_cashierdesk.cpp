@@ -13,9 +13,9 @@
 #include "kit/moneyedit.h"
 #include "kit/report/report.h"
 #include "kit/studentpanel.h"
-#include "payments/ubayar.h"
-#include "payments/ubulanan.h"
-#include "payments/utransaksipembayaran.h"
+#include "payments/desk/ubayar.h"
+#include "payments/desk/ubulanan.h"
+#include "payments/desk/utransaksipembayaran.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -13,12 +13,12 @@
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
 #include "kit/report/report.h"
-#include "payments/urekapangsuran.h"
-#include "payments/urekapbulanan.h"
-#include "payments/urekapperitem.h"
-#include "payments/utunggakanpembayaranangsuran.h"
-#include "payments/utunggakanpembayaranbulanan.h"
-#include "payments/utunggakanpembayaranperitem.h"
+#include "payments/reports/urekapangsuran.h"
+#include "payments/reports/urekapbulanan.h"
+#include "payments/reports/urekapperitem.h"
+#include "payments/reports/utunggakanpembayaranangsuran.h"
+#include "payments/reports/utunggakanpembayaranbulanan.h"
+#include "payments/reports/utunggakanpembayaranperitem.h"
 
 #include <QApplication>
 #include <QPushButton>

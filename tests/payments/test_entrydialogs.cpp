@@ -12,10 +12,10 @@
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
 #include "kit/oneshotaction.h"
-#include "payments/uangsuran.h"
-#include "payments/ubulanan.h"
-#include "payments/uperitem.h"
-#include "payments/usukarela.h"
+#include "payments/desk/uangsuran.h"
+#include "payments/desk/ubulanan.h"
+#include "payments/desk/uperitem.h"
+#include "payments/desk/usukarela.h"
 
 #include <QApplication>
 #include <QClipboard>

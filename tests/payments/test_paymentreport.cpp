@@ -12,7 +12,7 @@
 #include "kit/lookupbox.h"
 #include "kit/modal.h"
 #include "kit/report/report.h"
-#include "payments/paymentreport.h"
+#include "payments/reports/paymentreport.h"
 
 #include <QDateEdit>
 #include <QTemporaryDir>

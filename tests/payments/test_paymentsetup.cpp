@@ -17,9 +17,9 @@
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
-#include "payments/umjenispembayaran.h"
-#include "payments/umuraianpembayaran.h"
-#include "payments/uspembayaran.h"
+#include "payments/setup/umjenispembayaran.h"
+#include "payments/setup/umuraianpembayaran.h"
+#include "payments/setup/uspembayaran.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -8,7 +8,7 @@
 
 #include "data/connection.h"
 #include "kit/masterdatastore.h"
-#include "payments/paymentsetupstore.h"
+#include "payments/setup/paymentsetupstore.h"
 
 #include <QtTest>
 #include <functional>

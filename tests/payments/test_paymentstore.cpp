@@ -11,8 +11,8 @@
 #include "data/connection.h"
 #include "data/dberror.h"
 #include "data/session.h"
-#include "payments/cashierreads.h"
-#include "payments/paymentstore.h"
+#include "payments/desk/cashierreads.h"
+#include "payments/desk/paymentstore.h"
 
 #include <QtTest>
 #include <algorithm>

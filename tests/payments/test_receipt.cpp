@@ -1,7 +1,7 @@
 // The payment receipt: the roll printout and the WhatsApp text.
 #include "../reports/reportfixture.h"
 #include "kit/report/report.h"
-#include "payments/receipttext.h"
+#include "payments/desk/receipttext.h"
 #include "testdb.h"
 
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
-#include "payments/paymentstore.h"
+#include "payments/desk/paymentstore.h"
 #include "savings/savingsstore.h"
 
 #include <QtTest>

@@ -1,7 +1,0 @@
-#include "payments/urekapangsuran.h"
-
-Tfrekapangsuran::Tfrekapangsuran(const WindowContext &context, QWidget *parent)
-    : KindReportWindow(context, QStringLiteral("Tfrekapangsuran"), QStringLiteral("Rekap Pembayaran Angsuran"),
-                       ReportFamily::Recap, PaymentKind::Installment, parent)
-{
-}

@@ -1,7 +1,0 @@
-#include "payments/urekapperitem.h"
-
-Tfrekapperitem::Tfrekapperitem(const WindowContext &context, QWidget *parent)
-    : KindReportWindow(context, QStringLiteral("Tfrekapperitem"), QStringLiteral("Rekap Pembayaran Per Item"),
-                       ReportFamily::Recap, PaymentKind::PerItem, parent)
-{
-}

@@ -1,7 +1,0 @@
-#include "payments/utunggakanpembayaranbulanan.h"
-
-Tftunggakanbulanan::Tftunggakanbulanan(const WindowContext &context, QWidget *parent)
-    : KindReportWindow(context, QStringLiteral("Tftunggakanbulanan"), QStringLiteral("Tunggakan Pembayaran Bulanan"),
-                       ReportFamily::Arrears, PaymentKind::Monthly, parent)
-{
-}
