@@ -25,8 +25,8 @@ private slots:
         QFETCH(QString, isolation);
         TestDb db;
         auto &c = Connection::instance();
-        c.exec(QStringLiteral("alter database %1 set default_transaction_isolation = '%2'")
-                   .arg(db.name(), isolation));
+        db.ownerExec(QStringLiteral("alter database %1 set default_transaction_isolation = '%2'")
+                         .arg(db.name(), isolation));
         const QVariant foundation =
             c.query("insert into tmyayasan (yayasan) values ('Yayasan') returning kode").scalar();
         const qint64 school = c.query("insert into tmsekolah (kodeyayasan, sekolah, idproduct) "

@@ -219,7 +219,7 @@ private slots:
         p.setLogo(picture(Qt::blue, "PNG"));
         const RowSet before = p.row();
         const QString letterhead = p.session.context().letterhead->asString("sekolah");
-        Connection::instance().runScript(
+        p.db.ownerExec(
             "create function refuse() returns trigger language plpgsql as $$ begin "
             "raise exception 'profil ditolak'; end $$;"
             "create trigger refuse before update on tmsekolah for each row execute function refuse();");

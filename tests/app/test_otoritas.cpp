@@ -207,7 +207,7 @@ private slots:
     {
         Rights r;
         const qint64 budi = r.addUser("budi", "rahasia");
-        Connection::instance().runScript(
+        r.db.ownerExec(
             "create function refuse() returns trigger language plpgsql as $$ begin "
             "raise exception 'menu ditolak'; end $$;"
             "create trigger refuse before insert on tmenu for each row "

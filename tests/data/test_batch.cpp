@@ -36,7 +36,7 @@ private slots:
     {
         TestDb db;
         Connection &c = Connection::instance();
-        c.exec("create table batched (k int primary key)");
+        db.ownerExec("create table batched (k int primary key)");
         const qint64 before = c.roundTrips();
         const QList<RowSet> rows = c.batch({{"select $1::int8 * 2 as n", {21}},
                                             insert(1),
@@ -73,7 +73,7 @@ private slots:
         QFETCH(QString, where);
         TestDb db;
         Connection &c = Connection::instance();
-        c.exec("create table batched (k int primary key)");
+        db.ownerExec("create table batched (k int primary key)");
         const QList<Statement> failing{insert(1), insert(1), insert(2)};
         QString sqlState;
         try {
@@ -103,7 +103,7 @@ private slots:
         ConnectionParams p = db.params();
         p.statementTimeoutMs = 300;
         Connection c(p);
-        c.exec("create table batched (k int primary key)");
+        db.ownerExec("create table batched (k int primary key)");
         QString sqlState;
         try {
             Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
@@ -137,7 +137,7 @@ private slots:
         QFETCH(int, rows);
         TestDb db;
         Connection direct(db.tcpParams());
-        direct.exec("create table batched (k int primary key)");
+        db.ownerExec("create table batched (k int primary key)");
         FaultProxy proxy(db.tcpParams());
         Connection c(proxy.params());
         c.query("select 1");

@@ -84,7 +84,7 @@ private slots:
     {
         TestDb db;
         auto &c = Connection::instance();
-        c.exec("create table w (k int primary key)");
+        db.ownerExec("create table w (k int primary key)");
         try {
             Transaction tx;
             c.exec("insert into w values (1)");

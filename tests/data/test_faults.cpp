@@ -155,7 +155,7 @@ private slots:
         Connection::instance().setParams(p);
         const bool busy = fault.startsWith(QLatin1String("busy"));
         if (busy) {
-            direct.runScript(QStringLiteral(
+            db.ownerExec(QStringLiteral(
                 "create function hold_commit() returns trigger language plpgsql as "
                 "$$ begin perform pg_advisory_xact_lock(4242); return null; end $$; "
                 "create constraint trigger hold_commit after insert on tmthnpelajaran "

@@ -55,6 +55,17 @@ private slots:
         }
     }
 
+    // The tests' own sessions log in as that account too, so every test
+    // shows what the program can do with no more than it.
+    void theTestsRunAsTheProgram()
+    {
+        TestDb db;
+        const RowSet me = Connection::instance().query(
+            "select current_user as name, rolsuper from pg_roles where rolname = current_user");
+        QCOMPARE(me.value(0, "name").toString(), ProgramSettings().dbUser);
+        QCOMPARE(me.value(0, "rolsuper").toBool(), false);
+    }
+
     // What the program does works as that account: the column widths from
     // the catalogue, reading students, writing a receipt.
     void theProgramWorks()

@@ -20,7 +20,7 @@ private slots:
     {
         TestDb db;
         Connection &c = Connection::instance();
-        c.exec("create table paid (nis text, jumlah numeric)");
+        db.ownerExec("create table paid (nis text, jumlah numeric)");
         const RowSet two = c.query("select 'A1'::text as nis, 25000::numeric as jumlah");
         const RowSet none = c.query("select nis, jumlah from paid");
         const RowSet written = c.batch({{"insert into paid values ($1, $2)", {"A1", 5}}})[0];

@@ -265,11 +265,10 @@ private slots:
     {
         StudentFixture f;
         addLongClass(f);
-        auto &c = Connection::instance();
-        c.runScript("create function uji_tolak() returns trigger language plpgsql as $$ "
-                    "begin if new.nama = 'Laras Ayu Lestari' then raise exception 'siswa ditolak'; end if; "
-                    "return new; end $$; "
-                    "create trigger uji_tolak before insert on tsiswa for each row execute function uji_tolak();");
+        f.db.ownerExec("create function uji_tolak() returns trigger language plpgsql as $$ "
+                       "begin if new.nama = 'Laras Ayu Lestari' then raise exception 'siswa ditolak'; end if; "
+                       "return new; end $$; "
+                       "create trigger uji_tolak before insert on tsiswa for each row execute function uji_tolak();");
         const qint64 students = f.count("select count(*) from tsiswa");
         const qint64 periods = f.count("select count(*) from tperiode");
         auto w = openImport(f);

@@ -222,7 +222,7 @@ private slots:
     void aFailureWritesNothing()
     {
         Fixture f;
-        Connection::instance().runScript(
+        f.db.ownerExec(
             "create function uji_tolak() returns trigger language plpgsql as $$ "
             "begin raise exception 'penempatan ditolak'; end $$; "
             "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");

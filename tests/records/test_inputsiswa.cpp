@@ -327,7 +327,7 @@ private slots:
         QFETCH(QString, message);
         StudentFixture f;
         // The other clerk's row arrives just before ours.
-        Connection::instance().runScript(QString(
+        f.db.ownerExec(QString(
             "create function uji_kembar() returns trigger language plpgsql as $$ begin "
             "if new.nama is distinct from 'kembar' then "
             "insert into tsiswa (kodesekolah, %1, nama) values (new.kodesekolah, new.%1, 'kembar'); "
@@ -396,10 +396,9 @@ private slots:
     void failedPlacementLeavesNoStudentAndCanBeSavedAgain()
     {
         StudentFixture f;
-        auto &c = Connection::instance();
-        c.runScript("create function uji_tolak() returns trigger language plpgsql as $$ "
-                    "begin raise exception 'penempatan ditolak'; end $$; "
-                    "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");
+        f.db.ownerExec("create function uji_tolak() returns trigger language plpgsql as $$ "
+                       "begin raise exception 'penempatan ditolak'; end $$; "
+                       "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");
         Tfinputsiswa e(f.context);
         e.show();
         e.barcodeEdit->setText("UJI-BC-7");
@@ -410,7 +409,7 @@ private slots:
         QVERIFY(Messages::shownDetails(Messages::Kind::Error).first().contains("penempatan ditolak"));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 0);
 
-        c.runScript("drop trigger uji_tolak on tperiode;");
+        f.db.ownerExec("drop trigger uji_tolak on tperiode;");
         e.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 1);

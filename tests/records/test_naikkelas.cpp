@@ -317,7 +317,7 @@ private slots:
         const qint64 from = f.kelas("X IPA 1");
         f.tick(from, 3);
         // The server refuses the third new placement.
-        Connection::instance().runScript(
+        f.db.ownerExec(
             "create function uji_tolak() returns trigger language plpgsql as $$ begin "
             "if (select count(*) from tperiode where kodethnpelajaran = new.kodethnpelajaran) >= 2 then "
             "raise exception 'penempatan ditolak'; end if; return new; end $$; "
