@@ -75,7 +75,7 @@ private slots:
     void unreachableServerFailsFast()
     {
         auto &c = Connection::instance();
-        c.setParams({"127.0.0.1", "1", "x", "postgres", ""});
+        c.setParams({"127.0.0.1", "1", "x", TestDb::programUser(), ""});
         QVERIFY(!c.ping());
         QVERIFY_THROWS_EXCEPTION(DbError, c.query("select 1"));
     }
