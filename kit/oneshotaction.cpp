@@ -84,6 +84,11 @@ bool OneShotAction::run()
         finish();
         throw;
     }
+    // An action that turned its own button off (a save whose outcome is
+    // unknown, the window's reload unanswered) keeps it off until the
+    // window says it may work again.
+    if (m_button && !m_button->isEnabled())
+        m_available = false;
     finish();
     return done;
 }

@@ -11,6 +11,8 @@
 //
 // After an action that did its work the button can stay off until the user
 // shows a new intent (edits the amount, changes a choice): release().
+// An action that turns its button off itself leaves it off until the window
+// calls setAvailable(true).
 //
 //   postAction = new OneShotAction(postButton, [this] { return post(); });
 //   postAction->setHoldAfterDone(true);

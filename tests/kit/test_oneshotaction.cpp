@@ -92,6 +92,30 @@ private slots:
         QVERIFY(!button->isEnabled());
     }
 
+    // A save whose outcome stayed unknown turns its button off; the run's
+    // end must not turn it on again, only the window's next load does.
+    void offWhileTheActionSaysSo()
+    {
+        QWidget window;
+        auto *button = new QPushButton(QStringLiteral("Post"), &window);
+        int runs = 0;
+        auto *action = new OneShotAction(button, [&] {
+            ++runs;
+            button->setEnabled(false);
+            return false;
+        });
+        window.show();
+        button->click();
+        QCOMPARE(runs, 1);
+        QVERIFY(!button->isEnabled());
+        action->release();   // an edit is no answer from the server
+        QVERIFY(!button->isEnabled());
+        QVERIFY(!action->run());
+        QCOMPARE(runs, 1);
+        action->setAvailable(true);
+        QVERIFY(button->isEnabled());
+    }
+
     // The box keeps what was typed; only a plain number is regrouped.
     void moneyBoxKeepsWhatWasTyped_data()
     {

@@ -171,13 +171,14 @@ private slots:
     // 100 ms later, a second Space on the button, and clicks during a COMMIT
     // the server holds back 3 s (one delivered then, one queued for after).
     // "Dibayar" is emptied and "Post" waits for an edit of it, even to the
-    // same amount.
+    // same amount. A COMMIT answered past the deadline is looked up, told
+    // as stored, and pressing "Post" again adds nothing.
     void onePostPerPress_data()
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("press");
         for (const char *kind : {"monthly", "installment", "per item", "voluntary"})
-            for (const char *press : {"two clicks", "two spaces", "click during commit"})
+            for (const char *press : {"two clicks", "two spaces", "click during commit", "again after a late commit"})
                 QTest::addRow("%s, %s", kind, press) << QString::fromLatin1(kind) << QString::fromLatin1(press);
     }
     void onePostPerPress()
@@ -199,6 +200,20 @@ private slots:
             postButton->setFocus();
             QTest::keyClick(postButton, Qt::Key_Space);
             QTest::keyClick(postButton, Qt::Key_Space);
+        } else if (press == "again after a late commit") {
+            ConnectionParams late = proxy.params();
+            late.statementTimeoutMs = 500;
+            late.connectTimeoutS = 1;
+            Connection::instance().setParams(late);
+            // The Parse message of the statement "commit" itself.
+            proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
+            QTest::mouseClick(postButton, Qt::LeftButton);
+            QCOMPARE(Messages::shown().size(), 1);
+            QCOMPARE(Messages::shown().first().text,
+                     QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+            QTest::mouseClick(postButton, Qt::LeftButton);
+            QTest::keyClick(postButton, Qt::Key_Space);
+            Connection::instance().setParams(d.db.params());
         } else {
             Connection::instance().setParams(proxy.params());
             proxy.holdAt("commit", FaultProxy::Hold::Answer);
