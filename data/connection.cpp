@@ -545,10 +545,10 @@ void Connection::runBatch(const Batch &statements)
             m_pendingBegin.clear();
             return;
         } catch (const DbError &e) {
-            // Not even BEGIN was answered on a session dropped while idle:
-            // nothing ran (there is no COMMIT in this batch), so again on a new one.
             if (m_pendingBegin.isEmpty())
                 throw;
+            // Not even BEGIN was answered on a session dropped while idle:
+            // nothing ran (there is no COMMIT in this batch), so again on a new one.
             if (attempt == 0 && failed == 0 && e.isConnectionLost()) {
                 dropSession();
                 continue;
