@@ -439,8 +439,12 @@ void Connection::runScript(const QString &sql)
 
 RowSet Connection::run(const QString &sql, const QVariantList &params)
 {
-    if (!m_pendingBegin.isEmpty())
-        return runBatch({Statement{sql, params}}).constFirst();
+    if (!m_pendingBegin.isEmpty()) {
+        Batch alone;
+        const Batch::Handle rows = alone.add({sql, params});
+        runBatch(alone);
+        return rows.rows();
+    }
     ensureOpen();
     send(sql, params);
     ++m_roundTrips;
@@ -504,20 +508,21 @@ void Connection::send(const QString &sql, const QVariantList &params)
         throwFailure(m_conn, nullptr);
 }
 
-QList<RowSet> Connection::batch(const QList<Statement> &statements)
+void Connection::batch(const Batch &statements)
 {
     const Lock lock = acquire();
     bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && m_conn;
-    for (const Statement &s : statements)
+    for (const Statement &s : statements.statements())
         retry = retry && onlyReads(s.sql);
     try {
-        return runBatch(statements);
+        runBatch(statements);
+        return;
     } catch (const DbError &e) {
         if (!retry || !e.isConnectionLost())
             throw;
     }
     dropSession();
-    return runBatch(statements);
+    runBatch(statements);
 }
 
 qint64 Connection::roundTrips()
@@ -526,20 +531,22 @@ qint64 Connection::roundTrips()
     return m_roundTrips;
 }
 
-QList<RowSet> Connection::runBatch(const QList<Statement> &statements, int *failedAt)
+void Connection::runBatch(const Batch &statements)
 {
-    if (m_pendingBegin.isEmpty())
-        return pipeline(statements, failedAt);
-    QList<Statement> all = statements;
-    all.prepend(Statement{m_pendingBegin, {}});
+    statements.forget();
+    Batch all;
+    if (!m_pendingBegin.isEmpty())
+        all.add({m_pendingBegin, {}});
+    all.append(statements);
     for (int attempt = 0;; ++attempt) {
         int failed = -1;
         try {
-            QList<RowSet> out = pipeline(all, &failed);
+            all.answer(pipeline(all.statements(), &failed));
             m_pendingBegin.clear();
-            out.removeFirst();
-            return out;
+            return;
         } catch (const DbError &e) {
+            if (m_pendingBegin.isEmpty())
+                throw;
             // Not even BEGIN was answered on a session dropped while idle:
             // nothing ran (there is no COMMIT in this batch), so again on a new one.
             if (attempt == 0 && failed == 0 && e.isConnectionLost()) {
@@ -547,8 +554,6 @@ QList<RowSet> Connection::runBatch(const QList<Statement> &statements, int *fail
                 continue;
             }
             m_pendingBegin.clear();
-            if (failedAt)
-                *failedAt = failed - 1;
             throw;
         }
     }
@@ -676,34 +681,34 @@ Transaction::Transaction(Connection &c, Isolation isolation, Begin begin) : m_co
     ++m_conn.m_txDepth;
 }
 
-QList<RowSet> Transaction::batch(const QList<Statement> &statements)
+void Transaction::batch(const Batch &statements)
 {
-    QList<Statement> all;
-    const bool askId = m_conn.m_txDepth == 1 && m_xid.isNull();
-    if (askId)
-        all << Statement{QStringLiteral("select pg_current_xact_id()::text"), {}};
-    all += statements;
-    QList<RowSet> out = m_conn.runBatch(all);
-    if (askId)
-        m_xid = out.takeFirst().scalar();
-    return out;
+    if (m_conn.m_txDepth != 1 || !m_xid.isNull()) {
+        m_conn.runBatch(statements);
+        return;
+    }
+    Batch all;
+    const Batch::Handle xid = all.add({QStringLiteral("select pg_current_xact_id()::text"), {}});
+    all.append(statements);
+    m_conn.runBatch(all);
+    m_xid = xid.rows().scalar();
 }
 
-QList<RowSet> Transaction::commit(const QList<Statement> &statements)
+bool Transaction::commit(const Batch &statements)
 {
     if (m_done)
-        return {};
+        return false;
     if (m_conn.m_txDepth > 1 || !m_conn.m_pendingBegin.isEmpty() || m_xid.isNull()) {
         // Nothing batched yet (or a savepoint): no id to look a lost COMMIT up by.
-        QList<RowSet> out = statements.isEmpty() ? QList<RowSet>() : batch(statements);
+        if (!statements.isEmpty())
+            batch(statements);
         commit();
-        return out;
+        return true;
     }
-    QList<Statement> all = statements;
-    all << Statement{QStringLiteral("commit"), {}};
-    QList<RowSet> out;
+    Batch all = statements;
+    all.add({QStringLiteral("commit"), {}});
     try {
-        out = m_conn.runBatch(all);
+        m_conn.runBatch(all);
     } catch (const DbError &e) {
         // Any other failure came before COMMIT, which then did not run.
         if (!answerLost(e))
@@ -712,12 +717,11 @@ QList<RowSet> Transaction::commit(const QList<Statement> &statements)
         m_done = true;
         m_conn.dropSession();
         resolveLostCommit(m_xid);
-        return {};
+        return false;
     }
-    out.removeLast();
     m_conn.m_txDepth = 0;
     m_done = true;
-    return out;
+    return true;
 }
 
 void Transaction::commit()

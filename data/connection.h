@@ -5,6 +5,7 @@
 // report. A statement holds its connection's lock from send until its last
 // row is read; a transaction holds it throughout. The wait for the lock
 // counts toward the statement's deadline.
+#include "data/batch.h"
 #include "data/rowset.h"
 
 #include <QString>
@@ -29,12 +30,6 @@ struct ConnectionParams {
 
 // How long a statement may take before it is cancelled from the client.
 enum class Deadline { Short, Long };
-
-// One statement of a batch: its text and its bound values.
-struct Statement {
-    QString sql;
-    QVariantList params;
-};
 
 // A failed statement: the server's own text (for the detail part and the
 // log), its SQLSTATE, and the table and constraint it names. userMessage()
@@ -96,12 +91,13 @@ public:
     qint64 exec(const QString &sql, const QVariantList &params = {});
 
     // The statements sent together in libpq's pipeline mode and answered in
-    // one round trip, each with its own snapshot, in order; their rows in
-    // the same order. The first failure throws once the rest is drained
-    // (the statements after it did not run). Outside a Transaction they
-    // form one implicit transaction: a failure undoes them all. Unnamed
-    // statements only, so a pooler in transaction mode passes them on.
-    QList<RowSet> batch(const QList<Statement> &statements);
+    // one round trip, each with its own snapshot, in order; each one's rows
+    // in its handle (data/batch.h). The first failure throws once the rest
+    // is drained (the statements after it did not run). Outside a
+    // Transaction they form one implicit transaction: a failure undoes them
+    // all. Unnamed statements only, so a pooler in transaction mode passes
+    // them on.
+    void batch(const Batch &statements);
 
     // The answers waited for on this connection so far (one per statement
     // sent alone, one per batch): what a slow link makes an action cost.
@@ -146,8 +142,9 @@ private:
     int deadlineMs();   // this thread's deadline, less the wait for the lock
     void ensureOpen();  // with the lock held
     RowSet run(const QString &sql, const QVariantList &params);
-    // The batch, and in failedAt the index of the statement that failed.
-    QList<RowSet> runBatch(const QList<Statement> &statements, int *failedAt = nullptr);
+    // The batch, with a BEGIN pending sent in front of it.
+    void runBatch(const Batch &statements);
+    // The statements' rows in order; in failedAt the index of the one that failed.
     QList<RowSet> pipeline(const QList<Statement> &statements, int *failedAt);
     void send(const QString &sql, const QVariantList &params);
     // Waits for the answer of the statement sent; cancels it at the deadline.
@@ -190,8 +187,9 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // BEGIN with the first statement or batch(), and the first batch() also asks
 // for the transaction's id, so that commit(statements), which sends the last
 // statements together with COMMIT, can look up a COMMIT whose answer was
-// lost as above (its rows are then not returned: an empty list). A session
-// found dropped by the batch that carries BEGIN begins again on a new one.
+// lost as above (its handles are then left unanswered and it returns
+// false). A session found dropped by the batch that carries BEGIN begins
+// again on a new one.
 class Transaction {
 public:
     enum class Begin { Now, WithFirstBatch };
@@ -199,8 +197,10 @@ public:
                          Isolation isolation = Isolation::ReadCommitted, Begin begin = Begin::Now);
     ~Transaction();
     void commit();
-    QList<RowSet> batch(const QList<Statement> &statements);
-    QList<RowSet> commit(const QList<Statement> &statements);
+    void batch(const Batch &statements);
+    // False when the rows did not come back: a COMMIT whose answer was lost
+    // and that was found committed after all.
+    bool commit(const Batch &statements);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:

@@ -71,13 +71,13 @@ QVariant Dataset::value(const QString &field) const
     return m_rows.value(m_current, field);
 }
 
-double Dataset::sum(const QString &field) const
+Money Dataset::sum(const QString &field) const
 {
     const int col = m_rows.indexOf(field);
-    double total = 0;
+    Money total;
     if (col >= 0)
         for (const auto &row : m_rows.rows)
-            total += row[col].toDouble();
+            total += Money::fromVariant(row[col]);
     return total;
 }
 

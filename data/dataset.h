@@ -2,6 +2,7 @@
 // A dataset holds a snapshot of rows with a current row. Loads fetch a fresh
 // snapshot (on any thread) and swap it in on the GUI thread. Datasets only
 // read: every write goes through its subsystem's store.
+#include "data/money.h"
 #include "data/rowset.h"
 
 #include <QHash>
@@ -52,8 +53,10 @@ public:
     bool asBool(const QString &field) const { return value(field).toBool(); }
     QDate asDate(const QString &field) const { return value(field).toDate(); }
     QByteArray asBytes(const QString &field) const { return value(field).toByteArray(); }
-    // Sum of a numeric column over all rows.
-    double sum(const QString &field) const;
+    // Sum of a money column over all rows, each row in whole Rupiah as
+    // Money takes it, so the sum is the one of the amounts shown; 0 for a
+    // field the rows do not have.
+    Money sum(const QString &field) const;
 
 signals:
     void reset();                 // rows replaced

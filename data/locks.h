@@ -23,8 +23,11 @@
 // query returning it; no row, no lock, and the statement returns no row.
 //
 //   Locks locks(db);
-//   t.batch({locks.placementOf("select kodeperiode from tmtransaksi where kode = $2", {receipt}),
-//            Statement{"select ... the reads the lock protects", {...}}});
+//   Batch batch;
+//   const Batch::Handle locked =
+//       batch.add(locks.placementOf("select kodeperiode from tmtransaksi where kode = $2", {receipt}));
+//   const Batch::Handle read = batch.add({"select ... the reads the lock protects", {...}});
+//   t.batch(batch);
 #include "data/connection.h"
 
 #include <QDate>

@@ -19,7 +19,7 @@ struct GridColumn {
     QString title;
     int width = 100;
     GridFormat format = GridFormat::Text;
-    bool footerSum = false;   // footer cell shows the column's sum
+    bool footerSum = false;   // footer cell shows the column's sum, as Money (a money column)
     bool editable = false;    // Bool only: the user may tick; the grid emits tickToggled
 
     QString groupTitle() const;

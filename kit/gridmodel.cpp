@@ -85,7 +85,7 @@ QString GridModel::footerText(int column) const
     const Dataset *ds = dataset();
     if (!ds)
         return QString();
-    return formatGridValue(ds->sum(m_columns[column].field), m_columns[column].format);
+    return formatGridValue(ds->sum(m_columns[column].field).toVariant(), m_columns[column].format);
 }
 
 bool GridModel::hasFooter() const

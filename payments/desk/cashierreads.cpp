@@ -2,7 +2,7 @@
 
 #include "data/connection.h"
 #include "data/session.h"
-#include "payments/desk/paymentstore.h"
+#include "payments/desk/receiptnumber.h"
 
 namespace {
 
@@ -32,24 +32,29 @@ QString CashierReads::nextCounterSql(const QString &placementSql, const QString 
         .arg(placementSql, dateSql);
 }
 
-QList<Statement> CashierReads::receiptStatements(const QString &keySql, const QVariantList &params)
+ReceiptReads CashierReads::addReceipt(Batch &batch, const QString &keySql, const QVariantList &params)
 {
-    return {{QStringLiteral("select kode, ke, nota, isprint from tmtransaksi where kode = %1").arg(keySql), params},
-            {QStringLiteral("select %1 from qrvpembayaran where kode = %2").arg(kLineColumns, keySql), params}};
+    ReceiptReads reads;
+    reads.header = batch.add(
+        {QStringLiteral("select kode, ke, nota, isprint from tmtransaksi where kode = %1").arg(keySql), params});
+    reads.lines = batch.add(
+        {QStringLiteral("select %1 from qrvpembayaran where kode = %2").arg(kLineColumns, keySql), params});
+    return reads;
 }
 
-ReceiptOnScreen CashierReads::receiptFrom(const RowSet &header, const RowSet &lines)
+ReceiptOnScreen ReceiptReads::shown() const
 {
     ReceiptOnScreen shown;
-    shown.lines = lines;
-    if (!header.isEmpty()) {
-        shown.receipt = header.value(0, "kode").toLongLong();
-        shown.counter = header.value(0, "ke").toLongLong();
-        shown.nota = header.value(0, "nota").toString();
-        shown.settled = header.value(0, "isprint").toBool();
+    const RowSet &head = header.rows();
+    shown.lines = lines.rows();
+    if (!head.isEmpty()) {
+        shown.receipt = head.value(0, "kode").toLongLong();
+        shown.counter = head.value(0, "ke").toLongLong();
+        shown.nota = head.value(0, "nota").toString();
+        shown.settled = head.value(0, "isprint").toBool();
     }
-    for (int i = 0; i < lines.rowCount(); ++i)
-        shown.total += Money::fromVariant(lines.value(i, "debet"));
+    for (int i = 0; i < shown.lines.rowCount(); ++i)
+        shown.total += Money::fromVariant(shown.lines.value(i, "debet"));
     return shown;
 }
 
@@ -57,25 +62,30 @@ ScannedStudent CashierReads::scan(const QString &barcode, const QDate &date)
 {
     const QVariantList params{m_school, m_year, barcode, date};
     const QString placement = QStringLiteral("(select kode from qrvsiswa where %1)").arg(kScannedWhere);
-    const QList<RowSet> rows = m_db.batch(
-        {{QStringLiteral("select %1 from qrvsiswa where %2")
-              .arg(QLatin1String(kStudentLookupColumns), kScannedWhere),
-          {m_school, m_year, barcode}},
-         {QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
-                         "(select kodesiswa from qrvsiswa where %1)")
-              .arg(kScannedWhere),
-          {m_school, m_year, barcode}},
-         {nextCounterSql(QStringLiteral("coalesce(%1, 0)").arg(placement), QStringLiteral("$4")), params},
-         // No line yet under the next counter: only the columns.
-         {QStringLiteral("select %1 from qrvpembayaran where false").arg(kLineColumns), {}}});
+    Batch batch;
+    const Batch::Handle student = batch.add(
+        {QStringLiteral("select %1 from qrvsiswa where %2")
+             .arg(QLatin1String(kStudentLookupColumns), kScannedWhere),
+         {m_school, m_year, barcode}});
+    const Batch::Handle balance = batch.add(
+        {QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
+                        "(select kodesiswa from qrvsiswa where %1)")
+             .arg(kScannedWhere),
+         {m_school, m_year, barcode}});
+    const Batch::Handle counter = batch.add(
+        {nextCounterSql(QStringLiteral("coalesce(%1, 0)").arg(placement), QStringLiteral("$4")), params});
+    // No line yet under the next counter: only the columns.
+    const Batch::Handle noLines =
+        batch.add({QStringLiteral("select %1 from qrvpembayaran where false").arg(kLineColumns), {}});
+    m_db.batch(batch);
     ScannedStudent out;
-    if (!rows[0].isEmpty())
-        out.student = StudentRow::fromRows(rows[0], 0);
-    out.balance = Money::fromVariant(rows[1].scalar());
+    if (!student.rows().isEmpty())
+        out.student = StudentRow::fromRows(student.rows(), 0);
+    out.balance = Money::fromVariant(balance.rows().scalar());
     const qint64 placementKey = out.student ? out.student->placement() : 0;
-    out.receipt.counter = rows[2].scalar().toLongLong();
-    out.receipt.nota = ReceiptNumber::format(m_school, date, m_year, placementKey, out.receipt.counter);
-    out.receipt.lines = rows[3];
+    out.receipt.counter = counter.rows().scalar().toLongLong();
+    out.receipt.nota = ReceiptNumber(m_school, date, m_year, placementKey, out.receipt.counter).nota();
+    out.receipt.lines = noLines.rows();
     return out;
 }
 
@@ -86,23 +96,26 @@ ReceiptOnScreen CashierReads::receipt(qint64 placement, const QDate &date, qint6
     const QString key = QStringLiteral("(select kode from tmtransaksi where kodesekolah = $1 "
                                        "and kodeperiode = $2 and tgl = $3 and ke = $4 "
                                        "and kodethnpelajaran = $5)");
-    QList<Statement> statements = receiptStatements(key, params);
-    statements << Statement{nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")),
-                            {m_school, placement, date}};
-    const QList<RowSet> rows = m_db.batch(statements);
-    ReceiptOnScreen shown = receiptFrom(rows[0], rows[1]);
+    Batch batch;
+    const ReceiptReads stored = addReceipt(batch, key, params);
+    const Batch::Handle next =
+        batch.add({nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")), {m_school, placement, date}});
+    m_db.batch(batch);
+    ReceiptOnScreen shown = stored.shown();
     if (shown.receipt == 0) {
         // No header with that counter: the next free one's empty receipt.
-        shown.counter = rows[2].scalar().toLongLong();
-        shown.nota = ReceiptNumber::format(m_school, date, m_year, placement, shown.counter);
+        shown.counter = next.rows().scalar().toLongLong();
+        shown.nota = ReceiptNumber(m_school, date, m_year, placement, shown.counter).nota();
     }
     return shown;
 }
 
 ReceiptOnScreen CashierReads::receipt(qint64 receipt)
 {
-    const QList<RowSet> rows = m_db.batch(receiptStatements(receiptByKeySql(), {receipt, m_school}));
-    return receiptFrom(rows[0], rows[1]);
+    Batch batch;
+    const ReceiptReads stored = addReceipt(batch, receiptByKeySql(), {receipt, m_school});
+    m_db.batch(batch);
+    return stored.shown();
 }
 
 QString CashierReads::receiptByKeySql()

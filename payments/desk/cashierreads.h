@@ -38,6 +38,14 @@ struct ScannedStudent {
     ReceiptOnScreen receipt;             // the next free counter of the student that day
 };
 
+// The two reads of a receipt in a batch of the caller's, header then
+// lines, and the receipt made of their rows once the batch has run.
+struct ReceiptReads {
+    Batch::Handle header;
+    Batch::Handle lines;
+    ReceiptOnScreen shown() const;
+};
+
 class CashierReads {
 public:
     CashierReads(Connection &db, const Session &session);
@@ -53,11 +61,9 @@ public:
     // A stored receipt by its key (after a post, a settle or a cancel).
     ReceiptOnScreen receipt(qint64 receipt);
 
-    // The two statements that read a receipt, header then lines, of the
-    // header the SQL expression keySql names (over the parameters given),
-    // for a batch of the caller's; and the receipt made of their rows.
-    static QList<Statement> receiptStatements(const QString &keySql, const QVariantList &params);
-    static ReceiptOnScreen receiptFrom(const RowSet &header, const RowSet &lines);
+    // The reads of the receipt whose header the SQL expression keySql
+    // names (over the parameters given), added to the caller's batch.
+    static ReceiptReads addReceipt(Batch &batch, const QString &keySql, const QVariantList &params);
     // The header of the placement on that day with counter "Ke", as a key
     // expression over $1 school, $2 placement, $3 day, $4 counter.
     static QString receiptKeySql();

@@ -54,8 +54,7 @@ EntryStore::EntryStore(Connection &db, qint64 school, qint64 year, qint64 user)
 }
 
 PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
-                               const QList<Statement> &reads,
-                               const std::function<Entry(const QList<RowSet> &)> &decide)
+                               const Batch &reads, const std::function<Entry()> &decide)
 {
     PostedReceipt posted;
     if (payment.type == 0)
@@ -68,10 +67,10 @@ PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
         return posted;
 
     ReceiptPost post(m_db, m_school, m_year, m_user, payment);
-    const QList<RowSet> rows = post.begin(reads);
+    post.begin(reads);
     // A refusal shows the receipt and what is owed as they are now.
     posted.shown = post.heldAsRead();
-    const Entry entry = decide(rows);
+    const Entry entry = decide();
     posted.owed = entry.owed;
     if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");
@@ -90,7 +89,8 @@ PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
 
 PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
 {
-    const QList<Statement> reads{
+    Batch reads;
+    const Batch::Handle dueRead = reads.add(
         {QStringLiteral("select j.jenispembayaran, t.nama, t.tunggakan, "
                            "  (select coalesce(max(c.angsuranke), 0) + 1 from qrcekperitem c "
                            "   where c.kodeperiode = $1 and c.kodejenispembayaran = j.kode) as ke "
@@ -98,15 +98,16 @@ PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
                            "  select nama, tunggakan from qrtunggakanangsuran "
                            "  where kode = $1 and kodejenispembayaran = j.kode) t on true "
                         "where j.kode = $2 and j.kodesekolah = $3 and j.isangsuran"),
-         {payment.placement, payment.type, m_school}},
+         {payment.placement, payment.type, m_school}});
+    const Batch::Handle itemsRead = reads.add(
         {QStringLiteral("select kodeuraianpembayaran, uraianpembayaran, totalbayar from qrangsuraninput "
                         "where kode = $1 and kodejenispembayaran = $2 and totalbayar > 0 "
                         "order by kodeuraianpembayaran"),
-         {payment.placement, payment.type}}};
-    return post(payment, false, reads, [&](const QList<RowSet> &rows) {
+         {payment.placement, payment.type}});
+    return post(payment, false, reads, [&] {
         Entry entry;
-        const RowSet &due = rows[0];
-        const RowSet &items = rows[1];
+        const RowSet &due = dueRead.rows();
+        const RowSet &items = itemsRead.rows();
         if (due.rowCount() == 0) {
             entry.refused = noType();
             return entry;
@@ -138,7 +139,8 @@ PostedReceipt EntryStore::postInstallment(const EntryPayment &payment)
 
 PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
 {
-    const QList<Statement> reads{
+    Batch reads;
+    const Batch::Handle dueRead = reads.add(
         {QStringLiteral("select j.jenispembayaran, t.nama, t.uraianpembayaran, t.tunggakan, "
                            "  (select count(*) from qrcekperitem c where c.kodeperiode = $1 "
                            "   and c.kodejenispembayaran = j.kode and c.kodeuraianpembayaran = $4 "
@@ -149,10 +151,10 @@ PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
                            "  where kode = $1 and kodejenispembayaran = j.kode "
                            "  and kodeuraianpembayaran = $4) t on true "
                            "where j.kode = $2 and j.kodesekolah = $3 and j.isperitem"),
-         {payment.placement, payment.type, m_school, payment.item}}};
-    return post(payment, true, reads, [&](const QList<RowSet> &rows) {
+         {payment.placement, payment.type, m_school, payment.item}});
+    return post(payment, true, reads, [&] {
         Entry entry;
-        const RowSet &due = rows[0];
+        const RowSet &due = dueRead.rows();
         const Money owed = Money::fromVariant(due.value(0, "tunggakan"));
         if (!due.isEmpty())
             entry.owed = owed;
@@ -177,7 +179,8 @@ PostedReceipt EntryStore::postPerItem(const EntryPayment &payment)
 
 PostedReceipt EntryStore::postVoluntary(const EntryPayment &payment)
 {
-    const QList<Statement> reads{
+    Batch reads;
+    const Batch::Handle giftRead = reads.add(
         {QStringLiteral("select j.jenispembayaran, u.uraianpembayaran, s.nama, ") + kNextOfType
                 + QStringLiteral("from tmjenispembayaran j "
                            "join tperiode p on p.kode = $1 and p.kodesekolah = j.kodesekolah "
@@ -186,10 +189,10 @@ PostedReceipt EntryStore::postVoluntary(const EntryPayment &payment)
                            "  where kodesekolah = $3 and kodethnpelajaran = $5 "
                            "  and kodejenispembayaran = j.kode and kodeuraianpembayaran = $4 limit 1) u on true "
                            "where j.kode = $2 and j.kodesekolah = $3 and j.issukarela"),
-         {payment.placement, payment.type, m_school, payment.item, m_year}}};
-    return post(payment, true, reads, [&](const QList<RowSet> &rows) {
+         {payment.placement, payment.type, m_school, payment.item, m_year}});
+    return post(payment, true, reads, [&] {
         Entry entry;
-        const RowSet &gift = rows[0];
+        const RowSet &gift = giftRead.rows();
         entry.refused = choiceRefusal(gift);
         if (!entry.refused.isEmpty())
             return entry;

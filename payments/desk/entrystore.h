@@ -57,10 +57,10 @@ public:
 
 private:
     // Checks, then one round trip for the lock, the header and `reads`;
-    // `decide` turns their rows into the lines or a refusal; a second round
-    // trip writes them.
-    PostedReceipt post(const EntryPayment &payment, bool needsItem, const QList<Statement> &reads,
-                       const std::function<Entry(const QList<RowSet> &)> &decide);
+    // `decide` turns what their handles read into the lines or a refusal; a
+    // second round trip writes them.
+    PostedReceipt post(const EntryPayment &payment, bool needsItem, const Batch &reads,
+                       const std::function<Entry()> &decide);
 
     Connection &m_db;
     qint64 m_school;

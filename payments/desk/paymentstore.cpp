@@ -3,6 +3,7 @@
 #include "data/connection.h"
 #include "data/locks.h"
 #include "data/session.h"
+#include "payments/desk/receiptnumber.h"
 #include "payments/desk/receiptpost.h"
 
 namespace {
@@ -23,19 +24,15 @@ struct MonthDue {
     qint64 installment = 1;   // angsuranke of this post's lines
 };
 
-QString placementDigits(qint64 placement)
-{
-    return QStringLiteral("%1").arg(placement, 4, 10, QLatin1Char('0'));
-}
+// What postMonthly reads of one month, under the lock.
+struct MonthReads {
+    Batch::Handle due;           // the month's name, type, student and what it owes
+    Batch::Handle items;         // its items and what each costs
+    Batch::Handle heldLines;     // lines of the type and month already on the held receipt
+    Batch::Handle installment;   // the next angsuranke
+};
 
 } // namespace
-
-QString ReceiptNumber::format(qint64 school, const QDate &date, qint64 year, qint64 placement,
-                              qint64 counter)
-{
-    return QString::number(school) + date.toString(QStringLiteral("ddMMyy")) + QString::number(year)
-        + placementDigits(placement) + QString::number(counter);
-}
 
 PaymentStore::PaymentStore(Connection &db, const Session &session)
     : PaymentStore(db, session.school, session.year, session.user)
@@ -65,35 +62,41 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
             months.append(m);
 
     ReceiptPost post(m_db, m_school, m_year, m_user, payment);
-    QList<Statement> reads;
-    constexpr int kPerMonth = 4;
+    Batch reads;
+    QList<MonthReads> monthReads;
     for (qint64 month : months) {
-        reads << Statement{QStringLiteral("select b.bulan, t.jenispembayaran, t.nama, t.tunggakan "
-                                          "from tmbulan b left join lateral ("
-                                          "  select jenispembayaran, nama, tunggakan from qrtunggakanbulanan "
-                                          "  where kode = $1 and kodesekolah = $2 and kodethnpelajaran = $3 "
-                                          "    and kodejenispembayaran = $4 and kodebulan = b.kode) t on true "
-                                          "where b.kode = $5"),
-                           {payment.placement, m_school, m_year, payment.type, month}}
-              << Statement{QStringLiteral("select kodeuraianpembayaran, uraianpembayaran, totalbayar "
-                                          "from qrbulananinput where kode = $1 and kodejenispembayaran = $2 "
-                                          "and kodebulan = $3 order by kodeuraianpembayaran"),
-                           {payment.placement, payment.type, month}}
-              // Only counts when the held receipt is the one posted into.
-              << Statement{QStringLiteral("select count(*) from tdtransaksi where kodemtransaksi = $1 "
-                                          "and kodejenispembayaran = $2 and kodebulan = $3"),
-                           {payment.heldReceipt, payment.type, month}}
-              << Statement{QStringLiteral("select coalesce(max(angsuranke), 0) + 1 "
-                                          "from qrcekperitem where kodeperiode = $1 "
-                                          "and kodejenispembayaran = $2 and kodebulan = $3"),
-                           {payment.placement, payment.type, month}};
+        MonthReads read;
+        read.due = reads.add(
+            {QStringLiteral("select b.bulan, t.jenispembayaran, t.nama, t.tunggakan "
+                            "from tmbulan b left join lateral ("
+                            "  select jenispembayaran, nama, tunggakan from qrtunggakanbulanan "
+                            "  where kode = $1 and kodesekolah = $2 and kodethnpelajaran = $3 "
+                            "    and kodejenispembayaran = $4 and kodebulan = b.kode) t on true "
+                            "where b.kode = $5"),
+             {payment.placement, m_school, m_year, payment.type, month}});
+        read.items = reads.add(
+            {QStringLiteral("select kodeuraianpembayaran, uraianpembayaran, totalbayar "
+                            "from qrbulananinput where kode = $1 and kodejenispembayaran = $2 "
+                            "and kodebulan = $3 order by kodeuraianpembayaran"),
+             {payment.placement, payment.type, month}});
+        // Only counts when the held receipt is the one posted into.
+        read.heldLines = reads.add(
+            {QStringLiteral("select count(*) from tdtransaksi where kodemtransaksi = $1 "
+                            "and kodejenispembayaran = $2 and kodebulan = $3"),
+             {payment.heldReceipt, payment.type, month}});
+        read.installment = reads.add(
+            {QStringLiteral("select coalesce(max(angsuranke), 0) + 1 "
+                            "from qrcekperitem where kodeperiode = $1 "
+                            "and kodejenispembayaran = $2 and kodebulan = $3"),
+             {payment.placement, payment.type, month}});
+        monthReads.append(read);
     }
-    const QList<RowSet> rows = post.begin(reads);
+    post.begin(reads);
     // A refusal shows the receipt and what the months owe as they are now.
     posted.shown = post.heldAsRead();
     Money owed;
-    for (int m = 0; m < months.size(); ++m)
-        owed += Money::fromVariant(rows[kPerMonth * m].value(0, "tunggakan"));
+    for (const MonthReads &month : monthReads)
+        owed += Money::fromVariant(month.due.rows().value(0, "tunggakan"));
     posted.owed = owed;
     if (post.settled()) {
         posted.refused = QStringLiteral("Nota Sudah Dibayar");
@@ -102,8 +105,8 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
 
     QList<MonthDue> dues;
     for (int m = 0; m < months.size(); ++m) {
-        const RowSet &row = rows[kPerMonth * m];
-        const RowSet &items = rows[kPerMonth * m + 1];
+        const RowSet &row = monthReads[m].due.rows();
+        const RowSet &items = monthReads[m].items.rows();
         MonthDue due;
         due.month = months[m];
         due.monthName = row.value(0, "bulan").toString();
@@ -126,12 +129,12 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
             posted.refused = QStringLiteral("Pembayaran Sudah Lunas");
             return posted;
         }
-        if (post.receipt() != 0 && rows[kPerMonth * m + 2].scalar().toLongLong() > 0) {
+        if (post.receipt() != 0 && monthReads[m].heldLines.rows().scalar().toLongLong() > 0) {
             posted.refused = due.typeName + QStringLiteral(" Bulan ") + due.monthName
                 + QStringLiteral(" Sudah Bayar!");
             return posted;
         }
-        due.installment = rows[kPerMonth * m + 3].scalar().toLongLong();
+        due.installment = monthReads[m].installment.rows().scalar().toLongLong();
         dues.append(due);
     }
     if (payment.paid > owed) {
@@ -193,32 +196,30 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
     Transaction t(m_db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
     const QVariantList receipt{settlement.receipt, m_school};
     Locks locks(m_db);
-    QList<Statement> reads{locks.placementOf(kPlacementOf, receipt)};
+    Batch reads;
+    const Batch::Handle locked = reads.add(locks.placementOf(kPlacementOf, receipt));
     // Savings are spent elsewhere under the student's lock: the balance read
     // below stays true until this commits.
     if (savings)
-        reads << locks.studentOf(kStudentOf, receipt);
-    reads << Statement{QStringLiteral("select h.isprint, count(d.kode) as lines, "
-                                      "coalesce(sum(d.debet), 0) as total "
-                                      "from tmtransaksi h left join tdtransaksi d on d.kodemtransaksi = h.kode "
-                                      "where h.kode = $1 and h.kodesekolah = $2 group by h.kode, h.isprint"),
-                       receipt};
-    if (savings)
-        reads << Statement{QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
-                                          "(select p.kodesiswa from tmtransaksi h join tperiode p "
-                                          "on p.kode = h.kodeperiode where h.kode = $1 and h.kodesekolah = $2)"),
-                           receipt};
-    // The receipt and balance as they stand, for the window after a refusal.
-    const int asRead = int(reads.size());
-    reads << readBack(receipt);
-    const QList<RowSet> rows = t.batch(reads);
-    out.shown = CashierReads::receiptFrom(rows[asRead], rows[asRead + 1]);
-    out.balance = Money::fromVariant(rows[asRead + 2].scalar());
-    if (rows[0].isEmpty()) {
+        reads.add(locks.studentOf(kStudentOf, receipt));
+    const Batch::Handle receiptState = reads.add(
+        {QStringLiteral("select h.isprint, count(d.kode) as lines, "
+                        "coalesce(sum(d.debet), 0) as total "
+                        "from tmtransaksi h left join tdtransaksi d on d.kodemtransaksi = h.kode "
+                        "where h.kode = $1 and h.kodesekolah = $2 group by h.kode, h.isprint"),
+         receipt});
+    // The receipt and balance as they stand, for the window after a refusal;
+    // its balance is the one a savings payment is checked against.
+    const ReadBack asRead = readBack(receipt);
+    reads.append(asRead.batch);
+    t.batch(reads);
+    out.shown = asRead.receipt.shown();
+    out.balance = Money::fromVariant(asRead.balance.rows().scalar());
+    if (locked.rows().isEmpty()) {
         out.refused = nothingToPay;
         return out;
     }
-    const RowSet &state = rows[savings ? 2 : 1];
+    const RowSet &state = receiptState.rows();
     if (state.value(0, "isprint").toBool()) {
         out.refused = QStringLiteral("Nota Sudah Dibayar");
         return out;
@@ -237,7 +238,7 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
 
     QVariant paid, change, reference;
     if (savings) {
-        if (Money::fromVariant(rows[3].scalar()) < out.total)
+        if (out.balance < out.total)
             out.refused = QStringLiteral("Saldo Tabungan Kurang Dari Total Pembayaran");
     } else if (transfer) {
         reference = settlement.bankReference;
@@ -253,20 +254,23 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
 
     // Only what the channel asks for; the rest of the header stays as it is.
     const QVariantList key{settlement.receipt, m_school};
-    const QList<RowSet> done = t.commit(
-        QList<Statement>{{QStringLiteral("update tmtransaksi set kodemelalui = $3, isprint = true, "
-                                         "dibayar = coalesce($4, dibayar), kembali = coalesce($5, kembali), "
-                                         "norefbank = coalesce($6, norefbank) "
-                                         "where kode = $1 and kodesekolah = $2 and not isprint"),
-                          {settlement.receipt, m_school, settlement.channel, paid, change, reference}}}
-        + readBack(key));
-    // No rows: a COMMIT found committed after its answer was lost.
-    if (!done.isEmpty() && done[0].affected != 1) {
+    Batch writes;
+    const Batch::Handle update = writes.add(
+        {QStringLiteral("update tmtransaksi set kodemelalui = $3, isprint = true, "
+                        "dibayar = coalesce($4, dibayar), kembali = coalesce($5, kembali), "
+                        "norefbank = coalesce($6, norefbank) "
+                        "where kode = $1 and kodesekolah = $2 and not isprint"),
+         {settlement.receipt, m_school, settlement.channel, paid, change, reference}});
+    const ReadBack after = readBack(key);
+    writes.append(after.batch);
+    // Not answered: a COMMIT found committed after its answer was lost.
+    const bool answered = t.commit(writes);
+    if (answered && update.rows().affected != 1) {
         out.refused = QStringLiteral("Nota Sudah Dibayar");
         return out;
     }
     out.settled = true;
-    out.shown = shownAfter(done, key, &out.balance);
+    out.shown = shownAfter(after, answered, &out.balance);
     return out;
 }
 
@@ -279,14 +283,15 @@ CancelledReceipt PaymentStore::cancel(qint64 receipt)
     // Only a settled receipt counts as collected money, so only its
     // cancelling can leave a deposit uncovered: then the deposit locks of
     // its cashier and types, in type order, before the figures are read.
-    const QList<RowSet> rows = t.batch(
-        {locks.placementOf(kPlacementOf, key),
-         locks.depositsOf(QStringLiteral("select h.kodeuser, coalesce(d.kodejenispembayaran, 0) "
-                                         "from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
-                                         "where h.kode = $2 and h.kodesekolah = $3 and h.isprint "
-                                         "group by 1, 2 order by 2"),
-                          key),
-         {QStringLiteral("select h.isprint, t.type, t.amount, t.lines, "
+    Batch reads;
+    const Batch::Handle locked = reads.add(locks.placementOf(kPlacementOf, key));
+    reads.add(locks.depositsOf(QStringLiteral("select h.kodeuser, coalesce(d.kodejenispembayaran, 0) "
+                                              "from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+                                              "where h.kode = $2 and h.kodesekolah = $3 and h.isprint "
+                                              "group by 1, 2 order by 2"),
+                               key));
+    const Batch::Handle byType = reads.add(
+        {QStringLiteral("select h.isprint, t.type, t.amount, t.lines, "
                          "(select saldo from qrsaldoakansetor where kodesekolah = h.kodesekolah "
                          "   and kodethnpelajaran = h.kodethnpelajaran and kodeuser = h.kodeuser "
                          "   and kodejenispembayaran = t.type) as collected, "
@@ -298,10 +303,11 @@ CancelledReceipt PaymentStore::cancel(qint64 receipt)
                          "         coalesce(sum(debet), 0) as amount, count(*) as lines "
                          "  from tdtransaksi where kodemtransaksi = h.kode group by 1) t on true "
                          "where h.kode = $1 and h.kodesekolah = $2 order by t.type"),
-          key}});
-    if (rows[0].isEmpty())
+          key});
+    t.batch(reads);
+    if (locked.rows().isEmpty())
         return out;
-    const RowSet &types = rows[2];
+    const RowSet &types = byType.rows();
     out.wasSettled = types.value(0, "isprint").toBool();
     int lines = 0;
     for (int i = 0; i < types.rowCount(); ++i) {
@@ -318,37 +324,44 @@ CancelledReceipt PaymentStore::cancel(qint64 receipt)
         }
     }
 
-    QList<Statement> writes{
-        {QStringLiteral("delete from tdtransaksi d using tmtransaksi h where h.kode = d.kodemtransaksi "
-                        "and h.kode = $1 and h.kodesekolah = $2"),
-         key}};
+    Batch writes;
+    const Batch::Handle deleted =
+        writes.add({QStringLiteral("delete from tdtransaksi d using tmtransaksi h where h.kode = d.kodemtransaksi "
+                                   "and h.kode = $1 and h.kodesekolah = $2"),
+                    key});
     // The header keeps its number; unpaid again, it no longer counts in the
     // cash book, the savings balance or the money to deposit.
     if (out.wasSettled)
-        writes << Statement{QStringLiteral("update tmtransaksi set isprint = false, dibayar = default, "
-                                           "kembali = default, norefbank = null "
-                                           "where kode = $1 and kodesekolah = $2"),
-                            key};
-    const QList<RowSet> done = t.commit(writes + readBack(key));
-    // Without rows (a COMMIT recovered after a lost answer) the lines read under the lock.
-    out.lines = done.isEmpty() ? lines : int(done[0].affected);
-    out.shown = shownAfter(done, key);
+        writes.add({QStringLiteral("update tmtransaksi set isprint = false, dibayar = default, "
+                                   "kembali = default, norefbank = null "
+                                   "where kode = $1 and kodesekolah = $2"),
+                    key});
+    const ReadBack after = readBack(key);
+    writes.append(after.batch);
+    const bool answered = t.commit(writes);
+    // Not answered (a COMMIT recovered after a lost answer): the lines read under the lock.
+    out.lines = answered ? int(deleted.rows().affected) : lines;
+    out.shown = shownAfter(after, answered);
     return out;
 }
 
-QList<Statement> PaymentStore::readBack(const QVariantList &key)
+PaymentStore::ReadBack PaymentStore::readBack(const QVariantList &key)
 {
-    return CashierReads::receiptStatements(CashierReads::receiptByKeySql(), key)
-        << Statement{QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
-                                    "(select p.kodesiswa from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "
-                                    " where h.kode = $1 and h.kodesekolah = $2)"),
-                     key};
+    ReadBack out;
+    out.receipt = CashierReads::addReceipt(out.batch, CashierReads::receiptByKeySql(), key);
+    out.balance = out.batch.add(
+        {QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
+                        "(select p.kodesiswa from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "
+                        " where h.kode = $1 and h.kodesekolah = $2)"),
+         key});
+    return out;
 }
 
-ReceiptOnScreen PaymentStore::shownAfter(const QList<RowSet> &done, const QVariantList &key, Money *balance)
+ReceiptOnScreen PaymentStore::shownAfter(const ReadBack &readBack, bool answered, Money *balance)
 {
-    const QList<RowSet> rows = done.isEmpty() ? m_db.batch(readBack(key)) : done.mid(done.size() - 3);
+    if (!answered)
+        m_db.batch(readBack.batch);
     if (balance)
-        *balance = Money::fromVariant(rows[2].scalar());
-    return CashierReads::receiptFrom(rows[0], rows[1]);
+        *balance = Money::fromVariant(readBack.balance.rows().scalar());
+    return readBack.receipt.shown();
 }

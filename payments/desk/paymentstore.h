@@ -41,16 +41,6 @@
 class Connection;
 struct Session;
 
-struct ReceiptNumber {
-    qint64 counter = 0;   // ke
-    QString nota;
-
-    // School, date "ddmmyy", year, placement with at least four digits and
-    // counter, without separators.
-    static QString format(qint64 school, const QDate &date, qint64 year, qint64 placement,
-                          qint64 counter);
-};
-
 // The receipt a post writes into: the student's placement, the day and
 // counter "Ke" the window shows, and the header the window created or
 // reopened.
@@ -120,11 +110,16 @@ public:
     CancelledReceipt cancel(qint64 receipt);
 
 private:
-    // The statements reading a receipt (and its student's savings balance)
-    // back in the batch that commits, and the rows they gave: read again
-    // when a COMMIT recovered after a lost answer brought none.
-    static QList<Statement> readBack(const QVariantList &key);
-    ReceiptOnScreen shownAfter(const QList<RowSet> &done, const QVariantList &key, Money *balance = nullptr);
+    // The reads of a receipt (and its student's savings balance) for the
+    // batch that commits; the receipt they read, read again when a COMMIT
+    // recovered after a lost answer left them unanswered.
+    struct ReadBack {
+        Batch batch;
+        ReceiptReads receipt;
+        Batch::Handle balance;
+    };
+    static ReadBack readBack(const QVariantList &key);
+    ReceiptOnScreen shownAfter(const ReadBack &readBack, bool answered, Money *balance = nullptr);
 
     Connection &m_db;
     qint64 m_school;

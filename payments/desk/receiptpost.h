@@ -11,12 +11,15 @@
 // round trip just returns: its transaction rolls back and nothing is written.
 //
 //   ReceiptPost post(db, school, year, user, request);
-//   const QList<RowSet> rows = post.begin({... the kind's reads ...});
+//   Batch reads;
+//   const Batch::Handle due = reads.add({... a read of the kind's ...});
+//   post.begin(reads);
 //   if (post.settled()) refuse "Nota Sudah Dibayar";
-//   ... decide from rows; post.add(line) ...
+//   ... decide from due.rows(); post.add(line) ...
 //   return post.commit();
 //
 // Also the whole-Rupiah split every post shares an amount with.
+#include "data/batch.h"
 #include "data/money.h"
 #include "payments/desk/paymentstore.h"
 
@@ -28,8 +31,8 @@
 #include <memory>
 
 class Connection;
+class ReceiptNumber;
 class Transaction;
-struct Statement;
 
 struct PostLine {
     qint64 type = 0;          // kodejenispembayaran
@@ -45,8 +48,9 @@ public:
     ReceiptPost(Connection &db, qint64 school, qint64 year, qint64 user, const HeaderRequest &request);
     ~ReceiptPost();
 
-    // The first round trip; gives the rows of `reads`, in order.
-    QList<RowSet> begin(const QList<Statement> &reads);
+    // The first round trip; answers the handles of `reads`, sent after the
+    // lock and the post's own reads.
+    void begin(const Batch &reads);
 
     bool settled() const { return m_settled; }
     // The receipt the caller holds as it stood under the lock (none when it
@@ -60,6 +64,9 @@ public:
     PostedReceipt commit();
 
 private:
+    // The number of a new header, and the ids of the lines, at the counter posted under.
+    ReceiptNumber number() const;
+
     Connection &m_db;
     qint64 m_school;
     qint64 m_year;

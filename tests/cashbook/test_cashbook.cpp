@@ -191,10 +191,10 @@ private slots:
 
         const QString text = Fixture::printed(*w);
         QVERIFY2(text.contains("BUKU KAS"), qPrintable(text));
-        QCOMPARE(w->grid->footerText("debet"), amount(w->list->sum("debet"), "%2.0m"));
+        QCOMPARE(w->grid->footerText("debet"), amount(w->list->sum("debet").toDouble(), "%2.0m"));
         const QRegularExpression totals(QStringLiteral("Total :\\s+%1\\s+%2")
-                                            .arg(QRegularExpression::escape(amount(w->list->sum("debet"))),
-                                                 QRegularExpression::escape(amount(w->list->sum("kredit")))));
+                                            .arg(QRegularExpression::escape(amount(w->list->sum("debet").toDouble())),
+                                                 QRegularExpression::escape(amount(w->list->sum("kredit").toDouble()))));
         QVERIFY2(text.contains(totals), qPrintable(text));
     }
 
@@ -204,7 +204,7 @@ private slots:
     {
         Fixture f;
         auto book = f.open<Tfbukukasbendahara>(QDate(2026, 7, 1), QDate(2026, 12, 31));
-        const double balance = book->list->sum("debet") - book->list->sum("kredit");
+        const double balance = (book->list->sum("debet") - book->list->sum("kredit")).toDouble();
         QVERIFY(book->list->recordCount() > 3);
         const QString text = Fixture::printed(*book);
         QVERIFY2(text.contains("BUKU KAS BENDAHARA"), qPrintable(text));

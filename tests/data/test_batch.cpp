@@ -1,5 +1,5 @@
-// Statements sent together in one round trip: answered in order, a failure
-// anywhere leaves nothing written, and a batched transaction keeps what a
+// Statements sent together in one round trip: each read through its own
+// handle wherever the batch put it, a failure anywhere leaves nothing written, and a batched transaction keeps what a
 // statement-by-statement one promises when the link drops: a session found
 // dropped begins again, a COMMIT whose answer was lost is looked up by the
 // transaction's id; a batch that outlives its deadline is cancelled.
@@ -25,6 +25,15 @@ Statement insert(int key, const QString &mark = QString())
     return {QStringLiteral("insert into batched values ($1)") + mark, {key}};
 }
 
+// A batch whose rows nobody reads.
+Batch batchOf(const QList<Statement> &statements)
+{
+    Batch batch;
+    for (const Statement &s : statements)
+        batch.add(s);
+    return batch;
+}
+
 } // namespace
 
 class TestBatch : public QObject {
@@ -38,24 +47,70 @@ private slots:
         Connection &c = Connection::instance();
         db.ownerExec("create table batched (k int primary key)");
         const qint64 before = c.roundTrips();
-        const QList<RowSet> rows = c.batch({{"select $1::int8 * 2 as n", {21}},
-                                            insert(1),
-                                            {"select k, $1::text as t from batched", {"O'Brien"}}});
+        Batch batch;
+        const Batch::Handle doubled = batch.add({"select $1::int8 * 2 as n", {21}});
+        const Batch::Handle inserted = batch.add(insert(1));
+        const Batch::Handle read = batch.add({"select k, $1::text as t from batched", {"O'Brien"}});
+        c.batch(batch);
         QCOMPARE(c.roundTrips() - before, 1);
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].scalar().toLongLong(), 42);
-        QCOMPARE(rows[1].affected, 1);
-        QCOMPARE(rows[2].value(0, "t").toString(), "O'Brien");   // sees what came before it
+        QCOMPARE(doubled.rows().scalar().toLongLong(), 42);
+        QCOMPARE(inserted.rows().affected, 1);
+        QCOMPARE(read.rows().value(0, "t").toString(), "O'Brien");   // sees what came before it
 
-        // Two round trips for a whole batched transaction.
+        // Two round trips for a whole batched transaction; what it sends of
+        // its own (BEGIN, the transaction's id, COMMIT) is no one's answer.
         const qint64 start = c.roundTrips();
         {
             Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
-            QCOMPARE(t.batch({insert(2)}).size(), 1);
-            QCOMPARE(t.commit({{"select count(*) from batched", {}}})[0].scalar().toLongLong(), 2);
+            Batch first;
+            const Batch::Handle second = first.add(insert(2));
+            t.batch(first);
+            QCOMPARE(second.rows().affected, 1);
+            Batch last;
+            const Batch::Handle count = last.add({"select count(*) from batched", {}});
+            QVERIFY(t.commit(last));
+            QCOMPARE(count.rows().scalar().toLongLong(), 2);
         }
         QCOMPARE(c.roundTrips() - start, 2);
         QCOMPARE(rowsIn(c), 2);
+    }
+
+    // A handle reads its own statement's rows however many statements come
+    // after it or go in front of it: added later, appended into a bigger
+    // batch, or sent by the transaction itself. A misspelt column, or a
+    // handle read before its batch answered it, is a fault in the program;
+    // a batch that failed answers none of its handles, not even with the
+    // rows of an earlier run.
+    void handlesReadTheirOwnRows()
+    {
+        TestDb db;
+        Connection &c = Connection::instance();
+        db.ownerExec("create table batched (k int primary key)");
+        Batch reads;
+        const Batch::Handle one = reads.add({"select 1 as n", {}});
+        const Batch::Handle two = reads.add({"select 'dua'::text as name", {}});
+        QVERIFY(!one.answered());
+        QVERIFY_THROWS_EXCEPTION(UnansweredStatement, one.rows());
+        QVERIFY_THROWS_EXCEPTION(UnansweredStatement, Batch::Handle().rows());
+
+        Batch all;
+        const Batch::Handle written = all.add(insert(7));
+        all.append(reads);
+        const Batch::Handle count = all.add({"select count(*) as n from batched", {}});
+        {
+            Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
+            t.batch(all);
+        }
+        QCOMPARE(written.rows().affected, 1);
+        QCOMPARE(one.rows().value(0, "n").toInt(), 1);
+        QCOMPARE(two.rows().value(0, "name").toString(), "dua");
+        QCOMPARE(count.rows().value(0, "n").toLongLong(), 1);
+        QVERIFY_THROWS_EXCEPTION(UnknownColumn, two.rows().value(0, "nmae"));
+
+        Batch failing = reads;
+        failing.add({"select 1 / 0", {}});
+        QVERIFY_THROWS_EXCEPTION(DbError, c.batch(failing));
+        QVERIFY(!one.answered() && !two.answered());
     }
 
     // A duplicate key in the middle, or a transaction left without commit:
@@ -74,7 +129,7 @@ private slots:
         TestDb db;
         Connection &c = Connection::instance();
         db.ownerExec("create table batched (k int primary key)");
-        const QList<Statement> failing{insert(1), insert(1), insert(2)};
+        const Batch failing = batchOf({insert(1), insert(1), insert(2)});
         QString sqlState;
         try {
             if (where == "alone") {
@@ -83,7 +138,7 @@ private slots:
                 Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
                 if (where == "first")
                     t.batch(failing);
-                t.batch({insert(5)});
+                t.batch(batchOf({insert(5)}));
                 if (where == "last")
                     t.commit(failing);
             }
@@ -92,7 +147,10 @@ private slots:
         }
         QCOMPARE(sqlState, where == "refused" ? QString() : QStringLiteral("23505"));
         QCOMPARE(rowsIn(c), 0);
-        QCOMPARE(c.batch({insert(3)})[0].affected, 1);
+        Batch after;
+        const Batch::Handle inserted = after.add(insert(3));
+        c.batch(after);
+        QCOMPARE(inserted.rows().affected, 1);
     }
 
     // A batch that outlives its deadline is cancelled as a statement is:
@@ -107,7 +165,7 @@ private slots:
         QString sqlState;
         try {
             Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
-            t.batch({insert(1), {"select pg_sleep(5)", {}}, insert(2)});
+            t.batch(batchOf({insert(1), {"select pg_sleep(5)", {}}, insert(2)}));
         } catch (const DbError &e) {
             sqlState = e.sqlState();
         }
@@ -151,8 +209,11 @@ private slots:
         bool recovered = false, rowsBack = false;
         try {
             Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
-            t.batch({insert(1, batch == "first" ? mark : QString())});
-            rowsBack = !t.commit({insert(2, batch == "last" ? mark : QString())}).isEmpty();
+            t.batch(batchOf({insert(1, batch == "first" ? mark : QString())}));
+            Batch last;
+            const Batch::Handle second = last.add(insert(2, batch == "last" ? mark : QString()));
+            rowsBack = t.commit(last);
+            QCOMPARE(second.answered(), rowsBack);
             recovered = c.takeRecoveredCommit();
         } catch (const DbError &e) {
             thrown = e.sqlState();
@@ -163,7 +224,10 @@ private slots:
         QCOMPARE(rowsBack, sqlState.isEmpty() && !recovered);   // a recovered COMMIT brings no rows
         QVERIFY(waitUntil([&] { return rowsIn(direct) == rows; }));
         // The next batch on the connection goes through.
-        QCOMPARE(c.batch({insert(9)})[0].affected, 1);
+        Batch next;
+        const Batch::Handle inserted = next.add(insert(9));
+        c.batch(next);
+        QCOMPARE(inserted.rows().affected, 1);
     }
 };
 

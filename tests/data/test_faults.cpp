@@ -334,14 +334,23 @@ private slots:
         if (action == QLatin1String("read")) {
             ok = guarded([&] { QCOMPARE(c.query("select 7").scalar().toInt(), 7); });
         } else if (action == QLatin1String("batched read")) {
-            ok = guarded([&] { QCOMPARE(c.batch({{"select 7", {}}, {"select 8", {}}}).size(), 2); });
+            ok = guarded([&] {
+                Batch batch;
+                const Batch::Handle seven = batch.add({"select 7", {}});
+                const Batch::Handle eight = batch.add({"select 8", {}});
+                c.batch(batch);
+                QCOMPARE(seven.rows().scalar().toInt(), 7);
+                QCOMPARE(eight.rows().scalar().toInt(), 8);
+            });
         } else if (action == QLatin1String("save")) {
             ok = insertYear(QStringLiteral("2031/2032"));
         } else {
             ok = guarded([&] {
                 Transaction t(c, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-                t.batch({{"insert into tmthnpelajaran (thnpelajaran) values ($1)", {"2031/2032"}}});
-                t.commit({});
+                Batch insert;
+                insert.add({"insert into tmthnpelajaran (thnpelajaran) values ($1)", {"2031/2032"}});
+                t.batch(insert);
+                t.commit(Batch());
             });
         }
         QVERIFY(ok);

@@ -23,7 +23,10 @@ private slots:
         db.ownerExec("create table paid (nis text, jumlah numeric)");
         const RowSet two = c.query("select 'A1'::text as nis, 25000::numeric as jumlah");
         const RowSet none = c.query("select nis, jumlah from paid");
-        const RowSet written = c.batch({{"insert into paid values ($1, $2)", {"A1", 5}}})[0];
+        Batch insert;
+        const Batch::Handle inserted = insert.add({"insert into paid values ($1, $2)", {"A1", 5}});
+        c.batch(insert);
+        const RowSet written = inserted.rows();
 
         QCOMPARE(two.value(0, "nis").toString(), "A1");
         QCOMPARE(two.value(0, "JUMLAH").toLongLong(), 25000);   // names match as the server folds them

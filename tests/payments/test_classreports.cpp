@@ -247,7 +247,7 @@ private:
         const QStringList printed = total.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QCOMPARE(printed.size(), amountList.size());
         for (int a = 0; a < amountList.size(); ++a) {
-            const Money sum = Money::fromDouble(w->list->sum(amountList[a]));
+            const Money sum = w->list->sum(amountList[a]);
             QCOMPARE(printed[a], sum.format());
             QCOMPARE(digits(w->grid->footerText(amountList[a])), digits(sum.format()));
         }

@@ -130,7 +130,7 @@ private slots:
         QVERIFY2(text.contains(QRegularExpression("Total :\\s+125.000")), qPrintable(text));
         QVERIFY(!text.contains("Sekolah lain"));
         QVERIFY(text.contains("Petugas"));
-        QCOMPARE(d.window->list->sum("debet"), 125000.0);
+        QCOMPARE(d.window->list->sum("debet").rupiah(), 125000);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "data/session.h"
 #include "payments/desk/cashierreads.h"
 #include "payments/desk/paymentstore.h"
+#include "payments/desk/receiptnumber.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -106,20 +107,25 @@ class TestPaymentStore : public QObject {
 private slots:
     void initTestCase() { initTestProgram(); }
 
+    // The number and the line ids are stored: their spelling must not change.
     void receiptNumberFormat_data()
     {
         QTest::addColumn<qint64>("placement");
         QTest::addColumn<QString>("nota");
-        QTest::newRow("placement 12") << qint64(12) << "3140324500122";
-        QTest::newRow("placement 7") << qint64(7) << "3140324500072";
-        QTest::newRow("placement 12345") << qint64(12345) << "31403245123452";
-        QTest::newRow("placement 123456") << qint64(123456) << "314032451234562";
+        QTest::addColumn<QString>("lineId");   // of installment 3
+        QTest::newRow("placement 12") << qint64(12) << "3140324500122" << "1403245001223";
+        QTest::newRow("placement 7") << qint64(7) << "3140324500072" << "1403245000723";
+        QTest::newRow("placement 12345") << qint64(12345) << "31403245123452" << "14032451234523";
+        QTest::newRow("placement 123456") << qint64(123456) << "314032451234562" << "140324512345623";
     }
     void receiptNumberFormat()
     {
         QFETCH(qint64, placement);
         QFETCH(QString, nota);
-        QCOMPARE(ReceiptNumber::format(3, QDate(2024, 3, 14), 5, placement, 2), nota);
+        QFETCH(QString, lineId);
+        const ReceiptNumber number(3, QDate(2024, 3, 14), 5, placement, 2);
+        QCOMPARE(number.nota(), nota);
+        QCOMPARE(number.lineId(3), lineId);
     }
 
     // The proposal counts the placement's receipts of that day only.
@@ -133,7 +139,7 @@ private slots:
         CashierReads reads(Connection::instance(), session);
         const ReceiptOnScreen first = reads.receipt(f.placement, kDay, 0);
         QCOMPARE(first.counter, 1);
-        QCOMPARE(first.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
+        QCOMPARE(first.nota, ReceiptNumber(f.school, kDay, f.year, f.placement, 1).nota());
         QVERIFY(store.postMonthly(f.payment({1}, 10000)).refused.isEmpty());
         QCOMPARE(reads.receipt(f.placement, kDay, 0).counter, 2);
         QCOMPARE(reads.receipt(f.placement, kDay.addDays(1), 0).counter, 1);
@@ -201,7 +207,7 @@ private slots:
         }
         QCOMPARE(posted.counter, 1);
         QVERIFY(!posted.renumbered);
-        QCOMPARE(posted.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
+        QCOMPARE(posted.nota, ReceiptNumber(f.school, kDay, f.year, f.placement, 1).nota());
         QCOMPARE(f.amounts(posted.receipt), numbers(lines));
         QCOMPARE(posted.lines, numbers(lines).size());
         QCOMPARE(f.owed(numbers(months)), before - paid);
@@ -278,7 +284,7 @@ private slots:
         const PostedReceipt mine = f.store().postMonthly(f.payment({1}, 50000));
         QVERIFY(mine.renumbered);
         QCOMPARE(mine.counter, 2);
-        QCOMPARE(mine.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 2));
+        QCOMPARE(mine.nota, ReceiptNumber(f.school, kDay, f.year, f.placement, 2).nota());
         QVERIFY(mine.receipt != theirs.receipt);
         QCOMPARE(f.amounts(theirs.receipt), QList<qint64>({50000}));
         QCOMPARE(f.amounts(mine.receipt), QList<qint64>({50000}));
@@ -496,7 +502,7 @@ private slots:
         QCOMPARE(scanned.balance, Money::rupiah(70000));
         QCOMPARE(scanned.receipt.counter, 1);
         QCOMPARE(scanned.receipt.receipt, 0);
-        QCOMPARE(scanned.receipt.nota, ReceiptNumber::format(f.school, kDay, f.year, f.placement, 1));
+        QCOMPARE(scanned.receipt.nota, ReceiptNumber(f.school, kDay, f.year, f.placement, 1).nota());
         QCOMPARE(scanned.receipt.lines.rowCount(), 0);
         QCOMPARE(scanned.receipt.lines.indexOf("debet"), 3);
         QVERIFY(!reads.scan(barcode + "x", kDay).student);

@@ -230,7 +230,7 @@ private slots:
         for (int i = 0; i < w.list->recordCount(); ++i)
             paymentListed |= w.list->valueAt(i, "ket").toString().startsWith("Pembayaran Nota");
         QVERIFY(paymentListed);
-        const qint64 net = qint64(w.list->sum("debet") - w.list->sum("kredit"));
+        const qint64 net = (w.list->sum("debet") - w.list->sum("kredit")).rupiah();
         QCOMPARE(net, f.balance(student));
         checkPrintout(w.report);
 
@@ -259,7 +259,7 @@ private slots:
         w.findChild<QPushButton *>("btnsimpan")->click();
         QVERIFY(BackgroundLoad::waitAll(&w));
         QVERIFY(w.list->recordCount() > 0);
-        QCOMPARE(qint64(w.list->sum("saldo")), expected);
+        QCOMPARE(w.list->sum("saldo").rupiah(), expected);
         checkPrintout(w.report);
     }
 
