@@ -32,6 +32,7 @@ public:
     void save();           // "Simpan"
     void cancel();         // "Batal"
 
+private:
     Dataset *students;           // UniQuery1
     DataSource *studentSource;   // UniDataSource1
     QStackedWidget *pages;       // RzPageControl1
@@ -40,8 +41,6 @@ public:
     QLineEdit *numberBox, *nameBox, *classBox;   // cxDBTextEdit1..3
     QCheckBox *activeBox;        // cxCheckBox1
     QPushButton *saveButton, *cancelButton;
-
-private:
     WindowContext m_context;
     QVariant m_chosen;   // the chosen placement's key
 };
