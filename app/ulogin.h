@@ -30,5 +30,6 @@ private:
     QPushButton *cancelButton;
     BusyIndicator *busyIndicator;
     BackgroundLoad *load;
+
     Tfmain *m_main;
 };

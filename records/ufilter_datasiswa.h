@@ -29,6 +29,7 @@ private:
     LookupBox *classBox;       // cxLookupComboBox1
     QPushButton *okButton;     // RzBitBtn3
     QPushButton *cancelButton; // btnkeluar
+
     WindowContext m_context;
     DataSource *m_classSource;
 };

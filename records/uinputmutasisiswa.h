@@ -41,6 +41,7 @@ private:
     QLineEdit *numberBox, *nameBox, *classBox;   // cxDBTextEdit1..3
     QCheckBox *activeBox;        // cxCheckBox1
     QPushButton *saveButton, *cancelButton;
+
     WindowContext m_context;
     QVariant m_chosen;   // the chosen placement's key
 };
