@@ -33,6 +33,7 @@ public:
     // The school row has loaded and the boxes may be edited.
     bool isEditable() const { return m_loaded; }
 
+private:
     Dataset *schoolRow;              // UniQuery1
     DataSource *schoolRowSource;     // UniDataSource1
     QLineEdit *schoolNumberEdit;     // nis
@@ -49,7 +50,6 @@ public:
     QPushButton *logoButton, *postButton, *closeButton;
     BusyIndicator *busyIndicator;
 
-private:
     QLineEdit *newBox(const QString &name, const QString &field);
     void showRow();
     void showLogo(const QByteArray &bytes);

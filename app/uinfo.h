@@ -14,10 +14,10 @@ public:
 
     void FormShow() override;
 
+private:
     QLabel *picture;
     QLineEdit *productEdit;
     QPushButton *closeButton;
 
-private:
     QString m_productId;
 };

@@ -14,6 +14,15 @@ class Tflogin : public FormDialog {
 public:
     explicit Tflogin(Tfmain *main);
 
+    void logIn();
+    BackgroundLoad *backgroundLoad() const { return load; }
+
+protected:
+    void FormShow() override;
+
+private:
+    void loadYears();
+
     LookupBox *yearBox;
     QLineEdit *userEdit;
     QLineEdit *passwordEdit;
@@ -22,12 +31,5 @@ public:
     BusyIndicator *busyIndicator;
     BackgroundLoad *load;
 
-    void logIn();
-
-protected:
-    void FormShow() override;
-
-private:
-    void loadYears();
     Tfmain *m_main;
 };

@@ -40,6 +40,12 @@ public:
     bool isInsert() const { return m_kode == 0; }
     qint64 savedKode() const { return m_saved; }
 
+private:
+    void loadTypes();
+    void loadItems();
+    void dateChanged();
+    CashBookStore store() const;
+
     QDateEdit *dateEdit;              // cxDateEdit1
     QLineEdit *referenceEdit;         // cxTextEdit1
     LookupBox *typeBox = nullptr;     // cxLookupComboBox1, school's book only
@@ -51,12 +57,6 @@ public:
     OneShotAction *postAction;        // the press of "Post"
     Dataset *types = nullptr;         // the type box's list
     Dataset *items = nullptr;         // adouraian
-
-private:
-    void loadTypes();
-    void loadItems();
-    void dateChanged();
-    CashBookStore store() const;
 
     CashEntrySpec m_spec;
     WindowContext m_context;

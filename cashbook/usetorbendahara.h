@@ -27,6 +27,15 @@ public:
 
     bool deposit();        // "Setor"; true when written
     void showAvailable();  // the chosen source type's amount left
+    BackgroundLoad *backgroundLoad() const { return loader; }
+
+protected:
+    void FormShow() override;
+
+private:
+    void dateChanged();
+    void showReference();
+    QString refusal() const;
 
     QDateEdit *dateEdit;              // cxDateEdit1
     QLineEdit *referenceEdit;         // cxTextEdit1
@@ -43,14 +52,6 @@ public:
     Dataset *targets;                 // adokeuanganke
     BusyIndicator *busyIndicator;
     BackgroundLoad *loader;
-
-protected:
-    void FormShow() override;
-
-private:
-    void dateChanged();
-    void showReference();
-    QString refusal() const;
 
     WindowContext m_context;
     DataSource *m_sourceSource;

@@ -346,8 +346,7 @@ void DBGridEh::showFindDialog()
     m_find->show();
     m_find->raise();
     m_find->activateWindow();
-    m_find->edTeks->setFocus(Qt::ShortcutFocusReason);
-    m_find->edTeks->selectAll();
+    m_find->focusText();
 }
 
 void DBGridEh::keyPressEvent(QKeyEvent *event)

@@ -47,6 +47,12 @@ void GridFindDialog::prepare()
     lbStatus->clear();
 }
 
+void GridFindDialog::focusText()
+{
+    edTeks->setFocus(Qt::ShortcutFocusReason);
+    edTeks->selectAll();
+}
+
 void GridFindDialog::findNext()
 {
     const bool found = m_grid->findNext(cbKolom->currentData().toString(), edTeks->text());

@@ -16,14 +16,16 @@ public:
 
     // Offers the grid's columns, preselecting the one of the current cell.
     void prepare();
+    // The text box takes the focus, its text selected to be typed over.
+    void focusText();
+
+private:
+    void findNext();
 
     QComboBox *cbKolom;
     QLineEdit *edTeks;
     QPushButton *btnCari;
     QPushButton *btnTutup;
     QLabel *lbStatus;
-
-private:
-    void findNext();
     DBGridEh *m_grid;
 };

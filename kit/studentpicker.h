@@ -43,18 +43,18 @@ public:
     bool search(const QString &text);
     bool isLoading() const;
 
+protected:
+    void FormShow() override;
+
+private:
+    void choose();
+
     QLineEdit *searchEdit;       // cxTextEdit1
     DBGridEh *grid;              // DBGridEh1
     Dataset *students;           // UniQuery1
     QPushButton *okButton;       // RzBitBtn1
     QPushButton *closeButton;    // btnkeluar
     BusyIndicator *busyIndicator;
-
-protected:
-    void FormShow() override;
-
-private:
-    void choose();
 
     WindowContext m_context;
     DataSource *m_source;

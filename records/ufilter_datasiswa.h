@@ -20,16 +20,16 @@ public:
     // The class chosen; without a choice the first class listed.
     QVariant chosenClass() const;
 
-    Dataset *classes;          // adoskelas
-    LookupBox *classBox;       // cxLookupComboBox1
-    QPushButton *okButton;     // RzBitBtn3
-    QPushButton *cancelButton; // btnkeluar
-
 protected:
     // Loads the classes: the school's and the row with key 1.
     void FormShow() override;
 
 private:
+    Dataset *classes;          // adoskelas
+    LookupBox *classBox;       // cxLookupComboBox1
+    QPushButton *okButton;     // RzBitBtn3
+    QPushButton *cancelButton; // btnkeluar
+
     WindowContext m_context;
     DataSource *m_classSource;
 };

@@ -32,6 +32,7 @@ public:
     void save();           // "Simpan"
     void cancel();         // "Batal"
 
+private:
     Dataset *students;           // UniQuery1
     DataSource *studentSource;   // UniDataSource1
     QStackedWidget *pages;       // RzPageControl1
@@ -41,7 +42,6 @@ public:
     QCheckBox *activeBox;        // cxCheckBox1
     QPushButton *saveButton, *cancelButton;
 
-private:
     WindowContext m_context;
     QVariant m_chosen;   // the chosen placement's key
 };

@@ -33,6 +33,14 @@ public:
     // The photo as it will be stored (the new one, else the stored one).
     QByteArray photo() const;
 
+protected:
+    void FormShow() override;
+
+private:
+    void showPhoto(const QByteArray &picture);
+    // A birth date far in the past or in the future, kept only when confirmed.
+    bool birthDateConfirmed(const QVariantMap &changes);
+
     QLineEdit *barcodeEdit;        // cxTextEdit1
     QLabel *photoView;             // cxImage1
     QPushButton *photoButton;      // RzBitBtn1
@@ -48,14 +56,6 @@ public:
     QLineEdit *guardianPhoneEdit;  // cxDBTextEdit6
     QPushButton *saveButton, *cancelButton;
     BusyIndicator *busyIndicator;
-
-protected:
-    void FormShow() override;
-
-private:
-    void showPhoto(const QByteArray &picture);
-    // A birth date far in the past or in the future, kept only when confirmed.
-    bool birthDateConfirmed(const QVariantMap &changes);
 
     WindowContext m_context;
     FormBinder m_binder;

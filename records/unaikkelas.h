@@ -40,23 +40,7 @@ public:
 
     // A select-all load or a run is under way; every trigger is disabled.
     bool isBusy() const { return m_busy; }
-
-    // Page 0: the unprocessed placements of a class, and the classes.
-    Dataset *selection, *classes;
-    DataSource *selectionSource, *classesSource;
-    // Pages 1 and 2: the ticked placements; the target years and classes.
-    Dataset *promotionRows, *alumniRows, *years, *targetClasses;
-    DataSource *promotionSource, *alumniSource, *yearsSource, *targetClassesSource;
-
-    QStackedWidget *pages;
-    LookupBox *classBox, *promotionYearBox, *promotionClassBox, *alumniYearBox;
-    QLineEdit *nameEdit;
-    QCheckBox *selectAllBox;
-    DBGridEh *selectionGrid, *promotionGrid, *alumniGrid;
-    QPushButton *promoteButton, *alumniButton, *closeButton;
-    QPushButton *promoteOkButton, *promotionBackButton, *alumniOkButton, *alumniBackButton;
-    BusyIndicator *busyIndicator;
-    BackgroundLoad *load;
+    BackgroundLoad *backgroundLoad() const { return load; }
 
 public slots:
     void reject() override;
@@ -75,6 +59,23 @@ private:
     // Carries the ticked placements on a worker; back on page 0 when done.
     void carry(const Dataset *ticked, qint64 year, const QVariant &targetClass);
     void setBusy(bool busy);
+
+    // Page 0: the unprocessed placements of a class, and the classes.
+    Dataset *selection, *classes;
+    DataSource *selectionSource, *classesSource;
+    // Pages 1 and 2: the ticked placements; the target years and classes.
+    Dataset *promotionRows, *alumniRows, *years, *targetClasses;
+    DataSource *promotionSource, *alumniSource, *yearsSource, *targetClassesSource;
+
+    QStackedWidget *pages;
+    LookupBox *classBox, *promotionYearBox, *promotionClassBox, *alumniYearBox;
+    QLineEdit *nameEdit;
+    QCheckBox *selectAllBox;
+    DBGridEh *selectionGrid, *promotionGrid, *alumniGrid;
+    QPushButton *promoteButton, *alumniButton, *closeButton;
+    QPushButton *promoteOkButton, *promotionBackButton, *alumniOkButton, *alumniBackButton;
+    BusyIndicator *busyIndicator;
+    BackgroundLoad *load;
 
     WindowContext m_context;
     bool m_busy = false;

@@ -30,6 +30,11 @@ public:
     bool post();
     const SavedMovement &saved() const { return m_saved; }
 
+protected:
+    MovementDialog(const WindowContext &context, SavingsKind kind, const QString &className,
+                   const QString &caption, QWidget *parent);
+
+private:
     QLineEdit *numberEdit;          // cxTextEdit2
     QPlainTextEdit *noteEdit = nullptr;   // cxMemo1, withdrawals only
     MoneyEdit *amountEdit;          // cxCurrencyEdit1
@@ -37,11 +42,6 @@ public:
     QPushButton *closeButton;       // btnkeluar
     OneShotAction *postAction;      // the press of "Post"
 
-protected:
-    MovementDialog(const WindowContext &context, SavingsKind kind, const QString &className,
-                   const QString &caption, QWidget *parent);
-
-private:
     WindowContext m_context;
     SavingsKind m_kind;
     Prepared m_prepared;

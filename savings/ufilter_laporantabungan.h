@@ -16,14 +16,13 @@ public:
     // "Ok": closes only with a class chosen.
     void choose();
 
-    LookupBox *classBox;       // cxLookupComboBox1
-    QPushButton *okButton;     // RzBitBtn3
-    QPushButton *closeButton;  // btnkeluar
-
 protected:
     void FormShow() override;
 
 private:
+    LookupBox *classBox;       // cxLookupComboBox1
+    QPushButton *okButton;     // RzBitBtn3
+    QPushButton *closeButton;  // btnkeluar
     WindowContext m_context;
     QVariant m_chosen;
 };

@@ -30,17 +30,6 @@ public:
     Tfbayar(const WindowContext &context, Dataset *channels, Money total, Money balance,
             Settle settle, QWidget *parent = nullptr);
 
-    MoneyEdit *totalEdit;        // txttotal
-    LookupBox *channelBox;       // cxLookupComboBox1, "System Pembayaran"
-    QStackedWidget *pages;       // cash, savings, bank transfer
-    MoneyEdit *paidEdit;         // txtdibayar
-    MoneyEdit *changeEdit;       // txtkembali
-    MoneyEdit *balanceEdit;      // txtsaldo
-    QLineEdit *bankReferenceEdit;  // txtnorefbank
-    QPushButton *okButton;
-    QPushButton *closeButton;
-    OneShotAction *okAction;     // the press of "Ok"
-
     // What the cashier chose (the receipt's key is the caller's); the
     // amount paid as read by the last "Ok".
     Settlement settlement() const;
@@ -53,6 +42,17 @@ public:
 private:
     void channelChosen();
     void showTotal(Money total);
+
+    MoneyEdit *totalEdit;        // txttotal
+    LookupBox *channelBox;       // cxLookupComboBox1, "System Pembayaran"
+    QStackedWidget *pages;       // cash, savings, bank transfer
+    MoneyEdit *paidEdit;         // txtdibayar
+    MoneyEdit *changeEdit;       // txtkembali
+    MoneyEdit *balanceEdit;      // txtsaldo
+    QLineEdit *bankReferenceEdit;  // txtnorefbank
+    QPushButton *okButton;
+    QPushButton *closeButton;
+    OneShotAction *okAction;     // the press of "Ok"
 
     Money m_total;
     Money m_paid;

@@ -43,23 +43,8 @@ public:
     PaymentEntryDialog(const WindowContext &context, const ReceiptTarget &target, const Kind &kind,
                        QWidget *parent = nullptr);
 
-    LookupBox *typeBox;           // cxLookupComboBox1, "Jenis Pembayaran"
-    LookupBox *secondBox;         // cxLookupComboBox2; nullptr when the kind has none
-    MoneyEdit *outstandingEdit;   // cxCurrencyEdit1, "Sisa Tagihan"; nullptr when not shown
-    MoneyEdit *paidEdit;          // cxCurrencyEdit2, "Dibayar"
-    DBGridEh *duesGrid;           // DBGridEh2
-    DBGridEh *historyGrid;        // DBGridEh1
-    QPushButton *postButton;      // btnsimpan
-    QPushButton *closeButton;     // RzBitBtn1
-    OneShotAction *postAction;    // the press of "Post"
-    BusyIndicator *busyIndicator;
-    BackgroundLoad *loader;
-
-    Dataset *types;     // the payable types of the kind
-    Dataset *dues;      // what the student owes for the choice
-    Dataset *history;   // the student's payments of the type
-
     const ReceiptTarget &target() const { return m_target; }
+    BackgroundLoad *backgroundLoad() const { return loader; }
 
 public slots:
     // "Post" as pressed once; true when it posted.
@@ -105,7 +90,24 @@ protected:
     void planTypeHistory(LoadPlan &plan);
     DataSource *duesSource() const { return m_duesSource; }
 
+    LookupBox *secondBox;         // cxLookupComboBox2; nullptr when the kind has none
+    MoneyEdit *outstandingEdit;   // cxCurrencyEdit1, "Sisa Tagihan"; nullptr when not shown
+    DBGridEh *duesGrid;           // DBGridEh2
+    OneShotAction *postAction;    // the press of "Post"
+    BackgroundLoad *loader;
+
+    Dataset *dues;      // what the student owes for the choice
+    Dataset *history;   // the student's payments of the type
+
 private:
+    LookupBox *typeBox;           // cxLookupComboBox1, "Jenis Pembayaran"
+    MoneyEdit *paidEdit;          // cxCurrencyEdit2, "Dibayar"
+    DBGridEh *historyGrid;        // DBGridEh1
+    QPushButton *postButton;      // btnsimpan
+    QPushButton *closeButton;     // RzBitBtn1
+    BusyIndicator *busyIndicator;
+    Dataset *types;     // the payable types of the kind
+
     WindowContext m_context;
     ReceiptTarget m_target;
     Kind m_kind;

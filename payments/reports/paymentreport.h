@@ -22,15 +22,15 @@ public:
     // The class chosen; null when the box is left blank.
     QVariant chosenClass() const;
 
+protected:
+    void FormShow() override;
+
+private:
     Dataset *classes;          // adoskelas
     LookupBox *classBox;       // cxLookupComboBox1
     QPushButton *okButton;
     QPushButton *cancelButton;
 
-protected:
-    void FormShow() override;
-
-private:
     WindowContext m_context;
 };
 

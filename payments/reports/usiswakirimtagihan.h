@@ -19,14 +19,14 @@ public:
     Tfsiswakirimtagihan(const WindowContext &context, const QVariant &classKey,
                         std::function<void()> showFlagged, QWidget *parent = nullptr);
 
-    Dataset *students;        // UniQuery1
-    DBGridEh *grid;           // DBGridEh1
-    QPushButton *okButton;    // "Ok"
-
 protected:
     void FormShow() override;
 
 private:
+    Dataset *students;        // UniQuery1
+    DBGridEh *grid;           // DBGridEh1
+    QPushButton *okButton;    // "Ok"
+
     WindowContext m_context;
     QVariant m_classKey;
     std::function<void()> m_showFlagged;

@@ -24,13 +24,13 @@ public:
     Money discount() const { return m_discount; }
     Money surcharge() const { return m_surcharge; }
 
+private:
+    bool readAmounts();
+
     MoneyEdit *discountEdit;    // cxCurrencyEdit2, "Besar Potongan"
     MoneyEdit *surchargeEdit;   // cxCurrencyEdit1, "Besar Tambahan"
     QPushButton *saveButton;    // RzBitBtn1
     QPushButton *cancelButton;  // RzBitBtn2
-
-private:
-    bool readAmounts();
 
     Money m_discount, m_surcharge;
 };

@@ -1,6 +1,7 @@
 // The school profile saved in the background, its logo stored as PNG and
 // handed to the letterhead row, a refused save reported; the information
 // window's school identifier.
+#include "childnamed.h"
 #include "testdb.h"
 #include "testcontext.h"
 
@@ -74,6 +75,19 @@ struct Profile {
         QVERIFY(w->backgroundLoad()->isRunning());
         QVERIFY(w->backgroundLoad()->wait());
     }
+    // The dialog's boxes, by their names.
+    QLineEdit *edit(const char *name) const { return childNamed<QLineEdit>(w.get(), QLatin1String(name)); }
+    QLineEdit *schoolNameEdit() const { return edit("cxDBTextEdit2"); }
+    QLineEdit *schoolNumberEdit() const { return edit("cxDBTextEdit1"); }
+    QPlainTextEdit *addressMemo() const
+    {
+        return childNamed<QPlainTextEdit>(w.get(), QStringLiteral("cxDBMemo1"));
+    }
+    QLabel *logoView() const { return childNamed<QLabel>(w.get(), QStringLiteral("cxImage1")); }
+    BusyIndicator *busyIndicator() const
+    {
+        return childNamed<BusyIndicator>(w.get(), QStringLiteral("ActivityIndicator1"));
+    }
     // Types into a box as a user does.
     static void type(QLineEdit *box, const QString &text)
     {
@@ -110,15 +124,15 @@ private slots:
         p.setLogo(logo.isEmpty() ? QVariant() : QVariant(logo));
         const RowSet before = p.row();
         p.open();
-        QCOMPARE(p.w->schoolNameEdit->text(), before.value(0, "sekolah").toString());
-        QCOMPARE(p.w->addressMemo->toPlainText(), before.value(0, "alamat").toString());
-        QCOMPARE(p.w->logoView->pixmap().isNull(), logo.isEmpty());
+        QCOMPARE(p.schoolNameEdit()->text(), before.value(0, "sekolah").toString());
+        QCOMPARE(p.addressMemo()->toPlainText(), before.value(0, "alamat").toString());
+        QCOMPARE(p.logoView()->pixmap().isNull(), logo.isEmpty());
         QCOMPARE(p.w->isEditable(), true);
         p.post();
         QCOMPARE(p.row().rows, before.rows);
         QCOMPARE(p.row().value(0, "logo").isNull(), logo.isEmpty());
         QVERIFY(Messages::shown().isEmpty());
-        QVERIFY(p.w->busyIndicator->isHidden());
+        QVERIFY(p.busyIndicator()->isHidden());
         QCOMPARE(p.w->isEditable(), true);
     }
 
@@ -140,7 +154,7 @@ private slots:
 
         p.open();
         p.w->chooseLogo();
-        Profile::type(p.w->schoolNameEdit, QStringLiteral("SMA Harapan Bangsa Baru"));
+        Profile::type(p.schoolNameEdit(), QStringLiteral("SMA Harapan Bangsa Baru"));
         p.post();
 
         const QByteArray stored = p.row().value(0, "logo").toByteArray();
@@ -194,15 +208,15 @@ private slots:
         Profile p;
         p.open();
         const QList<QPair<QLineEdit *, QString>> boxes = {
-            {p.w->schoolNumberEdit, "nis"},  {p.w->schoolNameEdit, "sekolah"},
-            {p.w->townEdit, "kota"}, {p.w->phoneEdit, "telp"},
-            {p.w->emailEdit, "email"}, {p.w->principalIdEdit, "nip"},
-            {p.w->principalEdit, "kepsekolah"}, {p.w->treasurerEdit, "bendahara"}};
+            {p.schoolNumberEdit(), "nis"},  {p.schoolNameEdit(), "sekolah"},
+            {p.edit("cxDBTextEdit3"), "kota"}, {p.edit("cxDBTextEdit4"), "telp"},
+            {p.edit("cxDBTextEdit5"), "email"}, {p.edit("cxDBTextEdit6"), "nip"},
+            {p.edit("cxDBTextEdit7"), "kepsekolah"}, {p.edit("cxDBTextEdit8"), "bendahara"}};
         for (const auto &b : boxes)
             Profile::type(b.first, QStringLiteral("baru ") + b.second);
-        p.w->addressMemo->setPlainText(QStringLiteral("Jl. Baru 1\nBandung"));
-        p.w->schoolNumberEdit->selectAll();   // a box may be left empty
-        QTest::keyClick(p.w->schoolNumberEdit, Qt::Key_Backspace);
+        p.addressMemo()->setPlainText(QStringLiteral("Jl. Baru 1\nBandung"));
+        p.schoolNumberEdit()->selectAll();   // a box may be left empty
+        QTest::keyClick(p.schoolNumberEdit(), Qt::Key_Backspace);
         p.post();
         const RowSet row = p.row();
         for (const auto &b : boxes.mid(1))
@@ -210,7 +224,7 @@ private slots:
         QCOMPARE(row.value(0, "nis").toString(), QString());
         QCOMPARE(row.value(0, "alamat").toString(), QStringLiteral("Jl. Baru 1\nBandung"));
         QCOMPARE(row.value(0, "idproduct").toString(), QStringLiteral("DEMO"));
-        QCOMPARE(p.w->schoolNameEdit->text(), QStringLiteral("baru sekolah"));
+        QCOMPARE(p.schoolNameEdit()->text(), QStringLiteral("baru sekolah"));
     }
 
     void refusedSaveShowsServerMessage()
@@ -224,18 +238,18 @@ private slots:
             "raise exception 'profil ditolak'; end $$;"
             "create trigger refuse before update on tmsekolah for each row execute function refuse();");
         p.open();
-        Profile::type(p.w->schoolNameEdit, QStringLiteral("Nama Lain"));
+        Profile::type(p.schoolNameEdit(), QStringLiteral("Nama Lain"));
         p.post();
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown()[0].kind, Messages::Kind::Error);
         QVERIFY(Messages::shown()[0].detail.contains(QStringLiteral("profil ditolak")));
-        QVERIFY(p.w->busyIndicator->isHidden());
-        QVERIFY(!p.w->busyIndicator->isAnimating());
+        QVERIFY(p.busyIndicator()->isHidden());
+        QVERIFY(!p.busyIndicator()->isAnimating());
         QCOMPARE(p.row().rows, before.rows);
         QCOMPARE(p.session.context().letterhead->asString("sekolah"), letterhead);
         // What was typed is still there to try again.
-        QCOMPARE(p.w->schoolNameEdit->text(), QStringLiteral("Nama Lain"));
-        QVERIFY(p.w->schoolNameEdit->isEnabled());
+        QCOMPARE(p.schoolNameEdit()->text(), QStringLiteral("Nama Lain"));
+        QVERIFY(p.schoolNameEdit()->isEnabled());
     }
 
     void infoShowsSchoolIdentifier()
@@ -244,7 +258,7 @@ private slots:
         session.session().productId = QStringLiteral("SMA-77");
         Tfinfo info(session.context());
         info.show();
-        QCOMPARE(info.productEdit->text(), QStringLiteral("SMA-77"));
+        QCOMPARE(childNamed<QLineEdit>(&info, QStringLiteral("cxTextEdit1"))->text(), QStringLiteral("SMA-77"));
         QCOMPARE(info.windowTitle(), QStringLiteral("Info Software"));
     }
 
@@ -255,11 +269,11 @@ private slots:
         p.open();
         QApplication::setActiveWindow(p.w.get());
         QVERIFY(QTest::qWaitForWindowActive(p.w.get()));
-        p.w->addressMemo->setFocus(Qt::TabFocusReason);
-        const QString before = p.w->addressMemo->toPlainText();
-        QTest::keyClick(p.w->addressMemo, Qt::Key_Tab);
-        QCOMPARE(p.w->addressMemo->toPlainText(), before);
-        QVERIFY(QApplication::focusWidget() != p.w->addressMemo);
+        p.addressMemo()->setFocus(Qt::TabFocusReason);
+        const QString before = p.addressMemo()->toPlainText();
+        QTest::keyClick(p.addressMemo(), Qt::Key_Tab);
+        QCOMPARE(p.addressMemo()->toPlainText(), before);
+        QVERIFY(QApplication::focusWidget() != p.addressMemo());
     }
 };
 

@@ -4,6 +4,7 @@
 // entered the rows; payment rows are refused by the cash-in list; an entry
 // goes in through its dialog; a deposit goes up to what is left and no
 // further.
+#include "childnamed.h"
 #include "testcontext.h"
 #include "testdb.h"
 #include "../reports/reportfixture.h"
@@ -260,12 +261,12 @@ private slots:
         f.drive = [&](QDialog *d) {
             auto *dialog = static_cast<CashEntryDialog *>(d);
             dialog->post();
-            dialog->typeBox->setKeyValue(typed.value(0, 0));
+            childNamed<LookupBox>(d, "cxLookupComboBox1")->setKeyValue(typed.value(0, 0));
             dialog->post();
-            dialog->itemBox->setKeyValue(typed.value(0, 1));
-            dialog->descriptionEdit->setPlainText(QStringLiteral("Sumbangan wali murid"));
-            dialog->amountEdit->setValue(Money::rupiah(250000));
-            shown = dialog->referenceEdit->text();
+            childNamed<LookupBox>(d, "cxLookupComboBox2")->setKeyValue(typed.value(0, 1));
+            childNamed<QPlainTextEdit>(d, "cxDBMemo1")->setPlainText(QStringLiteral("Sumbangan wali murid"));
+            childNamed<MoneyEdit>(d, "cxDBCurrencyEdit1")->setValue(Money::rupiah(250000));
+            shown = childNamed<QLineEdit>(d, "cxTextEdit1")->text();
             dialog->post();
             return dialog->result();
         };
@@ -291,26 +292,31 @@ private slots:
         std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
         QCOMPARE(Tfsetorbendahara::open(f.context), w.get());
         w->show();
-        QVERIFY(w->loader->wait());
-        QVERIFY(w->descriptionEdit->toPlainText().startsWith("Setor Bendahara Tanggal "));
-        QVERIFY(w->sources->recordCount() > 0 && !w->sources->locate("kode", 0));
-        QVERIFY(!w->targets->locate("kode", 1));
-        w->sourceBox->setKeyValue(held.value(0, 1));
-        w->targetBox->setKeyValue(w->targets->valueAt(0, "kode"));
+        QVERIFY(w->backgroundLoad()->wait());
+        auto *sources = childNamed<Dataset>(w.get(), "adokeuangandari");
+        auto *targets = childNamed<Dataset>(w.get(), "adokeuanganke");
+        auto *referenceEdit = childNamed<QLineEdit>(w.get(), "cxTextEdit1");
+        auto *availableEdit = childNamed<MoneyEdit>(w.get(), "cxCurrencyEdit1");
+        auto *amountEdit = childNamed<MoneyEdit>(w.get(), "cxCurrencyEdit2");
+        QVERIFY(childNamed<QPlainTextEdit>(w.get(), "cxMemo1")->toPlainText().startsWith("Setor Bendahara Tanggal "));
+        QVERIFY(sources->recordCount() > 0 && !sources->locate("kode", 0));
+        QVERIFY(!targets->locate("kode", 1));
+        childNamed<LookupBox>(w.get(), "cxLookupComboBox1")->setKeyValue(held.value(0, 1));
+        childNamed<LookupBox>(w.get(), "cxLookupComboBox2")->setKeyValue(targets->valueAt(0, "kode"));
         const Money left =
             CashBookStore(Connection::instance(), f.context.session()).available(held.value(0, 1));
         QVERIFY(left > Money());
-        QCOMPARE(w->availableEdit->value(), left);
-        const QString firstNumber = w->referenceEdit->text();
+        QCOMPARE(availableEdit->value(), left);
+        const QString firstNumber = referenceEdit->text();
 
-        w->amountEdit->setValue(left + Money::rupiah(1));
+        amountEdit->setValue(left + Money::rupiah(1));
         w->deposit();
-        w->amountEdit->setValue(left);
+        amountEdit->setValue(left);
         w->deposit();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
                  QStringList({"Setor Lebih Besar Dari Saldo"}));
-        QCOMPARE(w->availableEdit->value(), Money());
-        QVERIFY(w->referenceEdit->text() != firstNumber);
+        QCOMPARE(availableEdit->value(), Money());
+        QVERIFY(referenceEdit->text() != firstNumber);
         QCOMPARE(query("select count(*) from tbukubendahara where nota = $1 and issetor and debet = $2",
                        {firstNumber, left.toVariant()})
                      .scalar()

@@ -1,6 +1,7 @@
 // The list grid and the lookup box over real datasets: formats, record
 // numbers, footer sums, grouped titles, row colours, the find dialog and the
 // current-row link with the dataset.
+#include "childnamed.h"
 #include "testdb.h"
 
 #include "data/dataset.h"
@@ -360,22 +361,25 @@ private slots:
         GridFindDialog *find = f.grid.findChild<GridFindDialog *>("GridFindDialog");
         QVERIFY(find);
         QVERIFY(find->isVisible());
-        find->cbKolom->setCurrentIndex(find->cbKolom->findData("nama"));
-        find->edTeks->setText("i");        // Ani, Budi, Citra all match
-        find->btnCari->click();
+        auto *cbKolom = childNamed<QComboBox>(find, "cbKolom");
+        auto *edTeks = childNamed<QLineEdit>(find, "edTeks");
+        auto *btnCari = childNamed<QPushButton>(find, "btnCari");
+        cbKolom->setCurrentIndex(cbKolom->findData("nama"));
+        edTeks->setText("i");        // Ani, Budi, Citra all match
+        btnCari->click();
         QCOMPARE(f.ds.currentRow(), 1);
-        find->btnCari->click();
+        btnCari->click();
         QCOMPARE(f.ds.currentRow(), 2);
-        find->btnCari->click();           // wraps round
+        btnCari->click();           // wraps round
         QCOMPARE(f.ds.currentRow(), 0);
-        find->edTeks->setText("CITRA");
-        find->btnCari->click();
+        edTeks->setText("CITRA");
+        btnCari->click();
         QCOMPARE(f.ds.currentRow(), 2);
         QCOMPARE(f.grid.currentIndex().row(), 2);
-        find->edTeks->setText("zzz");
-        find->btnCari->click();
+        edTeks->setText("zzz");
+        btnCari->click();
         QCOMPARE(f.ds.currentRow(), 2);
-        QVERIFY(!find->lbStatus->text().isEmpty());
+        QVERIFY(!childNamed<QLabel>(find, "lbStatus")->text().isEmpty());
     }
 
     void currentRowFollowsBothWays()

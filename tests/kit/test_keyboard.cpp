@@ -3,6 +3,7 @@
 // Enter pressing a dialog's default button and never another one, Space
 // ticking a grid row, Enter on a picker's row, Ctrl+F's find box, filter
 // boxes that go back to "all", and a date range that runs backwards.
+#include "childnamed.h"
 #include "testcontext.h"
 #include "testdb.h"
 
@@ -266,7 +267,7 @@ private slots:
         QTest::keyClick(&f.grid, Qt::Key_F, Qt::ControlModifier);
         GridFindDialog *find = f.grid.findDialog();
         QVERIFY(find && find->isVisible());
-        QCOMPARE(find->focusWidget(), find->edTeks);
+        QCOMPARE(find->focusWidget(), childNamed<QLineEdit>(find, "edTeks"));
         QTest::keyClicks(find->focusWidget(), "citra");
         QTest::keyClick(find->focusWidget(), Qt::Key_Return);
         QCOMPARE(f.ds.currentRow(), 2);

@@ -2,6 +2,7 @@
 // active placement of the session's school and year, the barcode as typed)
 // and through "Daftar Siswa" (search by whole student number or part of the
 // name, the pick returned as a value, nothing on "Keluar").
+#include "childnamed.h"
 #include "testcontext.h"
 #include "testdb.h"
 
@@ -21,6 +22,23 @@
 #include <functional>
 
 namespace {
+
+// The picker's search box, list and buttons, by their names.
+struct PickerBoxes {
+    explicit PickerBoxes(const QWidget *picker)
+        : searchEdit(childNamed<QLineEdit>(picker, "cxTextEdit1")),
+          grid(childNamed<DBGridEh>(picker, "DBGridEh1")),
+          students(childNamed<Dataset>(picker, "UniQuery1")),
+          okButton(childNamed<QPushButton>(picker, "RzBitBtn1")),
+          closeButton(childNamed<QPushButton>(picker, "btnkeluar"))
+    {
+    }
+    QLineEdit *searchEdit;
+    DBGridEh *grid;
+    Dataset *students;
+    QPushButton *okButton;
+    QPushButton *closeButton;
+};
 
 RowSet sql(const QString &text, const QVariantList &params = {})
 {
@@ -66,15 +84,17 @@ struct Fixture {
 
 void searchFor(StudentPicker *picker, const QString &text)
 {
-    picker->searchEdit->setText(text);
-    QTest::keyClick(picker->searchEdit, Qt::Key_Return);
+    const PickerBoxes b(picker);
+    b.searchEdit->setText(text);
+    QTest::keyClick(b.searchEdit, Qt::Key_Return);
     QVERIFY(BackgroundLoad::waitAll(picker));
 }
 
 int rowOf(const StudentPicker *picker, const QString &barcode)
 {
-    for (int i = 0; i < picker->students->recordCount(); ++i)
-        if (picker->students->valueAt(i, "barcode").toString() == barcode)
+    const PickerBoxes b(picker);
+    for (int i = 0; i < b.students->recordCount(); ++i)
+        if (b.students->valueAt(i, "barcode").toString() == barcode)
             return i;
     return -1;
 }
@@ -136,6 +156,7 @@ private slots:
     {
         Fixture f;
         std::optional<StudentRow> picked = f.pick([&](StudentPicker *p) {
+            const PickerBoxes b(p);
             QCOMPARE(p->objectName(), QStringLiteral("Tfdtsiswa_transaksi"));
             QCOMPARE(p->windowTitle(), QStringLiteral("Daftar Siswa"));
             QStringList labels;
@@ -145,19 +166,19 @@ private slots:
             QCOMPARE(p->findChild<QPushButton *>("RzBitBtn1")->text(), QStringLiteral("Ok"));
             QCOMPARE(p->findChild<QPushButton *>("btnkeluar")->text(), QStringLiteral("Keluar"));
             QStringList titles;
-            for (const GridColumn &c : p->grid->columns())
+            for (const GridColumn &c : b.grid->columns())
                 titles << c.title;
             QCOMPARE(titles, (QStringList{"No. Induk", "Nama", "Kelas"}));
             // Every active placement of the school and year, by key.
             const RowSet expected = sql("select kode from tperiode where isaktif and kodesekolah = $1 "
                                         "and kodethnpelajaran = $2 order by kode",
                                         {f.context.session().school, f.context.session().year});
-            QCOMPARE(p->students->recordCount(), expected.rowCount());
-            QCOMPARE(p->students->valueAt(0, "kode"), expected.value(0, 0));
-            QCOMPARE(p->students->valueAt(expected.rowCount() - 1, "kode"),
+            QCOMPARE(b.students->recordCount(), expected.rowCount());
+            QCOMPARE(b.students->valueAt(0, "kode"), expected.value(0, 0));
+            QCOMPARE(b.students->valueAt(expected.rowCount() - 1, "kode"),
                      expected.value(expected.rowCount() - 1, 0));
-            QCOMPARE(p->focusWidget(), p->searchEdit);
-            p->closeButton->click();
+            QCOMPARE(p->focusWidget(), b.searchEdit);
+            b.closeButton->click();
         });
         QVERIFY(!picked);
     }
@@ -182,12 +203,13 @@ private slots:
         sql("update tsiswa set nama = 'Budi\\Santoso' where barcode = '10000004'");
         sql("update tsiswa set nama = 'Krisna Wijaya' where barcode = '10000005'");
         f.pick([&](StudentPicker *p) {
+            const PickerBoxes b(p);
             searchFor(p, text);
             QStringList found;
-            for (int i = 0; i < p->students->recordCount(); ++i)
-                found << p->students->valueAt(i, "barcode").toString();
+            for (int i = 0; i < b.students->recordCount(); ++i)
+                found << b.students->valueAt(i, "barcode").toString();
             QCOMPARE(found, barcodes);
-            p->closeButton->click();
+            b.closeButton->click();
         });
     }
 
@@ -210,28 +232,29 @@ private slots:
         QFETCH(bool, returned);
         Fixture f;
         const auto picked = f.pick([&](StudentPicker *p) {
+            const PickerBoxes b(p);
             if (barcode.isEmpty())
                 searchFor(p, "no student is named so");
             const int row = rowOf(p, barcode);
             QVERIFY(barcode.isEmpty() || row >= 0);
-            p->grid->selectRow(row);
+            b.grid->selectRow(row);
             if (how == "ok")
-                p->okButton->click();
+                b.okButton->click();
             else if (how == "keluar")
-                p->closeButton->click();
+                b.closeButton->click();
             else if (how == "close")
                 p->close();
             else if (how == "enter")
-                QTest::keyClick(p->grid, Qt::Key_Return);
+                QTest::keyClick(b.grid, Qt::Key_Return);
             else {
-                const QModelIndex cell = p->grid->model()->index(row, 1);
-                p->grid->scrollTo(cell);
-                const QPoint at = p->grid->visualRect(cell).center();
-                QTest::mouseClick(p->grid->viewport(), Qt::LeftButton, {}, at);
-                QTest::mouseDClick(p->grid->viewport(), Qt::LeftButton, {}, at);
+                const QModelIndex cell = b.grid->model()->index(row, 1);
+                b.grid->scrollTo(cell);
+                const QPoint at = b.grid->visualRect(cell).center();
+                QTest::mouseClick(b.grid->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(b.grid->viewport(), Qt::LeftButton, {}, at);
             }
             // The list reloaded afterwards changes nothing of the pick.
-            p->students->clear();
+            b.students->clear();
         });
         QCOMPARE(picked.has_value(), returned);
         if (!returned)

@@ -5,6 +5,7 @@
 // reported per student while the others still go out; a second "Kirim WA"
 // while one runs sends nothing more; the picker's "Ok" keeps the students
 // whose own row is flagged, whatever other schools hold.
+#include "childnamed.h"
 #include "testcontext.h"
 #include "testdb.h"
 
@@ -242,8 +243,8 @@ private slots:
         setModalRunner([&](QDialog *dialog) {
             dialog->show();
             auto *picker = qobject_cast<Tfsiswakirimtagihan *>(dialog);
-            shown = picker->students->recordCount();
-            picker->okButton->click();
+            shown = childNamed<Dataset>(picker, "UniQuery1")->recordCount();
+            childNamed<QPushButton>(picker, "btnok")->click();
             return int(QDialog::Rejected);
         });
         w->pickButton->click();

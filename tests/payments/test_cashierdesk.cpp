@@ -1,6 +1,7 @@
 // The cashier's desk driven as a cashier would: scan a student, step "Ke",
 // post a month through "Transaksi Bulanan", settle and print the roll
 // receipt, send it by WhatsApp and cancel it with the password.
+#include "childnamed.h"
 #include "monthlyfixture.h"
 #include "testcontext.h"
 
@@ -27,6 +28,21 @@
 #include <memory>
 
 namespace {
+
+// The pay dialog's amounts and "Ok", by their names.
+struct PayBoxes {
+    explicit PayBoxes(const QWidget *dialog)
+        : totalEdit(childNamed<MoneyEdit>(dialog, "txttotal")),
+          paidEdit(childNamed<MoneyEdit>(dialog, "txtdibayar")),
+          changeEdit(childNamed<MoneyEdit>(dialog, "txtkembali")),
+          okButton(childNamed<QPushButton>(dialog, "btnok"))
+    {
+    }
+    MoneyEdit *totalEdit;
+    MoneyEdit *paidEdit;
+    MoneyEdit *changeEdit;
+    QPushButton *okButton;
+};
 
 struct Desk : MonthlyFixture {
     TestContext context;
@@ -68,11 +84,11 @@ struct Desk : MonthlyFixture {
         setModalRunner([&](QDialog *d) {
             auto *dialog = qobject_cast<Tfbulanan *>(d);
             dialog->show();
-            if (!dialog->loader->wait())
+            if (!dialog->backgroundLoad()->wait())
                 qFatal("the dialog's load did not end");
-            dialog->typeBox->setKeyValue(type);
-            dialog->secondBox->setKeyValue(month);
-            dialog->paidEdit->setValue(Money::rupiah(paid));
+            childNamed<LookupBox>(dialog, "cxLookupComboBox1")->setKeyValue(type);
+            childNamed<LookupBox>(dialog, "cxLookupComboBox2")->setKeyValue(month);
+            childNamed<MoneyEdit>(dialog, "cxCurrencyEdit2")->setValue(Money::rupiah(paid));
             dialog->post();
             return int(QDialog::Rejected);
         });
@@ -157,10 +173,11 @@ private slots:
         // Cash, 150,000 handed over: 50,000 back.
         setModalRunner([](QDialog *d) {
             auto *pay = qobject_cast<Tfbayar *>(d);
-            pay->paidEdit->setValue(Money::rupiah(150000));
-            if (pay->changeEdit->value() != Money::rupiah(50000))
+            const PayBoxes b(pay);
+            b.paidEdit->setValue(Money::rupiah(150000));
+            if (b.changeEdit->value() != Money::rupiah(50000))
                 qFatal("change not worked out");
-            pay->okButton->click();
+            b.okButton->click();
             return pay->result();
         });
         desk.window->printButton->click();
@@ -247,14 +264,15 @@ private slots:
         QString totalAfterRefusal, paidAfterRefusal;
         setModalRunner([&](QDialog *d) {
             auto *pay = qobject_cast<Tfbayar *>(d);
+            const PayBoxes b(pay);
             if (!desk.store(other).postMonthly(more).refused.isEmpty())
                 qFatal("the other cashier's post did not go through");
-            pay->paidEdit->setText(QStringLiteral("150.000"));
-            pay->okButton->click();
+            b.paidEdit->setText(QStringLiteral("150.000"));
+            b.okButton->click();
             refusals = Messages::shownTexts(Messages::Kind::Warning);
-            totalAfterRefusal = pay->totalEdit->text();
-            paidAfterRefusal = pay->paidEdit->text();
-            pay->okButton->click();
+            totalAfterRefusal = b.totalEdit->text();
+            paidAfterRefusal = b.paidEdit->text();
+            b.okButton->click();
             return pay->result();
         });
         desk.window->printButton->click();
@@ -302,15 +320,16 @@ private slots:
         bool settledAfterNo = true;
         setModalRunner([&](QDialog *d) {
             auto *pay = qobject_cast<Tfbayar *>(d);
-            pay->paidEdit->setText(QStringLiteral("200.001"));
-            pay->okButton->click();
+            const PayBoxes b(pay);
+            b.paidEdit->setText(QStringLiteral("200.001"));
+            b.okButton->click();
             settledAfterNo = Connection::instance()
                                  .query("select isprint from tmtransaksi where kode = $1",
                                         {desk.window->receipt().receipt})
                                  .scalar()
                                  .toBool();
             answer = QStringLiteral("Yes");
-            pay->okButton->click();
+            b.okButton->click();
             return pay->result();
         });
         Messages::clearShown();
@@ -329,8 +348,9 @@ private slots:
         Messages::clearShown();
         setModalRunner([&](QDialog *d) {
             auto *pay = qobject_cast<Tfbayar *>(d);
-            pay->paidEdit->setText(QStringLiteral("200.000"));
-            pay->okButton->click();
+            const PayBoxes b(pay);
+            b.paidEdit->setText(QStringLiteral("200.000"));
+            b.okButton->click();
             return pay->result();
         });
         desk.window->printButton->click();

@@ -9,6 +9,7 @@
 //   4  2526001  "150.000" and "2.500" as text
 //   5  9999999  no such student
 //   6  2627002  a negative discount
+#include "childnamed.h"
 #include "entryfixture.h"
 #include "testcontext.h"
 
@@ -258,10 +259,10 @@ private slots:
         const qint64 kode = row.value("kode").toLongLong();
         const double besar = row.value("besar").toDouble();
         Tfeditpotongan dialog(row);
-        dialog.discountEdit->setText(discount);
-        dialog.surchargeEdit->setText(surcharge);
+        childNamed<MoneyEdit>(&dialog, "cxCurrencyEdit2")->setText(discount);
+        childNamed<MoneyEdit>(&dialog, "cxCurrencyEdit1")->setText(surcharge);
         Messages::clearShown();
-        dialog.saveButton->click();
+        childNamed<QPushButton>(&dialog, "RzBitBtn1")->click();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), refused.isEmpty() ? QStringList() : QStringList{refused});
         QCOMPARE(dialog.result() == QDialog::Accepted, refused.isEmpty());
         if (refused.isEmpty()) {

@@ -1,6 +1,7 @@
 // The installment, per-item and voluntary dialogs as a cashier uses them:
 // what they show as owed before and after a post, and that "Post" goes
 // through the store's fresh figures.
+#include "childnamed.h"
 #include "entryfixture.h"
 #include "faultproxy.h"
 #include "testcontext.h"
@@ -25,6 +26,26 @@
 
 namespace {
 
+// The dialog's boxes and buttons, by their names; the second box and
+// "Sisa Tagihan" are null where the kind has none.
+struct EntryBoxes {
+    explicit EntryBoxes(const QWidget *dialog)
+        : typeBox(childNamed<LookupBox>(dialog, "cxLookupComboBox1")),
+          secondBox(dialog->findChild<LookupBox *>("cxLookupComboBox2")),
+          outstandingEdit(dialog->findChild<MoneyEdit *>("cxCurrencyEdit1")),
+          paidEdit(childNamed<MoneyEdit>(dialog, "cxCurrencyEdit2")),
+          postButton(childNamed<QPushButton>(dialog, "btnsimpan")),
+          history(childNamed<Dataset>(dialog, "UniQuery1"))
+    {
+    }
+    LookupBox *typeBox;
+    LookupBox *secondBox;
+    MoneyEdit *outstandingEdit;
+    MoneyEdit *paidEdit;
+    QPushButton *postButton;
+    Dataset *history;
+};
+
 struct Dialogs : EntryFixture {
     TestContext context;
     ReceiptTarget target;
@@ -48,7 +69,7 @@ struct Dialogs : EntryFixture {
         QObject::connect(dialog.get(), &PaymentEntryDialog::receiptChanged,
                          [this](const ReceiptOnScreen &r) { receipts << r; });
         dialog->show();
-        if (!dialog->loader->wait())
+        if (!dialog->backgroundLoad()->wait())
             qFatal("the dialog's load did not end");
         return dialog;
     }
@@ -71,13 +92,14 @@ struct Dialogs : EntryFixture {
             dialog = open<Tfperitem>();
         else
             dialog = open<Tfsukarela>();
-        dialog->typeBox->setKeyValue(keys[0]);
-        if (!dialog->loader->wait())
+        const EntryBoxes b(dialog.get());
+        b.typeBox->setKeyValue(keys[0]);
+        if (!dialog->backgroundLoad()->wait())
             qFatal("the type's load did not end");
         if (kind == "monthly")
-            dialog->secondBox->setKeyValue(1);
+            b.secondBox->setKeyValue(1);
         else if (kind == "per item")
-            dialog->secondBox->setKeyValue(keys[1]);
+            b.secondBox->setKeyValue(keys[1]);
         return dialog;
     }
 
@@ -95,7 +117,8 @@ struct Dialogs : EntryFixture {
     QString post(PaymentEntryDialog *dialog, qint64 paid)
     {
         Messages::clearShown();
-        dialog->paidEdit->setValue(Money::rupiah(paid));
+        const EntryBoxes b(dialog);
+        b.paidEdit->setValue(Money::rupiah(paid));
         dialog->post();
         QStringList texts;
         for (const Messages::Shown &m : Messages::shown())
@@ -118,15 +141,16 @@ private slots:
         Dialogs d;
         const qint64 type = d.addType("isangsuran", "Gedung", {400000}).first();
         auto dialog = d.open<Tfangsuran>();
-        dialog->typeBox->setKeyValue(type);
-        QVERIFY(!dialog->postButton->isEnabled());
-        QVERIFY(dialog->loader->wait());
-        QVERIFY(dialog->postButton->isEnabled());
-        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(400000));
+        const EntryBoxes b(dialog.get());
+        b.typeBox->setKeyValue(type);
+        QVERIFY(!b.postButton->isEnabled());
+        QVERIFY(dialog->backgroundLoad()->wait());
+        QVERIFY(b.postButton->isEnabled());
+        QCOMPARE(b.outstandingEdit->value(), Money::rupiah(400000));
         QCOMPARE(d.post(dialog.get(), 300000), QString());
-        QVERIFY(dialog->loader->wait());
-        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(100000));
-        QCOMPARE(dialog->history->recordCount(), 1);
+        QVERIFY(dialog->backgroundLoad()->wait());
+        QCOMPARE(b.outstandingEdit->value(), Money::rupiah(100000));
+        QCOMPARE(b.history->recordCount(), 1);
         QCOMPARE(d.post(dialog.get(), 300000), "Pembayaran Lebih Besar Dari Tagihan");
         // The refusal shows the receipt again as the server read it: unchanged.
         QCOMPARE(d.receipts.size(), 2);
@@ -142,12 +166,13 @@ private slots:
         Dialogs d;
         const QList<qint64> keys = d.addType("isperitem", "Buku", {150000});
         auto dialog = d.open<Tfperitem>();
-        dialog->typeBox->setKeyValue(keys[0]);
+        const EntryBoxes b(dialog.get());
+        b.typeBox->setKeyValue(keys[0]);
         QCOMPARE(dialog->items->recordCount(), 1);
-        dialog->secondBox->setKeyValue(keys[1]);
-        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(150000));
+        b.secondBox->setKeyValue(keys[1]);
+        QCOMPARE(b.outstandingEdit->value(), Money::rupiah(150000));
         QCOMPARE(d.post(dialog.get(), 50000), QString());
-        QCOMPARE(dialog->outstandingEdit->value().rupiah(), 100000);
+        QCOMPARE(b.outstandingEdit->value().rupiah(), 100000);
         QCOMPARE(d.post(dialog.get(), 100000), QString());
         QCOMPARE(d.lineTexts(d.receipts.last().receipt).last().first(), "Pembayaran Buku A Angsuran ke 2");
         QCOMPARE(d.post(dialog.get(), 1), "Pembayaran Sudah Lunas");
@@ -159,12 +184,13 @@ private slots:
         Dialogs d;
         const QList<qint64> keys = d.addType("issukarela", "Derma", {0});
         auto dialog = d.open<Tfsukarela>();
-        dialog->typeBox->setKeyValue(1);
+        const EntryBoxes b(dialog.get());
+        b.typeBox->setKeyValue(1);
         QCOMPARE(d.post(dialog.get(), 5000), "Silahkan Pilih Jenis Pembayaran");
-        dialog->typeBox->setKeyValue(keys[0]);
-        QCOMPARE(dialog->secondBox->keyValue().toLongLong(), keys[1]);
+        b.typeBox->setKeyValue(keys[0]);
+        QCOMPARE(b.secondBox->keyValue().toLongLong(), keys[1]);
         QCOMPARE(d.post(dialog.get(), 5000), QString());
-        QCOMPARE(dialog->history->recordCount(), 1);
+        QCOMPARE(b.history->recordCount(), 1);
     }
 
     // One intended press posts once, in every entry dialog: a second click
@@ -188,8 +214,9 @@ private slots:
         Dialogs d;
         FaultProxy proxy(d.db.tcpParams());
         auto dialog = d.chosen(kind);
-        dialog->paidEdit->setValue(Money::rupiah(10000));
-        QPushButton *postButton = dialog->postButton;
+        const EntryBoxes b(dialog.get());
+        b.paidEdit->setValue(Money::rupiah(10000));
+        QPushButton *postButton = b.postButton;
         QVERIFY(postButton->isEnabled());
 
         if (press == "two clicks") {
@@ -243,19 +270,19 @@ private slots:
         }
         QCOMPARE(d.receipts.size(), 1);
         QCOMPARE(d.linesWritten(), 1);
-        QVERIFY(dialog->paidEdit->text().isEmpty());
+        QVERIFY(b.paidEdit->text().isEmpty());
         QVERIFY(!postButton->isEnabled());
 
         // The same amount again, typed: a second equal payment is a new intent
         // (of another month: a receipt holds a month of a type once).
-        QVERIFY(dialog->loader->wait());
+        QVERIFY(dialog->backgroundLoad()->wait());
         if (kind == "monthly") {
-            dialog->secondBox->setKeyValue(2);
-            dialog->paidEdit->clear();
+            b.secondBox->setKeyValue(2);
+            b.paidEdit->clear();
             QVERIFY(postButton->isEnabled());   // a choice changed
         }
-        dialog->paidEdit->setFocus();
-        QTest::keyClicks(dialog->paidEdit, QStringLiteral("10000"));
+        b.paidEdit->setFocus();
+        QTest::keyClicks(b.paidEdit, QStringLiteral("10000"));
         QVERIFY(postButton->isEnabled());
         QTest::mouseClick(postButton, Qt::LeftButton);
         QCOMPARE(d.linesWritten(), 2);
@@ -279,19 +306,20 @@ private slots:
         QFETCH(qint64, paid);
         Dialogs d;
         auto dialog = d.chosen(QStringLiteral("voluntary"));
-        dialog->paidEdit->selectAll();
+        const EntryBoxes b(dialog.get());
+        b.paidEdit->selectAll();
         QGuiApplication::clipboard()->setText(typed);
-        dialog->paidEdit->paste();
-        QCOMPARE(dialog->paidEdit->text(), typed);
+        b.paidEdit->paste();
+        QCOMPARE(b.paidEdit->text(), typed);
         Messages::clearShown();
-        QTest::mouseClick(dialog->postButton, Qt::LeftButton);
+        QTest::mouseClick(b.postButton, Qt::LeftButton);
         if (paid == 0) {
             QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
                      QStringList{"Isi Dibayar dengan angka yang benar"});
             QCOMPARE(d.linesWritten(), 0);
-            QCOMPARE(dialog->paidEdit->text(), typed);
-            QCOMPARE(dialog->focusWidget(), dialog->paidEdit);
-            QVERIFY(dialog->postButton->isEnabled());
+            QCOMPARE(b.paidEdit->text(), typed);
+            QCOMPARE(dialog->focusWidget(), b.paidEdit);
+            QVERIFY(b.postButton->isEnabled());
         } else {
             QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList());
             QCOMPARE(d.amounts(d.receipts.last().receipt), QList<qint64>{paid});
@@ -305,12 +333,13 @@ private slots:
         Dialogs d;
         d.target.date = QDate::currentDate().addYears(2);
         auto dialog = d.chosen(QStringLiteral("voluntary"));
+        const EntryBoxes b(dialog.get());
         for (const QString &answer : {QStringLiteral("No"), QStringLiteral("Yes")}) {
             Messages::clearShown();
             Messages::setResponder([answer](const Messages::Shown &s) {
                 return s.kind == Messages::Kind::Confirmation ? answer : QString();
             });
-            dialog->paidEdit->setValue(Money::rupiah(5000));
+            b.paidEdit->setValue(Money::rupiah(5000));
             dialog->post();
             QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation),
                      QStringList{QStringLiteral("Tanggal %1 lebih dari satu tahun dari hari ini. Lanjutkan?")
@@ -326,15 +355,16 @@ private slots:
     {
         Dialogs d;
         auto dialog = d.chosen(QStringLiteral("installment"));
-        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(100000));
+        const EntryBoxes b(dialog.get());
+        QCOMPARE(b.outstandingEdit->value(), Money::rupiah(100000));
         Connection other(d.db.params());
         EntryPayment elsewhere = d.entry(d.count("select max(kode) from tmjenispembayaran"), 0, 60000);
         elsewhere.date = kDay.addDays(1);
         QVERIFY(d.entries(other).postInstallment(elsewhere).refused.isEmpty());
-        dialog->paidEdit->setText(QStringLiteral("50.000"));
+        b.paidEdit->setText(QStringLiteral("50.000"));
         QCOMPARE(d.post(dialog.get(), 50000), "Pembayaran Lebih Besar Dari Tagihan");
-        QCOMPARE(dialog->outstandingEdit->value(), Money::rupiah(40000));
-        QCOMPARE(dialog->paidEdit->text(), QStringLiteral("50.000"));
+        QCOMPARE(b.outstandingEdit->value(), Money::rupiah(40000));
+        QCOMPARE(b.paidEdit->text(), QStringLiteral("50.000"));
     }
 };
 

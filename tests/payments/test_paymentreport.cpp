@@ -2,6 +2,7 @@
 // without the class filter, never another school's; blank boxes mean all;
 // the printout's total is the list's.
 #include "../reports/reportfixture.h"
+#include "childnamed.h"
 #include "entryfixture.h"
 #include "testcontext.h"
 
@@ -71,7 +72,7 @@ struct ReportDesk : EntryFixture {
         setModalRunner([&](QDialog *d) {
             auto *filter = qobject_cast<Tffilter_laporanpembayaran *>(d);
             filter->show();
-            filter->classBox->setKeyValue(chosen);
+            childNamed<LookupBox>(filter, "cxLookupComboBox1")->setKeyValue(chosen);
             return int(QDialog::Accepted);
         });
         window->filterByClass();

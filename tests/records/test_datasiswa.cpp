@@ -2,6 +2,7 @@
 // class filter from the dialog's own class list, deleting a student with the
 // placement (refused as a whole where other rows refer to them), and the
 // "DAFTAR SISWA" list as PDF with dates as the grid shows them.
+#include "childnamed.h"
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -169,11 +170,12 @@ private slots:
             if (!filter)
                 return int(QDialog::Rejected);
             [&] {   // its own list: the row with key 1 first, not the shared row 0
-                QCOMPARE(filter->classes->valueAt(0, "kode").toLongLong(), 1);
-                QVERIFY(!filter->classes->locate("kode", 0));
+                auto *classes = childNamed<Dataset>(filter, "adoskelas");
+                QCOMPARE(classes->valueAt(0, "kode").toLongLong(), 1);
+                QVERIFY(!classes->locate("kode", 0));
             }();
             if (!skelas.isEmpty())
-                filter->classBox->setKeyValue(f.kelas(skelas));
+                childNamed<LookupBox>(filter, "cxLookupComboBox1")->setKeyValue(f.kelas(skelas));
             return int(QDialog::Accepted);
         };
         w->filterButton->click();

@@ -3,6 +3,7 @@
 // barcodes and student numbers that are blank or belong to another student
 // of the school (found before saving or refused by the server), unlikely
 // dates of birth, and text boxes as wide as their columns.
+#include "childnamed.h"
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -25,6 +26,43 @@
 #include <memory>
 
 namespace {
+
+// The entry dialog's boxes and buttons, by their names.
+struct InputBoxes {
+    explicit InputBoxes(const QWidget *dialog)
+        : barcodeEdit(childNamed<QLineEdit>(dialog, "cxTextEdit1")),
+          photoView(childNamed<QLabel>(dialog, "cxImage1")),
+          photoButton(childNamed<QPushButton>(dialog, "RzBitBtn1")),
+          numberEdit(childNamed<QLineEdit>(dialog, "cxDBTextEdit1")),
+          nisnEdit(childNamed<QLineEdit>(dialog, "cxDBTextEdit2")),
+          nameEdit(childNamed<QLineEdit>(dialog, "cxDBTextEdit3")),
+          birthPlaceEdit(childNamed<QLineEdit>(dialog, "cxDBTextEdit4")),
+          birthDateEdit(childNamed<DateBox>(dialog, "cxDBDateEdit1")),
+          addressEdit(childNamed<QPlainTextEdit>(dialog, "cxDBMemo1")),
+          genderBox(childNamed<LookupBox>(dialog, "cxDBLookupComboBox1")),
+          classBox(childNamed<LookupBox>(dialog, "cxDBLookupComboBox2")),
+          guardianEdit(childNamed<QLineEdit>(dialog, "cxDBTextEdit5")),
+          guardianPhoneEdit(childNamed<QLineEdit>(dialog, "cxDBTextEdit6")),
+          saveButton(childNamed<QPushButton>(dialog, "btnsimpan")),
+          cancelButton(childNamed<QPushButton>(dialog, "btnbatal"))
+    {
+    }
+    QLineEdit *barcodeEdit;
+    QLabel *photoView;
+    QPushButton *photoButton;
+    QLineEdit *numberEdit;
+    QLineEdit *nisnEdit;
+    QLineEdit *nameEdit;
+    QLineEdit *birthPlaceEdit;
+    DateBox *birthDateEdit;
+    QPlainTextEdit *addressEdit;
+    LookupBox *genderBox;
+    LookupBox *classBox;
+    QLineEdit *guardianEdit;
+    QLineEdit *guardianPhoneEdit;
+    QPushButton *saveButton;
+    QPushButton *cancelButton;
+};
 
 // A picture file in the format its name ends with.
 QString writePicture(const QTemporaryDir &dir, const QString &name, const QColor &colour)
@@ -99,19 +137,20 @@ private slots:
 
         f.drive = [&](QDialog *d) {
             auto *e = qobject_cast<Tfinputsiswa *>(d);
-            e->barcodeEdit->setText(barcode);
-            e->numberEdit->setText("UJI100");
-            e->nisnEdit->setText("0099887766");
-            e->nameEdit->setText("Budi Percobaan");
-            e->birthPlaceEdit->setText("Bandung");
-            e->birthDateEdit->setDate(QDate(2010, 3, 4));
-            e->addressEdit->setPlainText("Jl. Uji No. 1\nBandung");
-            e->genderBox->setKeyValue(1);
-            e->classBox->setKeyValue(kelas);
-            e->guardianEdit->setText("Bapak Percobaan");
-            e->guardianPhoneEdit->setText("081299990000");
-            e->photoButton->click();
-            e->saveButton->click();
+            const InputBoxes b(e);
+            b.barcodeEdit->setText(barcode);
+            b.numberEdit->setText("UJI100");
+            b.nisnEdit->setText("0099887766");
+            b.nameEdit->setText("Budi Percobaan");
+            b.birthPlaceEdit->setText("Bandung");
+            b.birthDateEdit->setDate(QDate(2010, 3, 4));
+            b.addressEdit->setPlainText("Jl. Uji No. 1\nBandung");
+            b.genderBox->setKeyValue(1);
+            b.classBox->setKeyValue(kelas);
+            b.guardianEdit->setText("Bapak Percobaan");
+            b.guardianPhoneEdit->setText("081299990000");
+            b.photoButton->click();
+            b.saveButton->click();
             return e->result();
         };
         w->addStudentButton->click();
@@ -151,10 +190,11 @@ private slots:
     {
         StudentFixture f;
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.show();
-        e.barcodeEdit->setText("UJI-BC-9");
-        e.numberEdit->setText("UJI109");
-        e.saveButton->click();
+        b.barcodeEdit->setText("UJI-BC-9");
+        b.numberEdit->setText("UJI109");
+        b.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QVERIFY(f.scalar("select p.kodeskelas from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                          "where s.noinduk = 'UJI109'").isNull());
@@ -187,14 +227,15 @@ private slots:
         bool photoShown = false;
         f.drive = [&](QDialog *d) {
             auto *e = qobject_cast<Tfinputsiswa *>(d);
-            photoShown = !e->photoView->pixmap().isNull();
-            [&] { QCOMPARE(e->barcodeEdit->text(), QString("10000101")); }();
-            e->barcodeEdit->setText("BARU-101");
-            e->nameEdit->setText("Nama Baru");
-            e->classBox->setKeyValue(kelas);
+            const InputBoxes b(e);
+            photoShown = !b.photoView->pixmap().isNull();
+            [&] { QCOMPARE(b.barcodeEdit->text(), QString("10000101")); }();
+            b.barcodeEdit->setText("BARU-101");
+            b.nameEdit->setText("Nama Baru");
+            b.classBox->setKeyValue(kelas);
             if (replace)
-                e->photoButton->click();
-            e->saveButton->click();
+                b.photoButton->click();
+            b.saveButton->click();
             return e->result();
         };
         w->editButton->click();
@@ -223,11 +264,12 @@ private slots:
         const qint64 periode = f.periode("2627001");
         Connection::instance().exec("update tperiode set kodeskelas = 1 where kode = $1", {periode});
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.edit(periode, f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        QVERIFY(e.classBox->keyValue().isNull());
-        e.nameEdit->setText("Ahmad Pratama Putra");
-        e.saveButton->click();
+        QVERIFY(b.classBox->keyValue().isNull());
+        b.nameEdit->setText("Ahmad Pratama Putra");
+        b.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QCOMPARE(f.count("select kodeskelas from tperiode where kode = $1", {periode}), 1);
         QCOMPARE(f.scalar("select nama from tsiswa where noinduk = '2627001'").toString(),
@@ -259,13 +301,14 @@ private slots:
         StudentFixture f;
         const qint64 students = f.count("select count(*) from tsiswa");
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         if (!adding)
             e.edit(f.periode("2627001"), f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        e.barcodeEdit->setText(barcode);
-        e.numberEdit->setText(noinduk);
-        e.nameEdit->setText("Nama Lain");
-        e.saveButton->click();
+        b.barcodeEdit->setText(barcode);
+        b.numberEdit->setText(noinduk);
+        b.nameEdit->setText("Nama Lain");
+        b.saveButton->click();
 
         QVERIFY(e.isVisible());
         QVERIFY(e.result() != QDialog::Accepted);
@@ -299,12 +342,13 @@ private slots:
         const qint64 other = f.addSchool("LAIN");
         c.exec("insert into tsiswa (kodesekolah, barcode, noinduk) values ($1, 'LAIN-1', 'L1')", {other});
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         if (!adding)
             e.edit(f.periode("2627001"), f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        e.barcodeEdit->setText(barcode);
-        e.numberEdit->setText(noinduk);
-        e.saveButton->click();
+        b.barcodeEdit->setText(barcode);
+        b.numberEdit->setText(noinduk);
+        b.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(f.count("select count(*) from tsiswa where kodesekolah = $1 and barcode = $2 "
@@ -335,10 +379,11 @@ private slots:
             "create trigger uji_kembar before insert on tsiswa for each row execute function uji_kembar();")
             .arg(column));
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.show();
-        e.barcodeEdit->setText("UJI-BC-400");
-        e.numberEdit->setText("UJI400");
-        e.saveButton->click();
+        b.barcodeEdit->setText("UJI-BC-400");
+        b.numberEdit->setText("UJI400");
+        b.saveButton->click();
         QVERIFY(e.isVisible());
         QCOMPARE(f.shown(Messages::Kind::Error), QStringList{message});
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI400' or barcode = 'UJI-BC-400'"), 0);
@@ -366,11 +411,12 @@ private slots:
         StudentFixture f;
         f.answer = answer;
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.show();
-        e.barcodeEdit->setText("UJI-BC-500");
-        e.numberEdit->setText("UJI500");
-        e.birthDateEdit->setDate(born);
-        e.saveButton->click();
+        b.barcodeEdit->setText("UJI-BC-500");
+        b.numberEdit->setText("UJI500");
+        b.birthDateEdit->setDate(born);
+        b.saveButton->click();
         const QStringList questions = f.shown(Messages::Kind::Confirmation);
         QCOMPARE(questions.size(), asked ? 1 : 0);
         if (asked)
@@ -385,12 +431,13 @@ private slots:
     {
         StudentFixture f;
         Tfinputsiswa e(f.context);
-        QCOMPARE(e.barcodeEdit->maxLength(), 50);
-        QCOMPARE(e.numberEdit->maxLength(), 50);
-        QCOMPARE(e.nameEdit->maxLength(), 75);
-        QCOMPARE(e.birthPlaceEdit->maxLength(), 75);
-        QCOMPARE(e.guardianEdit->maxLength(), 75);
-        QCOMPARE(e.guardianPhoneEdit->maxLength(), 30);
+        const InputBoxes b(&e);
+        QCOMPARE(b.barcodeEdit->maxLength(), 50);
+        QCOMPARE(b.numberEdit->maxLength(), 50);
+        QCOMPARE(b.nameEdit->maxLength(), 75);
+        QCOMPARE(b.birthPlaceEdit->maxLength(), 75);
+        QCOMPARE(b.guardianEdit->maxLength(), 75);
+        QCOMPARE(b.guardianPhoneEdit->maxLength(), 30);
     }
 
     void failedPlacementLeavesNoStudentAndCanBeSavedAgain()
@@ -400,17 +447,18 @@ private slots:
                        "begin raise exception 'penempatan ditolak'; end $$; "
                        "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.show();
-        e.barcodeEdit->setText("UJI-BC-7");
-        e.numberEdit->setText("UJI107");
-        e.saveButton->click();
+        b.barcodeEdit->setText("UJI-BC-7");
+        b.numberEdit->setText("UJI107");
+        b.saveButton->click();
         QVERIFY(e.result() != QDialog::Accepted);
         QCOMPARE(f.shown(Messages::Kind::Error).size(), 1);
         QVERIFY(Messages::shownDetails(Messages::Kind::Error).first().contains("penempatan ditolak"));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 0);
 
         f.db.ownerExec("drop trigger uji_tolak on tperiode;");
-        e.saveButton->click();
+        b.saveButton->click();
         QCOMPARE(e.result(), int(QDialog::Accepted));
         QCOMPARE(f.count("select count(*) from tsiswa where noinduk = 'UJI107'"), 1);
         QCOMPARE(f.count("select count(*) from tperiode p join tsiswa s on s.kode = p.kodesiswa "
@@ -424,11 +472,12 @@ private slots:
         f.file = writePicture(dir, "foto.png", Qt::red);
         const qint64 periode = f.periode("2627001");
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.edit(periode, f.count("select kode from tsiswa where noinduk = '2627001'"));
         e.show();
-        e.photoButton->click();
-        QVERIFY(!e.photoView->pixmap().isNull());
-        e.cancelButton->click();
+        b.photoButton->click();
+        QVERIFY(!b.photoView->pixmap().isNull());
+        b.cancelButton->click();
         QCOMPARE(e.result(), int(QDialog::Rejected));
         QVERIFY(f.scalar("select foto from tsiswa where noinduk = '2627001'").isNull());
     }
@@ -437,10 +486,11 @@ private slots:
     {
         StudentFixture f;
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.show();
-        QCOMPARE(e.classBox->count(),
+        QCOMPARE(b.classBox->count(),
                  int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.context.session().school})));
-        QCOMPARE(e.classBox->itemData(0).toLongLong(), 0);
+        QCOMPARE(b.classBox->itemData(0).toLongLong(), 0);
     }
 
     // Keyboard only: a date typed whole is stored (or refused, nothing
@@ -463,23 +513,24 @@ private slots:
         QFETCH(QDate, stored);
         StudentFixture f;
         Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
         e.show();
         QApplication::setActiveWindow(&e);
         QVERIFY(QTest::qWaitForWindowActive(&e));
-        e.barcodeEdit->setText("UJI-KEY-1");
-        e.numberEdit->setText("UJI200");
-        e.birthDateEdit->setFocus(Qt::TabFocusReason);
+        b.barcodeEdit->setText("UJI-KEY-1");
+        b.numberEdit->setText("UJI200");
+        b.birthDateEdit->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(QApplication::focusWidget(), typed);
         if (enterInTheDateBox) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         } else {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), e.addressEdit);
-            QTest::keyClicks(e.addressEdit, "Jl. Uji 2");
-            QTest::keyClick(e.addressEdit, Qt::Key_Tab);
-            QVERIFY(QApplication::focusWidget() != e.addressEdit);
-            e.photoButton->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(e.photoButton, Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), b.addressEdit);
+            QTest::keyClicks(b.addressEdit, "Jl. Uji 2");
+            QTest::keyClick(b.addressEdit, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != b.addressEdit);
+            b.photoButton->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(b.photoButton, Qt::Key_Return);
         }
         const QVariantMap s = student("UJI200");
         QVERIFY(Messages::shownTexts(Messages::Kind::OpenFile).isEmpty());

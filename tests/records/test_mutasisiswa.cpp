@@ -2,6 +2,7 @@
 // (loaded when the window opens), a transfer out recorded through "Tambah"
 // (the student leaves the register), a transfer reversed through "Edit", and
 // "Simpan" before a student was chosen telling how to choose one.
+#include "childnamed.h"
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -20,6 +21,31 @@
 #include <memory>
 
 namespace {
+
+// The transfer dialog's list, pages, boxes and buttons, by their names.
+struct MutationBoxes {
+    explicit MutationBoxes(const QWidget *dialog)
+        : students(childNamed<Dataset>(dialog, "UniQuery1")),
+          pages(childNamed<QStackedWidget>(dialog, "RzPageControl1")),
+          searchEdit(childNamed<QLineEdit>(dialog, "cxTextEdit1")),
+          grid(childNamed<DBGridEh>(dialog, "DBGridEh1")),
+          numberBox(childNamed<QLineEdit>(dialog, "cxDBTextEdit1")),
+          nameBox(childNamed<QLineEdit>(dialog, "cxDBTextEdit2")),
+          activeBox(childNamed<QCheckBox>(dialog, "cxCheckBox1")),
+          saveButton(childNamed<QPushButton>(dialog, "btnsimpan")),
+          cancelButton(childNamed<QPushButton>(dialog, "btnbatal"))
+    {
+    }
+    Dataset *students;
+    QStackedWidget *pages;
+    QLineEdit *searchEdit;
+    DBGridEh *grid;
+    QLineEdit *numberBox;
+    QLineEdit *nameBox;
+    QCheckBox *activeBox;
+    QPushButton *saveButton;
+    QPushButton *cancelButton;
+};
 
 void enter(QLineEdit *box, const QString &text)
 {
@@ -96,18 +122,19 @@ private slots:
         bool offeredActive = false;
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
-            offeredActive = m->students->recordCount() == registerRows(f, "");
-            enter(m->searchEdit, "2627001");
-            if (m->students->recordCount() != 1)
+            const MutationBoxes b(m);
+            offeredActive = b.students->recordCount() == registerRows(f, "");
+            enter(b.searchEdit, "2627001");
+            if (b.students->recordCount() != 1)
                 return int(QDialog::Rejected);
             m->choose();
             [&] {
-                QCOMPARE(m->pages->currentIndex(), 1);
-                QCOMPARE(m->nameBox->text(), QString("Ahmad Pratama"));
-                QVERIFY(m->activeBox->isChecked());
+                QCOMPARE(b.pages->currentIndex(), 1);
+                QCOMPARE(b.nameBox->text(), QString("Ahmad Pratama"));
+                QVERIFY(b.activeBox->isChecked());
             }();
-            m->activeBox->setChecked(false);
-            m->saveButton->click();
+            b.activeBox->setChecked(false);
+            b.saveButton->click();
             return m->result();
         };
         press(*w, "btntambah");
@@ -128,13 +155,14 @@ private slots:
         const QString noinduk = w->list->valueAt(0, "noinduk").toString();
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
+            const MutationBoxes b(m);
             [&] {
-                QCOMPARE(m->pages->currentIndex(), 1);
-                QCOMPARE(m->numberBox->text(), noinduk);
-                QVERIFY(!m->activeBox->isChecked());
+                QCOMPARE(b.pages->currentIndex(), 1);
+                QCOMPARE(b.numberBox->text(), noinduk);
+                QVERIFY(!b.activeBox->isChecked());
             }();
-            m->activeBox->setChecked(true);
-            m->saveButton->click();
+            b.activeBox->setChecked(true);
+            b.saveButton->click();
             return m->result();
         };
         press(*w, "btnedit");
@@ -149,18 +177,19 @@ private slots:
         auto w = openTransfers(f);
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
+            const MutationBoxes b(m);
             m->choose();
-            m->activeBox->setChecked(false);
-            m->cancelButton->click();
+            b.activeBox->setChecked(false);
+            b.cancelButton->click();
             [&] {
-                QCOMPARE(m->pages->currentIndex(), 0);
+                QCOMPARE(b.pages->currentIndex(), 0);
                 // Back on the list nobody is chosen: "Simpan" says how to choose.
                 QVERIFY(m->findChild<QLabel *>("lblpetunjuk")->text().contains("Klik dua kali"));
-                m->saveButton->click();
+                b.saveButton->click();
                 QCOMPARE(f.shown(Messages::Kind::Information), QStringList{kChooseFirst});
-                QCOMPARE(m->pages->currentIndex(), 0);
+                QCOMPARE(b.pages->currentIndex(), 0);
             }();
-            m->cancelButton->click();
+            b.cancelButton->click();
             return m->result();
         };
         press(*w, "btntambah");
@@ -176,8 +205,9 @@ private slots:
         bool empty = false;
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
-            empty = m->pages->currentIndex() == 1 && m->numberBox->text().isEmpty();
-            m->saveButton->click();
+            const MutationBoxes b(m);
+            empty = b.pages->currentIndex() == 1 && b.numberBox->text().isEmpty();
+            b.saveButton->click();
             return m->result();
         };
         press(*w, "btnedit");
@@ -196,15 +226,16 @@ private slots:
         int pageAfterSearch = -1;
         f.drive = [&](QDialog *d) {
             auto *m = qobject_cast<Tfinputmutasisiswa *>(d);
-            enter(m->searchEdit, "2627001");
-            pageAfterSearch = m->pages->currentIndex();
-            if (m->students->recordCount() != 1)
+            const MutationBoxes b(m);
+            enter(b.searchEdit, "2627001");
+            pageAfterSearch = b.pages->currentIndex();
+            if (b.students->recordCount() != 1)
                 return int(QDialog::Rejected);
-            m->grid->setFocus();
-            m->grid->setCurrentIndex(m->grid->model()->index(0, 0));
-            QTest::keyClick(m->grid, Qt::Key_Return);
-            if (m->pages->currentIndex() == 1)
-                chosen = m->nameBox->text();
+            b.grid->setFocus();
+            b.grid->setCurrentIndex(b.grid->model()->index(0, 0));
+            QTest::keyClick(b.grid, Qt::Key_Return);
+            if (b.pages->currentIndex() == 1)
+                chosen = b.nameBox->text();
             m->reject();
             return m->result();
         };

@@ -2,6 +2,7 @@
 // at once) move into a later year once, alumni keep their class and are
 // inactive, another school's placements are never shown or changed, and the
 // window's triggers are off while "Pilih Semua" or a run is under way.
+#include "childnamed.h"
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -83,29 +84,73 @@ struct Fixture : StudentFixture {
     }
 };
 
+// The window's lists, pages, boxes and buttons, by their names.
+struct PromotionBoxes {
+    explicit PromotionBoxes(const QWidget *window)
+        : selection(childNamed<Dataset>(window, "UniQuery1")),
+          promotionRows(childNamed<Dataset>(window, "UniQuery2")),
+          alumniRows(childNamed<Dataset>(window, "UniQuery3")),
+          pages(childNamed<QStackedWidget>(window, "RzPageControl1")),
+          classBox(childNamed<LookupBox>(window, "cxLookupComboBox1")),
+          nameEdit(childNamed<QLineEdit>(window, "cxTextEdit1")),
+          selectAllBox(childNamed<QCheckBox>(window, "cxCheckBox1")),
+          selectionGrid(childNamed<DBGridEh>(window, "DBGridEh1")),
+          promoteButton(childNamed<QPushButton>(window, "RzBitBtn3")),
+          alumniButton(childNamed<QPushButton>(window, "RzBitBtn1")),
+          closeButton(childNamed<QPushButton>(window, "btnkeluar")),
+          promotionYearBox(childNamed<LookupBox>(window, "cxLookupComboBox2")),
+          promotionClassBox(childNamed<LookupBox>(window, "cxLookupComboBox3")),
+          promoteOkButton(childNamed<QPushButton>(window, "RzBitBtn4")),
+          promotionBackButton(childNamed<QPushButton>(window, "RzBitBtn2")),
+          alumniYearBox(childNamed<LookupBox>(window, "cxLookupComboBox4")),
+          alumniOkButton(childNamed<QPushButton>(window, "RzBitBtn6"))
+    {
+    }
+    Dataset *selection;
+    Dataset *promotionRows;
+    Dataset *alumniRows;
+    QStackedWidget *pages;
+    LookupBox *classBox;
+    QLineEdit *nameEdit;
+    QCheckBox *selectAllBox;
+    DBGridEh *selectionGrid;
+    QPushButton *promoteButton;
+    QPushButton *alumniButton;
+    QPushButton *closeButton;
+    LookupBox *promotionYearBox;
+    LookupBox *promotionClassBox;
+    QPushButton *promoteOkButton;
+    QPushButton *promotionBackButton;
+    LookupBox *alumniYearBox;
+    QPushButton *alumniOkButton;
+};
+
 void selectAll(Tfnaikkelas *w, bool tick)
 {
-    w->selectAllBox->setChecked(tick);
-    QVERIFY(w->load->wait());
+    const PromotionBoxes b(w);
+    b.selectAllBox->setChecked(tick);
+    QVERIFY(w->backgroundLoad()->wait());
 }
 
 void promote(Tfnaikkelas *w, const QVariant &year, const QVariant &kelas)
 {
-    w->promoteButton->click();
-    w->promotionYearBox->setKeyValue(year);
-    w->promotionClassBox->setKeyValue(kelas);
-    w->promoteOkButton->click();
-    QVERIFY(w->load->wait());
+    const PromotionBoxes b(w);
+    b.promoteButton->click();
+    b.promotionYearBox->setKeyValue(year);
+    b.promotionClassBox->setKeyValue(kelas);
+    b.promoteOkButton->click();
+    QVERIFY(w->backgroundLoad()->wait());
 }
 
 // A tick in the "Pilih" column of the selection, as a click on it gives.
 void tickRow(Tfnaikkelas *w, int row, bool tick)
 {
-    QAbstractItemModel *model = w->selectionGrid->model();
-    const QModelIndex cell = model->index(row, w->selectionGrid->columnOf("ispilih"));
+    const PromotionBoxes b(w);
+    QAbstractItemModel *model = b.selectionGrid->model();
+    const QModelIndex cell = model->index(row, b.selectionGrid->columnOf("ispilih"));
     QVERIFY(model->flags(cell) & Qt::ItemIsUserCheckable);
     model->setData(cell, tick ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
-    QTRY_COMPARE(w->selection->valueAt(row, "ispilih").toBool(), tick);
+    QTRY_COMPARE(b.selection->valueAt(row, "ispilih").toBool(), tick);
 }
 
 } // namespace
@@ -132,24 +177,26 @@ private slots:
                "values ($1, $2, $3, $4, true)", {f.school(), f.target, placed, f.kelas("XI IPA 2")});
 
         auto w = f.open();
-        w->classBox->setKeyValue(from);
-        QCOMPARE(w->selection->recordCount(), classSize);
-        w->promoteButton->click();
-        QCOMPARE(w->pages->currentIndex(), 1);
-        QCOMPARE(w->promotionRows->recordCount(), 3);
-        w->promotionYearBox->setKeyValue(f.target);
-        w->promotionClassBox->setKeyValue(to);
-        w->promoteOkButton->click();
+
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
+        QCOMPARE(b.selection->recordCount(), classSize);
+        b.promoteButton->click();
+        QCOMPARE(b.pages->currentIndex(), 1);
+        QCOMPARE(b.promotionRows->recordCount(), 3);
+        b.promotionYearBox->setKeyValue(f.target);
+        b.promotionClassBox->setKeyValue(to);
+        b.promoteOkButton->click();
         // The run goes on a worker with the window's triggers off.
         QVERIFY(w->isBusy());
-        for (QWidget *trigger : std::initializer_list<QWidget *>{w->promoteOkButton, w->promotionBackButton,
-                                                                 w->promotionYearBox, w->promotionClassBox})
+        for (QWidget *trigger : std::initializer_list<QWidget *>{b.promoteOkButton, b.promotionBackButton,
+                                                                 b.promotionYearBox, b.promotionClassBox})
             QVERIFY2(!trigger->isEnabled(), qPrintable(trigger->objectName()));
-        QVERIFY(w->load->wait());
+        QVERIFY(w->backgroundLoad()->wait());
 
         QCOMPARE(f.shown(Messages::Kind::Confirmation), QStringList{"Ingin Naik Kelas?"});
-        QCOMPARE(w->pages->currentIndex(), 0);
-        QCOMPARE(w->selection->recordCount(), 0);
+        QCOMPARE(b.pages->currentIndex(), 0);
+        QCOMPARE(b.selection->recordCount(), 0);
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodeskelas = $2 "
                          "and kodesekolah = $3 and isaktif and not ispilih and not ispost and not isalumni",
                          {f.target, to, f.school()}), 2);
@@ -161,11 +208,11 @@ private slots:
 
         // Processed placements are not offered again; a second run adds nothing.
         const qint64 before = f.count("select count(*) from tperiode");
-        w->classBox->setKeyValue(to);
-        w->classBox->setKeyValue(from);
-        QCOMPARE(w->selection->recordCount(), classSize - 3);
+        b.classBox->setKeyValue(to);
+        b.classBox->setKeyValue(from);
+        QCOMPARE(b.selection->recordCount(), classSize - 3);
         promote(w.get(), f.target, to);
-        QCOMPARE(w->promotionRows->recordCount(), 0);
+        QCOMPARE(b.promotionRows->recordCount(), 0);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
     }
 
@@ -196,19 +243,20 @@ private slots:
         f.tick(from, 2);
         const qint64 before = f.count("select count(*) from tperiode");
         auto w = f.open();
-        w->classBox->setKeyValue(from);
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
         if (alumni) {
-            w->alumniButton->click();
-            w->alumniYearBox->setKeyValue(year);
-            w->alumniOkButton->click();
-            QVERIFY(w->load->wait());
+            b.alumniButton->click();
+            b.alumniYearBox->setKeyValue(year);
+            b.alumniOkButton->click();
+            QVERIFY(w->backgroundLoad()->wait());
         } else {
             promote(w.get(), year, f.kelas("XI IPA 2"));
         }
         QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
                  QStringList{"Thn Pelajaran tujuan harus sesudah Thn Pelajaran 2026/2027."});
         QVERIFY(f.shown(Messages::Kind::Confirmation).isEmpty());
-        QCOMPARE(w->pages->currentIndex(), alumni ? 2 : 1);
+        QCOMPARE(b.pages->currentIndex(), alumni ? 2 : 1);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
         QCOMPARE(f.count("select count(*) from tperiode where ispost and kodethnpelajaran = $1", {f.year()}), 0);
     }
@@ -219,11 +267,12 @@ private slots:
         const qint64 from = f.kelas("X IPA 1");
         const qint64 to = f.kelas("XI IPA 1");
         auto w = f.open();
-        w->classBox->setKeyValue(from);
-        const int classSize = w->selection->recordCount();
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
+        const int classSize = b.selection->recordCount();
         QVERIFY(classSize >= 3);
-        const QVariant promoted = w->selection->valueAt(0, "kodesiswa");
-        const QVariant heldBack = w->selection->valueAt(1, "kodesiswa");
+        const QVariant promoted = b.selection->valueAt(0, "kodesiswa");
+        const QVariant heldBack = b.selection->valueAt(1, "kodesiswa");
         tickRow(w.get(), 0, true);
         tickRow(w.get(), 1, true);
         tickRow(w.get(), 1, false);   // repeats the year
@@ -236,11 +285,11 @@ private slots:
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodesiswa = $2",
                          {f.target, promoted}), 1);
         // The student held back stays in the selection of the year.
-        w->classBox->setKeyValue(to);
-        w->classBox->setKeyValue(from);
-        QCOMPARE(w->selection->recordCount(), classSize - 1);
-        QVERIFY(w->selection->locate("kodesiswa", heldBack));
-        QVERIFY(!w->selection->asBool("ispilih"));
+        b.classBox->setKeyValue(to);
+        b.classBox->setKeyValue(from);
+        QCOMPARE(b.selection->recordCount(), classSize - 1);
+        QVERIFY(b.selection->locate("kodesiswa", heldBack));
+        QVERIFY(!b.selection->asBool("ispilih"));
     }
 
     void nothingTickedSaysSo_data()
@@ -257,11 +306,12 @@ private slots:
         const qint64 from = f.kelas("X IPA 1");
         const qint64 before = f.count("select count(*) from tperiode");
         auto w = f.open();
-        w->classBox->setKeyValue(from);
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
         if (alumni) {
-            w->alumniButton->click();
-            w->alumniYearBox->setKeyValue(f.target);
-            w->alumniOkButton->click();
+            b.alumniButton->click();
+            b.alumniYearBox->setKeyValue(f.target);
+            b.alumniOkButton->click();
         } else {
             promote(w.get(), f.target, f.kelas("XI IPA 1"));
         }
@@ -296,18 +346,19 @@ private slots:
         f.tick(from, 2);
         const qint64 before = f.count("select count(*) from tperiode");
         auto w = f.open();
-        w->classBox->setKeyValue(from);
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
         promote(w.get(), year ? QVariant(f.target) : QVariant(), kelas ? QVariant(f.kelas("XI IPA 1")) : QVariant());
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::shown().first().text, message);
-        QCOMPARE(w->pages->currentIndex(), 1);
+        QCOMPARE(b.pages->currentIndex(), 1);
         QCOMPARE(f.count("select count(*) from tperiode"), before);
         QCOMPARE(f.count("select count(*) from tperiode where ispost and kodethnpelajaran = $1 "
                          "and kodeskelas = $2", {f.year(), from}), 0);
 
         // "Keluar" goes back and keeps the ticks.
-        w->promotionBackButton->click();
-        QCOMPARE(w->pages->currentIndex(), 0);
+        b.promotionBackButton->click();
+        QCOMPARE(b.pages->currentIndex(), 0);
         QCOMPARE(f.count("select count(*) from tperiode where ispilih and kodeskelas = $1", {from}), 2);
     }
 
@@ -323,14 +374,15 @@ private slots:
             "raise exception 'penempatan ditolak'; end if; return new; end $$; "
             "create trigger uji_tolak before insert on tperiode for each row execute function uji_tolak();");
         auto w = f.open();
-        w->classBox->setKeyValue(from);
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
         promote(w.get(), f.target, f.kelas("XI IPA 1"));
         QCOMPARE(f.shown(Messages::Kind::Error).size(), 1);
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 0);
         QCOMPARE(f.count("select count(*) from tperiode where ispost and kodeskelas = $1 "
                          "and kodethnpelajaran = $2", {from, f.year()}), 0);
-        QCOMPARE(w->pages->currentIndex(), 1);
-        QVERIFY(w->promoteOkButton->isEnabled() && !w->isBusy());
+        QCOMPARE(b.pages->currentIndex(), 1);
+        QVERIFY(b.promoteOkButton->isEnabled() && !w->isBusy());
     }
 
     void alumniKeepTheirClassAndAreInactive()
@@ -339,14 +391,15 @@ private slots:
         const qint64 from = f.kelas("XII IPA 1");
         const qint64 size = f.open(from);
         auto w = f.open();
-        w->classBox->setKeyValue(from);
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
         selectAll(w.get(), true);
-        w->alumniButton->click();
-        QCOMPARE(w->pages->currentIndex(), 2);
-        QCOMPARE(w->alumniRows->recordCount(), int(size));
-        w->alumniYearBox->setKeyValue(f.target);
-        w->alumniOkButton->click();
-        QVERIFY(w->load->wait());
+        b.alumniButton->click();
+        QCOMPARE(b.pages->currentIndex(), 2);
+        QCOMPARE(b.alumniRows->recordCount(), int(size));
+        b.alumniYearBox->setKeyValue(f.target);
+        b.alumniOkButton->click();
+        QVERIFY(w->backgroundLoad()->wait());
 
         QCOMPARE(f.shown(Messages::Kind::Confirmation), QStringList{"Ingin Proses Alumni?"});
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1 and kodeskelas = $2 "
@@ -362,10 +415,11 @@ private slots:
     {
         Fixture f;
         auto w = f.open();
-        w->classBox->setKeyValue(f.kelas("XII IPA 1"));
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(f.kelas("XII IPA 1"));
         selectAll(w.get(), true);
-        w->alumniButton->click();
-        w->alumniOkButton->click();
+        b.alumniButton->click();
+        b.alumniOkButton->click();
         QCOMPARE(f.shown(Messages::Kind::Information), QStringList{"Pilih Thn Pelajaran"});
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 0);
     }
@@ -375,23 +429,24 @@ private slots:
         Fixture f;
         const qint64 from = f.kelas("X IPS 1");
         auto w = f.open();
-        w->classBox->setKeyValue(from);
-        w->nameEdit->setText("a");
-        QTest::keyClick(w->nameEdit, Qt::Key_Return);
-        const int found = w->selection->recordCount();
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(from);
+        b.nameEdit->setText("a");
+        QTest::keyClick(b.nameEdit, Qt::Key_Return);
+        const int found = b.selection->recordCount();
 
-        w->selectAllBox->setChecked(true);
+        b.selectAllBox->setChecked(true);
         QVERIFY(w->isBusy());
-        for (QWidget *trigger : std::initializer_list<QWidget *>{w->selectAllBox, w->classBox, w->selectionGrid,
-                                                                 w->nameEdit, w->promoteButton, w->alumniButton,
-                                                                 w->closeButton})
+        for (QWidget *trigger : std::initializer_list<QWidget *>{b.selectAllBox, b.classBox, b.selectionGrid,
+                                                                 b.nameEdit, b.promoteButton, b.alumniButton,
+                                                                 b.closeButton})
             QVERIFY2(!trigger->isEnabled(), qPrintable(trigger->objectName()));
-        QVERIFY(w->load->wait());
+        QVERIFY(w->backgroundLoad()->wait());
         QVERIFY(!w->isBusy());
-        QVERIFY(w->selectAllBox->isEnabled() && w->promoteButton->isEnabled());
+        QVERIFY(b.selectAllBox->isEnabled() && b.promoteButton->isEnabled());
 
-        QCOMPARE(w->selection->recordCount(), int(f.open(from)));
-        QVERIFY(w->selection->recordCount() >= found);
+        QCOMPARE(b.selection->recordCount(), int(f.open(from)));
+        QVERIFY(b.selection->recordCount() >= found);
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {from}), f.open(from));
         selectAll(w.get(), false);
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {from}), 0);
@@ -413,10 +468,11 @@ private slots:
         QFETCH(QString, kelas);
         Fixture f;
         auto w = f.open();
+        const PromotionBoxes b(w.get());
         if (!kelas.isEmpty())
-            w->classBox->setKeyValue(f.kelas(kelas));
-        w->nameEdit->setText(name);
-        QTest::keyClick(w->nameEdit, Qt::Key_Return);
+            b.classBox->setKeyValue(f.kelas(kelas));
+        b.nameEdit->setText(name);
+        QTest::keyClick(b.nameEdit, Qt::Key_Return);
 
         QString sql = "select count(*) from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                       "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and not p.ispost";
@@ -430,11 +486,11 @@ private slots:
             sql += QString(" and p.kodeskelas = $%1").arg(params.size());
         }
         const int expected = name.trimmed().isEmpty() && kelas.isEmpty() ? 0 : int(f.count(sql, params));
-        QCOMPARE(w->selection->recordCount(), expected);
+        QCOMPARE(b.selection->recordCount(), expected);
         if (!name.trimmed().isEmpty())
             QVERIFY(expected > 0);
-        for (int r = 0; r < w->selection->recordCount(); ++r)
-            QVERIFY(!w->selection->valueAt(r, "nama").toString().contains("Lain"));
+        for (int r = 0; r < b.selection->recordCount(); ++r)
+            QVERIFY(!b.selection->valueAt(r, "nama").toString().contains("Lain"));
     }
 
     void anotherSchoolIsNeverShownOrChanged()
@@ -442,20 +498,21 @@ private slots:
         Fixture f;
         const QString otherBefore = f.otherSchoolState();
         auto w = f.open();
+        const PromotionBoxes b(w.get());
         // The shared class row with key 1 holds placements of both schools.
-        QVERIFY(w->classBox->findData(1) >= 0);
-        w->classBox->setKeyValue(1);
-        QCOMPARE(w->selection->recordCount(), 2);
+        QVERIFY(b.classBox->findData(1) >= 0);
+        b.classBox->setKeyValue(1);
+        QCOMPARE(b.selection->recordCount(), 2);
         selectAll(w.get(), true);
-        QCOMPARE(w->selection->recordCount(), 2);
+        QCOMPARE(b.selection->recordCount(), 2);
         QCOMPARE(f.otherSchoolState(), otherBefore);
 
-        w->promoteButton->click();
-        QCOMPARE(w->promotionRows->recordCount(), 2);
-        w->promotionYearBox->setKeyValue(f.target);
-        w->promotionClassBox->setKeyValue(f.kelas("XI IPA 1"));
-        w->promoteOkButton->click();
-        QVERIFY(w->load->wait());
+        b.promoteButton->click();
+        QCOMPARE(b.promotionRows->recordCount(), 2);
+        b.promotionYearBox->setKeyValue(f.target);
+        b.promotionClassBox->setKeyValue(f.kelas("XI IPA 1"));
+        b.promoteOkButton->click();
+        QVERIFY(w->backgroundLoad()->wait());
         QCOMPARE(f.count("select count(*) from tperiode where kodethnpelajaran = $1", {f.target}), 2);
         QCOMPARE(f.count("select count(*) from tperiode where kodesekolah = $1 and kodethnpelajaran = $2",
                          {f.other, f.target}), 0);
@@ -463,8 +520,8 @@ private slots:
 
         // The classes are the school's and the shared row only, in lists of the window's own.
         const int classes = int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.school()}));
-        QCOMPARE(w->promotionClassBox->count(), classes);
-        QCOMPARE(w->classBox->count(), classes);
+        QCOMPARE(b.promotionClassBox->count(), classes);
+        QCOMPARE(b.classBox->count(), classes);
         QVERIFY(f.context.lists()->dataset(SharedList::Classes)->isEmpty());
     }
 
@@ -477,24 +534,25 @@ private slots:
         const qint64 first = f.kelas("X IPA 1");
         const qint64 second = f.kelas("X IPS 1");
         auto w = f.open();
-        w->classBox->setKeyValue(first);
-        w->nameEdit->setText("ahmad");
-        QTest::keyClick(w->nameEdit, Qt::Key_Return);
-        QCOMPARE(w->pages->currentIndex(), 0);
-        QVERIFY(w->selection->recordCount() > 0);
-        QVERIFY(w->selection->recordCount() <= int(f.open(first)));
+        const PromotionBoxes b(w.get());
+        b.classBox->setKeyValue(first);
+        b.nameEdit->setText("ahmad");
+        QTest::keyClick(b.nameEdit, Qt::Key_Return);
+        QCOMPARE(b.pages->currentIndex(), 0);
+        QVERIFY(b.selection->recordCount() > 0);
+        QVERIFY(b.selection->recordCount() <= int(f.open(first)));
 
-        w->selectionGrid->setCurrentIndex(w->selectionGrid->model()->index(0, 0));
-        const bool was = w->selection->valueAt(0, "ispilih").toBool();
-        QTest::keyClick(w->selectionGrid, Qt::Key_Space);
-        QTRY_COMPARE(w->selection->valueAt(0, "ispilih").toBool(), !was);
+        b.selectionGrid->setCurrentIndex(b.selectionGrid->model()->index(0, 0));
+        const bool was = b.selection->valueAt(0, "ispilih").toBool();
+        QTest::keyClick(b.selectionGrid, Qt::Key_Space);
+        QTRY_COMPARE(b.selection->valueAt(0, "ispilih").toBool(), !was);
         QCOMPARE(f.count("select count(*) from tperiode where kode = $1 and ispilih = $2",
-                         {w->selection->valueAt(0, "kode"), !was}), 1);
+                         {b.selection->valueAt(0, "kode"), !was}), 1);
 
         selectAll(w.get(), true);
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {first}), f.open(first));
-        w->classBox->setKeyValue(second);
-        QVERIFY(!w->selectAllBox->isChecked());
+        b.classBox->setKeyValue(second);
+        QVERIFY(!b.selectAllBox->isChecked());
         QVERIFY(!w->isBusy());
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {first}), f.open(first));
         QCOMPARE(f.count("select count(*) from tperiode where kodeskelas = $1 and ispilih", {second}), 0);

@@ -3,6 +3,7 @@
 // the balance, the balance recap against its students' balances, and the
 // report's class filter.
 #include "../reports/reportfixture.h"
+#include "childnamed.h"
 #include "tests/records/studentfixture.h"
 
 #include "data/connection.h"
@@ -61,10 +62,10 @@ void postWith(Fixture &f, qint64 amount, const QString &note = QString(), bool *
 {
     f.drive = [=](QDialog *d) {
         auto *dialog = qobject_cast<MovementDialog *>(d);
-        dialog->amountEdit->setValue(Money::rupiah(amount));
-        if (dialog->noteEdit)
-            dialog->noteEdit->setPlainText(note);
-        dialog->postButton->click();
+        childNamed<MoneyEdit>(dialog, "cxCurrencyEdit1")->setValue(Money::rupiah(amount));
+        if (auto *noteEdit = dialog->findChild<QPlainTextEdit *>("cxMemo1"))   // withdrawals only
+            noteEdit->setPlainText(note);
+        childNamed<QPushButton>(dialog, "btnhapus")->click();
         if (stayedOpen)
             *stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
         return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -102,8 +103,8 @@ private slots:
             Messages::clearShown();
             f.drive = [typed](QDialog *d) {
                 auto *dialog = qobject_cast<MovementDialog *>(d);
-                dialog->amountEdit->setText(typed);
-                dialog->postButton->click();
+                childNamed<MoneyEdit>(dialog, "cxCurrencyEdit1")->setText(typed);
+                childNamed<QPushButton>(dialog, "btnhapus")->click();
                 return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
             };
             w.depositButton->click();
