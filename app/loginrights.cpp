@@ -14,10 +14,10 @@ bool isDefaultAdministrator(const QString &usr, const QString &pwd, const Progra
     return usr == QLatin1String("admin") && Password::verify(settings.adminPassword, pwd);
 }
 
-qint64 findUser(qint64 idsekolah, const QString &typedUser, const QString &typedPassword,
-                QString *usr, QString *pwd)
+qint64 findUser(Connection &db, qint64 idsekolah, const QString &typedUser,
+                const QString &typedPassword, QString *usr, QString *pwd)
 {
-    const RowSet candidates = Connection::instance().query(
+    const RowSet candidates = db.query(
         QStringLiteral("select kode, usr, pwd from tuser "
                        "where kodesekolah = $1 and upper(usr) = upper($2) order by kode"),
         {idsekolah, typedUser.trimmed()});

@@ -3,6 +3,7 @@
 // and the rights editor agree on them.
 #include <QString>
 
+class Connection;
 class RowSet;
 class NavGroupBar;
 struct ProgramSettings;
@@ -16,8 +17,8 @@ bool isDefaultAdministrator(const QString &usr, const QString &pwd, const Progra
 // The first candidate of the school (user name compared upper-cased, blanks
 // around it ignored) whose password verifies; -1 when none. Server errors
 // propagate as DbError.
-qint64 findUser(qint64 idsekolah, const QString &typedUser, const QString &typedPassword,
-                QString *usr = nullptr, QString *pwd = nullptr);
+qint64 findUser(Connection &db, qint64 idsekolah, const QString &typedUser,
+                const QString &typedPassword, QString *usr = nullptr, QString *pwd = nullptr);
 
 // Applies a user's tmenu rows (in kode order) to the bar: groups by component
 // name, items by exact caption; null counts as hidden; later rows win.

@@ -127,7 +127,7 @@ Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     busyIndicator = new BusyIndicator(this);
-    m_load = new BackgroundLoad(this, busyIndicator);
+    m_load = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
     showRow();
 }
 

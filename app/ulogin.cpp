@@ -54,7 +54,7 @@ Tflogin::Tflogin(Tfmain *main)
     cancelButton->setAutoDefault(false);
 
     busyIndicator = new BusyIndicator(this);
-    load = new BackgroundLoad(this, busyIndicator);
+    load = new BackgroundLoad(this, busyIndicator, main->windowContext().loadConnection());
 
     connect(userEdit, &QLineEdit::returnPressed, passwordEdit, qOverload<>(&QWidget::setFocus));
     connect(passwordEdit, &QLineEdit::returnPressed, this, &Tflogin::logIn);
@@ -99,9 +99,10 @@ void Tflogin::logIn()
     }
     m_main->chooseYear(year.toLongLong(), yearName);
 
+    Connection &db = m_main->windowContext().connection();
     try {
         QString usr, pwd;
-        const qint64 user = LoginRights::findUser(m_main->session().school, userEdit->text(),
+        const qint64 user = LoginRights::findUser(db, m_main->session().school, userEdit->text(),
                                                   passwordEdit->text(), &usr, &pwd);
         if (user < 0) {
             // Never which of the two was wrong.
@@ -110,14 +111,14 @@ void Tflogin::logIn()
             passwordEdit->setFocus();
             return;
         }
-        m_main->loggedIn(Connection::instance().query(
+        m_main->loggedIn(db.query(
             QStringLiteral("select kode, kodesekolah, usr, nama from tuser where kode = $1"), {user}));
         // Least privilege: start from nothing, then grant.
         m_main->resetSecurity();
         if (LoginRights::isDefaultAdministrator(usr, pwd, m_main->session().settings)) {
             m_main->showEveryGroup();
         } else {
-            const RowSet rows = Connection::instance().query(
+            const RowSet rows = db.query(
                 QStringLiteral("select * from tmenu where kodeusr = $1 order by kode"), {user});
             LoginRights::applyMenuRows(m_main->navigation, rows);
         }

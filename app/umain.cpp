@@ -1,18 +1,13 @@
 #include "app/umain.h"
 
-#include "app/defaultadmin.h"
 #include "app/menu.h"
 #include "app/menuwindows.h"
 #include "app/navgroupbar.h"
+#include "app/schoolstartup.h"
 #include "app/ulogin.h"
-#include "data/columnwidths.h"
 #include "data/connection.h"
-#include "data/dberror.h"
 #include "data/fmodul.h"
-#include "data/password.h"
 #include "gateway/whatsapp.h"
-#include "gateway/token.h"
-#include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
 #include "kit/sharedlists.h"
@@ -62,8 +57,6 @@ Tfmain::Tfmain(Tfmodul &modul, QWidget *parent) : QMainWindow(parent), m_modul(m
 {
     setObjectName(QStringLiteral("Tfmain"));
     setWindowTitle(QStringLiteral("Sistem Informasi Sekolah"));
-    // Lists and reports load on a connection of their own.
-    BackgroundLoad::setDefaultConnection(&m_modul.Loads);
     QFont f(QStringLiteral("Tahoma"));
     setFont(f);
     adoidentitas = new Dataset(QStringLiteral("adoidentitas"), this);
@@ -141,7 +134,6 @@ Tfmain::~Tfmain()
     // serving those hand-overs until it is done.
     while (m_startup.isRunning())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    BackgroundLoad::setDefaultConnection(nullptr);
 }
 
 void Tfmain::buildNavigation()
@@ -250,72 +242,30 @@ void Tfmain::startUp()
 
 void Tfmain::findSchool()
 {
+    const StartupOutcome found =
+        SchoolStartup(m_modul.Connection, m_modul.settings, m_session.dataFolder).run();
     QPointer<Tfmain> self(this);
-    QString product;
-    m_modul.ReadIniFile(m_session.dataFolder, product);
-    if (product.trimmed().isEmpty()) {
-        onGui(this, [self] {
-            self->loginItem->setVisible(false);
-            self->showStatus(QStringLiteral("Identitas sekolah (idproduct) belum diisi di config.ini"));
-        });
-        return;
-    }
-    onGui(this, [self, product] { self->m_session.productId = product; });
-
-    // Without a key only WhatsApp is lost; the office can still work.
-    QString tokenError, tokenDetail;
-    const QString token = GetToken(m_modul.settings, &tokenError, &tokenDetail);
-    const QString tokenWarning = tokenError.isEmpty()
-        ? QString()
-        : QStringLiteral("Kunci WhatsApp tidak didapat (%1); pesan WhatsApp tidak terkirim").arg(tokenError);
-    onGui(this, [self, token] { self->m_session.gatewayToken = token; });
-
-    RowSet school;
-    try {
-        ColumnWidths::load(Connection::instance());
-        school = Connection::instance().query(
-            QStringLiteral("select * from qrsekolah where idproduct = $1"), {product});
-    } catch (const DbError &e) {
-        onGui(this, [self, msg = userError(e).text] {
-            self->showStatus(QStringLiteral("Database tidak dapat dihubungi: ") + msg);
-        });
-        return;
-    }
-    if (school.rowCount() != 1) {
-        const int n = school.rowCount();
-        onGui(this, [self, n, product] {
-            self->loginItem->setVisible(false);
-            self->showStatus(n == 0
-                ? QStringLiteral("Sekolah dengan identitas \"%1\" tidak ditemukan").arg(product)
-                : QStringLiteral("Identitas \"%1\" dipakai oleh lebih dari satu sekolah").arg(product));
-        });
-        return;
-    }
-    const qint64 schoolKey = school.value(0, QStringLiteral("kode")).toLongLong();
-    onGui(this, [self, school, schoolKey, tokenWarning, tokenDetail] {
-        self->adoidentitas->setRows(school);
-        self->m_session.school = schoolKey;
-        self->loginItem->setVisible(true);
-        self->showStatus(tokenWarning);
-        self->statusText->setToolTip(tokenDetail);
+    onGui(this, [self, found] {
+        if (self)
+            self->showStartup(found);
     });
+}
 
-    try {
-        const QString userSql = QStringLiteral(
-            "select kode, kodesekolah, usr, nama from tuser where kodesekolah = $1 order by kode");
-        RowSet users = Connection::instance().query(userSql, {schoolKey});
-        if (users.isEmpty()) {
-            // One account even when several machines start at once.
-            ensureDefaultAdministrator(Connection::instance(), schoolKey,
-                                       Password::hash(m_modul.settings.adminPassword));
-            users = Connection::instance().query(userSql, {schoolKey});
-        }
-        onGui(this, [self, users] { self->adousr->setRows(users); });
-    } catch (const DbError &e) {
-        onGui(this, [self, msg = userError(e).text] {
-            self->showStatus(QStringLiteral("Akun admin tidak dapat dibuat: ") + msg);
-        });
+void Tfmain::showStartup(const StartupOutcome &found)
+{
+    if (!found.productId.trimmed().isEmpty()) {
+        m_session.productId = found.productId;
+        m_session.gatewayToken = found.gatewayToken;
     }
+    if (found.schoolFound()) {
+        adoidentitas->setRows(found.school);
+        m_session.school = adoidentitas->asInt(QStringLiteral("kode"));
+        if (!found.users.isEmpty())
+            adousr->setRows(found.users);
+    }
+    loginItem->setVisible(found.schoolFound());
+    showStatus(found.status);
+    statusText->setToolTip(found.statusDetail);
 }
 
 void Tfmain::loginItemClick()

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: navigation bar, start page and tab work area, start-up
-// (school, gateway key, default administrator), login and logout. It holds
-// the session and hands each window it opens a context with it.
+// (SchoolStartup on a worker, its outcome shown here), login and logout. It
+// holds the session and hands each window it opens a context with the data
+// module's two connections.
 #include "kit/windowcontext.h"
 #include "kit/windowregistry.h"
 
@@ -16,6 +17,7 @@ class QStackedWidget;
 class QTabWidget;
 class QPushButton;
 class Tfmodul;
+struct StartupOutcome;
 
 class Tfmain : public QMainWindow {
     Q_OBJECT
@@ -68,8 +70,9 @@ protected:
 private:
     void buildNavigation();
     void startUp();
-    // Runs on the start-up worker; hands every widget change to the GUI thread.
+    // Runs on the start-up worker; hands what it found to the GUI thread.
     void findSchool();
+    void showStartup(const StartupOutcome &found);
     void showStatus(const QString &text);
     void openMenuItem(const QString &windowClass);
 

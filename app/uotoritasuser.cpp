@@ -202,7 +202,7 @@ void Tfotoritasuser::openRights()
 
 void Tfotoritasuser::loadRights()
 {
-    OpenQuery(rightsSource,
+    OpenQuery(context().connection(), rightsSource,
               QStringLiteral("select kode, kodeusr, name_menu, caption_menu, isvisible, lvl "
                              "from tmenu where kodeusr = $1 order by kode"),
               {m_rightsUser});

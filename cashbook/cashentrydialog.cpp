@@ -56,7 +56,7 @@ void CashEntryDialog::loadTypes()
 {
     if (!types)
         return;
-    OpenQuery(m_typeSource,
+    OpenQuery(m_context.connection(), m_typeSource,
               QStringLiteral("select kode, jenispembayaran from tmjenispembayaran "
                              "where kode = 1 or kodesekolah = $1 order by kode"),
               {m_context.session.school});
@@ -68,7 +68,7 @@ void CashEntryDialog::loadItems()
 {
     if (!items)
         return;
-    OpenQuery(m_itemSource,
+    OpenQuery(m_context.connection(), m_itemSource,
               QStringLiteral("select kodeuraianpembayaran, uraianpembayaran from qruraianlook "
                              "where kodesekolah = $1 and kodethnpelajaran = $2 "
                              "and kodejenispembayaran = $3 order by uraianpembayaran"),

@@ -29,7 +29,7 @@ Tfbukukas::Tfbukukas(const WindowContext &context, QWidget *parent)
 void Tfbukukas::FormShow()
 {
     guarded([this] {
-        OpenQuery(m_userSource,
+        OpenQuery(context().connection(), m_userSource,
                   QStringLiteral("select null::bigint as kode, ''::text as nama union all "
                                  "(select kode, nama::text from tuser where kodesekolah = $1 order by nama)"),
                   {session().school});

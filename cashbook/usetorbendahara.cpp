@@ -66,7 +66,7 @@ Tfsetorbendahara::Tfsetorbendahara(const WindowContext &context, QWidget *parent
     connect(sourceBox, &LookupBox::keyChanged, this, &Tfsetorbendahara::showAvailable);
 
     busyIndicator = new BusyIndicator(this);
-    loader = new BackgroundLoad(this, busyIndicator);
+    loader = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 Tfsetorbendahara::~Tfsetorbendahara() = default;

@@ -60,7 +60,8 @@ private:
 
 class Connection {
 public:
-    // The connection the program's windows share.
+    // A connection for tests to set their data up with. The program never
+    // uses it: its windows get their connections through their context.
     static Connection &instance();
 
     // Another session of its own (tests stand two clerks side by side).
@@ -123,9 +124,10 @@ public:
 
     // After a COMMIT whose answer was lost with the connection, the store
     // finds out what happened: this is set when it had committed after all,
-    // until taken by whoever tells the user. Kept per thread, so the kit
-    // takes it whichever connection the save used.
-    bool takeRecoveredCommit();
+    // until taken by whoever tells the user. Kept per thread rather than per
+    // connection: an action runs on one thread, so whoever ran it takes the
+    // flag of every connection it used, and no other action's.
+    static bool takeRecoveredCommit();
     // What the GUI thread's wait is about when it is more than a statement
     // (the look-up of a lost COMMIT); empty otherwise. The wait hook shows it.
     static QString waitCaption();
@@ -193,8 +195,8 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 class Transaction {
 public:
     enum class Begin { Now, WithFirstBatch };
-    explicit Transaction(Connection &c = Connection::instance(),
-                         Isolation isolation = Isolation::ReadCommitted, Begin begin = Begin::Now);
+    explicit Transaction(Connection &c, Isolation isolation = Isolation::ReadCommitted,
+                         Begin begin = Begin::Now);
     ~Transaction();
     void commit();
     void batch(const Batch &statements);

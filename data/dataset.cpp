@@ -13,11 +13,6 @@ void Dataset::setSql(const QString &sql, const QVariantList &params)
     m_params = params;
 }
 
-RowSet Dataset::fetch(const QString &sql, const QVariantList &params)
-{
-    return fetch(Connection::instance(), sql, params);
-}
-
 RowSet Dataset::fetch(Connection &db, const QString &sql, const QVariantList &params)
 {
     return db.query(sql, params);
@@ -31,10 +26,10 @@ void Dataset::setRows(const RowSet &rows)
     emit currentChanged(m_current);
 }
 
-void Dataset::open(const QString &sql, const QVariantList &params)
+void Dataset::open(Connection &db, const QString &sql, const QVariantList &params)
 {
     setSql(sql, params);
-    setRows(fetch(sql, params));
+    setRows(fetch(db, sql, params));
 }
 
 void Dataset::clear()

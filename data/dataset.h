@@ -22,16 +22,14 @@ public:
     QString sql() const { return m_sql; }
     QVariantList params() const { return m_params; }
 
-    // Runs the statement on the calling thread and returns its rows without
-    // touching this dataset (safe on a worker thread): on the given
-    // connection, or on the one of the user's actions.
-    static RowSet fetch(const QString &sql, const QVariantList &params = {});
+    // Runs the statement on the given connection, on the calling thread, and
+    // returns its rows without touching this dataset (safe on a worker thread).
     static RowSet fetch(Connection &db, const QString &sql, const QVariantList &params = {});
     // Replaces the rows; the current row becomes the first. GUI thread.
     void setRows(const RowSet &rows);
     // setSql, fetch and setRows in one go, for work done on the GUI thread.
-    void open(const QString &sql, const QVariantList &params = {});
-    void refresh() { open(m_sql, m_params); }
+    void open(Connection &db, const QString &sql, const QVariantList &params = {});
+    void refresh(Connection &db) { open(db, m_sql, m_params); }
     void clear();
 
     const RowSet &rows() const { return m_rows; }

@@ -11,8 +11,8 @@ class Tfmodul : public QObject {
 public:
     explicit Tfmodul(QObject *parent = nullptr);
 
-    ::Connection &Connection = ::Connection::instance();   // the user's actions
-    ::Connection Loads;   // lists and reports loaded in the background
+    ::Connection Connection;   // the user's actions
+    ::Connection Loads;        // lists and reports loaded in the background
     ProgramSettings settings;
 
     // Sets server, port, database, account and password; does not connect.
@@ -21,5 +21,5 @@ public:
     bool DBConnect(const QString &Host, const QString &Port, const QString &dbfile,
                    const QString &pwd, QString *error = nullptr);
     // Reads [config] idproduct of <Path>zqv/config.ini; never writes the file.
-    bool ReadIniFile(const QString &Path, QString &idproduct);
+    static bool ReadIniFile(const QString &Path, QString &idproduct);
 };

@@ -100,17 +100,8 @@ struct BackgroundLoad::Job {
     }
 };
 
-namespace {
-Connection *g_defaultConnection = nullptr;
-}
-
-void BackgroundLoad::setDefaultConnection(Connection *db)
-{
-    g_defaultConnection = db;
-}
-
-BackgroundLoad::BackgroundLoad(QWidget *window, BusyIndicator *indicator)
-    : QObject(window), m_window(window), m_indicator(indicator)
+BackgroundLoad::BackgroundLoad(QWidget *window, BusyIndicator *indicator, Connection &db)
+    : QObject(window), m_window(window), m_db(db), m_indicator(indicator)
 {
     setObjectName(QStringLiteral("BackgroundLoad"));
 }
@@ -162,7 +153,7 @@ bool BackgroundLoad::start(const LoadPlan &plan)
     // Step 2 on a pool thread; it hands step 3 to the GUI thread without
     // waiting, so it never holds the connection while the GUI is busy.
     auto job = std::make_shared<Job>();
-    job->db = m_db ? m_db : g_defaultConnection ? g_defaultConnection : &Connection::instance();
+    job->db = &m_db;
     for (const LoadPlan::Step &s : std::as_const(m_plan.m_steps))
         job->steps.append({s.sql, s.params, s.work});
     QPointer<BackgroundLoad> self(this);

@@ -19,11 +19,11 @@
 // reopens on its next statement); work() steps, which may write, never are. A load
 // that ends after its window was destroyed is dropped; the shared sources it
 // detached are re-attached when the window goes. The queries run on the
-// connection for lists and reports (WindowContext::loadConnection(), which
-// the main window makes every load's default), never on the one of the
-// user's actions, so a cashier's scan does not wait behind a report.
+// connection the load is given: the window's one for lists and reports
+// (WindowContext::loadConnection()), never the one of the user's actions, so
+// a cashier's scan does not wait behind a report.
 //
-//   m_load = new BackgroundLoad(this, ActivityIndicator1);
+//   m_load = new BackgroundLoad(this, ActivityIndicator1, m_context.loadConnection());
 //   ...
 //   m_load->start(LoadPlan()
 //       .query(typesSource,
@@ -60,9 +60,9 @@ public:
     LoadPlan &detach(DataSource *source);
     // GUI step after detaching (clear a box, disable a check box...).
     LoadPlan &before(std::function<void()> step);
-    // Worker step in plan order. It may run statements on the shared
-    // connection but must not touch widgets or datasets, nor capture the
-    // window: capture the values it needs.
+    // Worker step in plan order. It may run statements on a connection of
+    // the window's context but must not touch widgets or datasets, nor
+    // capture the window: capture the values (and the connection) it needs.
     LoadPlan &work(std::function<QVariant()> step);
     // GUI step after re-attaching; runs also after a failure.
     LoadPlan &finish(std::function<void(const LoadResult &)> step);
@@ -85,15 +85,10 @@ private:
 class BackgroundLoad : public QObject {
     Q_OBJECT
 public:
-    // window: the owner (the load dies with it); indicator may be null.
-    BackgroundLoad(QWidget *window, BusyIndicator *indicator);
+    // window: the owner (the load dies with it); indicator may be null; db:
+    // where the queries run, which must outlive every load started.
+    BackgroundLoad(QWidget *window, BusyIndicator *indicator, Connection &db);
     ~BackgroundLoad() override;
-
-    // The connection this load's queries use; the default one when unset.
-    void useConnection(Connection *db) { m_db = db; }
-    // Every load's connection unless it was given its own; null: the
-    // connection of the user's actions. Set once at start-up.
-    static void setDefaultConnection(Connection *db);
 
     // False, doing nothing, while the previous load runs. GUI thread.
     bool start(const LoadPlan &plan);
@@ -114,7 +109,7 @@ private:
     void reattach();
 
     QWidget *m_window;
-    Connection *m_db = nullptr;
+    Connection &m_db;
     QPointer<BusyIndicator> m_indicator;
     LoadPlan m_plan;
     QList<QPointer<DataSource>> m_detached;

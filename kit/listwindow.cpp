@@ -43,7 +43,7 @@ ListWindow::ListWindow(const WindowContext &context, const QString &className,
     layout->addLayout(m_buttonBar);
 
     busyIndicator = new BusyIndicator(this);
-    loader = new BackgroundLoad(this, busyIndicator);
+    loader = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 void ListWindow::FormShow()

@@ -88,7 +88,7 @@ MasterDataWindow::MasterDataWindow(const MasterDataSpec &spec, const WindowConte
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     busyIndicator = new BusyIndicator(this);
-    loader = new BackgroundLoad(this, busyIndicator);
+    loader = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 MasterDataWindow::~MasterDataWindow() = default;
@@ -211,9 +211,9 @@ void MasterDataWindow::reload()
 {
     m_open = false;
     for (SharedList list : std::as_const(m_sharedLists))
-        m_context.lists->load(list, session());
+        m_context.lists->load(m_context.connection(), list, session());
     const ListQuery q = listQuery();
-    OpenQuery(rowsSource, q.sql, q.params);
+    OpenQuery(m_context.connection(), rowsSource, q.sql, q.params);
     m_open = true;
     applyLookupFields();
 }

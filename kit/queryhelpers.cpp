@@ -30,48 +30,48 @@ private:
     bool m_was;
 };
 
-void reopen(Dataset *dataset, const QString &sql, const QVariantList &params)
+void reopen(Connection &db, Dataset *dataset, const QString &sql, const QVariantList &params)
 {
     dataset->clear();
     dataset->setSql(sql, params);
-    dataset->setRows(Dataset::fetch(sql, params));
+    dataset->setRows(Dataset::fetch(db, sql, params));
 }
 
 } // namespace
 
-void OpenQuery(DataSource *source, const QString &sql, const QVariantList &params)
+void OpenQuery(Connection &db, DataSource *source, const QString &sql, const QVariantList &params)
 {
     Q_ASSERT(source && source->dataset());
     ControlsDisabled off(source);
-    reopen(source->dataset(), sql, params);
+    reopen(db, source->dataset(), sql, params);
 }
 
-void OpenQuery(Dataset *dataset, const QString &sql, const QVariantList &params)
+void OpenQuery(Connection &db, Dataset *dataset, const QString &sql, const QVariantList &params)
 {
     Q_ASSERT(dataset);
-    reopen(dataset, sql, params);
+    reopen(db, dataset, sql, params);
 }
 
-void OpenQueryTgl(DataSource *source, const QString &sql, const QVariantList &params,
+void OpenQueryTgl(Connection &db, DataSource *source, const QString &sql, const QVariantList &params,
                   const QDateEdit *tgl1, const QDateEdit *tgl2)
 {
     QVariantList all = params;
     all << tgl1->date();
     if (tgl2)
         all << tgl2->date();
-    OpenQuery(source, sql, all);
+    OpenQuery(db, source, sql, all);
 }
 
-qint64 ExecQuery(const QString &sql, const QVariantList &params)
+qint64 ExecQuery(Connection &db, const QString &sql, const QVariantList &params)
 {
-    return Connection::instance().exec(sql, params);
+    return db.exec(sql, params);
 }
 
 namespace {
 
 void tellRecoveredCommit()
 {
-    if (Connection::instance().takeRecoveredCommit())
+    if (Connection::takeRecoveredCommit())
         Messages::information(QStringLiteral(
             "Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
 }

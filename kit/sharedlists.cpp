@@ -92,10 +92,10 @@ SharedLists::Statement SharedLists::statement(SharedList list, const Session &se
     return {};
 }
 
-void SharedLists::load(SharedList list, const Session &session)
+void SharedLists::load(Connection &db, SharedList list, const Session &session)
 {
     const Statement s = statement(list, session);
-    OpenQuery(source(list), s.sql, s.params);
+    OpenQuery(db, source(list), s.sql, s.params);
 }
 
 void SharedLists::addTo(LoadPlan &plan, SharedList list, const Session &session) const

@@ -9,7 +9,7 @@
 // list gives its choice as a value (LookupBox::keyValue()); the list's
 // current row is not a channel between windows.
 //
-//   lists->load(SharedList::Classes, session);            // GUI thread
+//   lists->load(db, SharedList::Classes, session);        // GUI thread
 //   plan.query(lists->source(SharedList::Classes), ...)   // via addTo()
 #include "data/session.h"
 
@@ -18,6 +18,7 @@
 #include <QString>
 #include <QVariantList>
 
+class Connection;
 class DataSource;
 class Dataset;
 class LoadPlan;
@@ -42,8 +43,9 @@ public:
     // The list's one defining statement for this session.
     static Statement statement(SharedList list, const Session &session);
 
-    // Reloads on the calling (GUI) thread. Throws DbError.
-    void load(SharedList list, const Session &session);
+    // Reloads on the calling (GUI) thread, on the window's connection.
+    // Throws DbError.
+    void load(Connection &db, SharedList list, const Session &session);
     // Adds the list's reload to a background load.
     void addTo(LoadPlan &plan, SharedList list, const Session &session) const;
 

@@ -52,7 +52,7 @@ StudentPicker::StudentPicker(const WindowContext &context, const QString &classN
     layout->addLayout(buttons);
 
     busyIndicator = new BusyIndicator(this);
-    m_load = new BackgroundLoad(this, busyIndicator);
+    m_load = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 std::optional<StudentRow> StudentPicker::pick(const WindowContext &context,

@@ -4,7 +4,8 @@
 
 Connection &WindowContext::connection() const
 {
-    return db ? *db : Connection::instance();
+    Q_ASSERT(db);
+    return *db;
 }
 
 Connection &WindowContext::loadConnection() const

@@ -22,7 +22,7 @@ using WhatsAppSender = std::function<bool(const QString &phone, const QString &m
 
 struct WindowContext {
     Session session;
-    Connection *db = nullptr;        // the user's actions: checks and saves
+    Connection *db = nullptr;        // the user's actions: checks and saves; always set
     Connection *loadsDb = nullptr;   // lists and reports loaded in the background
     QPointer<QTabWidget> workArea;
     QPointer<Dataset> letterhead;    // the school's row (frxidentitas)

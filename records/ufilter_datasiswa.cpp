@@ -40,7 +40,7 @@ Tffilter_datasiswa::Tffilter_datasiswa(const WindowContext &context, QWidget *pa
 void Tffilter_datasiswa::FormShow()
 {
     guarded([this] {
-        OpenQuery(m_classSource,
+        OpenQuery(m_context.connection(), m_classSource,
                   QStringLiteral("select kode, kodesekolah, skelas from qrskelas "
                                  "where kode = 1 or kodesekolah = $1 order by kode"),
                   {m_context.session.school});

@@ -95,7 +95,7 @@ Tfimportsiswa::Tfimportsiswa(const WindowContext &context, QWidget *parent)
     layout->addLayout(bar);
 
     busyIndicator = new BusyIndicator(this);
-    importLoad = new BackgroundLoad(this, busyIndicator);
+    importLoad = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 void Tfimportsiswa::FormShow()

@@ -112,7 +112,7 @@ void Tfinputmutasisiswa::search()
 {
     const StudentListQuery q =
         studentList(m_context.session, true, searchEdit->text(), QStringLiteral("kode"));
-    guarded([&] { OpenQuery(studentSource, q.sql, q.params); });
+    guarded([&] { OpenQuery(m_context.connection(), studentSource, q.sql, q.params); });
 }
 
 void Tfinputmutasisiswa::showChoices()
@@ -124,7 +124,7 @@ void Tfinputmutasisiswa::showChoices()
 void Tfinputmutasisiswa::showPlacement(const QVariant &placement)
 {
     guarded([&] {
-        OpenQuery(studentSource,
+        OpenQuery(m_context.connection(), studentSource,
                   QStringLiteral("select kode, noinduk, nama, skelas, isaktif from qrvsiswa "
                                  "where kode = $1 and kodesekolah = $2"),
                   {placement, m_context.session.school});

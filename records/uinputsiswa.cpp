@@ -154,8 +154,8 @@ void Tfinputsiswa::FormShow()
     busyIndicator->stop();
     QVariantMap stored;
     guarded([&] {
-        m_context.lists->load(SharedList::Classes, m_context.session);
-        m_context.lists->load(SharedList::Genders, m_context.session);
+        m_context.lists->load(m_context.connection(), SharedList::Classes, m_context.session);
+        m_context.lists->load(m_context.connection(), SharedList::Genders, m_context.session);
         if (!isAdding())
             stored = StudentStore(m_context.connection(), m_context.session.school,
                                   m_context.session.year)

@@ -159,7 +159,7 @@ Tfnaikkelas::Tfnaikkelas(const WindowContext &context, QWidget *parent)
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     busyIndicator = new BusyIndicator(this);
-    load = new BackgroundLoad(this, busyIndicator);
+    load = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 Tfnaikkelas::~Tfnaikkelas()
@@ -189,7 +189,7 @@ void Tfnaikkelas::FormShow()
     pages->setCurrentIndex(0);
     busyIndicator->stop();
     guarded([this] {
-        OpenQuery(classesSource, kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kodekelas"),
+        OpenQuery(m_context.connection(), classesSource, kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kodekelas"),
                   {m_context.session.school});
     });
 }
@@ -203,7 +203,7 @@ void Tfnaikkelas::loadSelection(const QString &where, const QVariantList &values
 {
     QVariantList params{m_context.session.school, m_context.session.year};
     params << values;
-    guarded([&] { OpenQuery(selectionSource, kSelection + where + kOrder, params); });
+    guarded([&] { OpenQuery(m_context.connection(), selectionSource, kSelection + where + kOrder, params); });
 }
 
 void Tfnaikkelas::classChosen()
@@ -270,7 +270,7 @@ void Tfnaikkelas::tickStudent(int row, bool ticked)
     guarded([&] {
         PromotionStore(m_context.connection(), m_context.session.school, m_context.session.year)
             .setTicked(placement, ticked);
-        OpenQuery(selectionSource, selection->sql(), selection->params());
+        OpenQuery(m_context.connection(), selectionSource, selection->sql(), selection->params());
         selection->setCurrentRow(row);
     });
 }
@@ -279,12 +279,12 @@ void Tfnaikkelas::openTarget(int index, DataSource *ticked)
 {
     pages->setCurrentIndex(index);
     guarded([&] {
-        OpenQuery(yearsSource, QStringLiteral("select kode, thnpelajaran from tmthnpelajaran order by kode"));
+        OpenQuery(m_context.connection(), yearsSource, QStringLiteral("select kode, thnpelajaran from tmthnpelajaran order by kode"));
         if (index == 1)
-            OpenQuery(targetClassesSource,
+            OpenQuery(m_context.connection(), targetClassesSource,
                       kClassColumns + QStringLiteral("where kode = 1 or kodesekolah = $1 order by kode"),
                       {m_context.session.school});
-        OpenQuery(ticked, kSelection + QStringLiteral(" and p.ispilih = true and p.kodeskelas = $3") + kOrder,
+        OpenQuery(m_context.connection(), ticked, kSelection + QStringLiteral(" and p.ispilih = true and p.kodeskelas = $3") + kOrder,
                   {m_context.session.school, m_context.session.year, chosenClass()});
     });
     promotionYearBox->clearChoice();

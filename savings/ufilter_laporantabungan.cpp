@@ -38,7 +38,7 @@ Tffilter_laporantabungan::Tffilter_laporantabungan(const WindowContext &context,
 void Tffilter_laporantabungan::FormShow()
 {
     try {
-        m_context.lists->load(SharedList::Classes, m_context.session);
+        m_context.lists->load(m_context.connection(), SharedList::Classes, m_context.session);
     } catch (const DbError &e) {
         Messages::databaseError(e);
     }

@@ -107,7 +107,7 @@ void Tflaporantabungan::print()
 {
     const QVariant clerk = clerkBox->currentText().trimmed().isEmpty() ? QVariant() : clerkBox->keyValue();
     try {
-        signer->open(QStringLiteral("select kode, nama from tuser where kode = $1"),
+        signer->open(context().connection(), QStringLiteral("select kode, nama from tuser where kode = $1"),
                      {clerk.isNull() ? QVariant(session().user) : clerk});
     } catch (const DbError &e) {
         Messages::databaseError(e);

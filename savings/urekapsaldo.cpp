@@ -28,7 +28,7 @@ void Tfrekapsaldo::FormShow()
 {
     list->clear();
     try {
-        context().lists->load(SharedList::Classes, session());
+        context().lists->load(context().connection(), SharedList::Classes, session());
     } catch (const DbError &e) {
         Messages::databaseError(e);
     }

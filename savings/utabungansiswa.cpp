@@ -112,7 +112,8 @@ void Tftabungansiswa::showMovements()
         if (m_movement == 0)
             movements->clear();
         else
-            movements->open(QStringLiteral("select kode, kodesiswa, tgl, nota, ket, besar, isdebet "
+            movements->open(m_context.connection(),
+                            QStringLiteral("select kode, kodesiswa, tgl, nota, ket, besar, isdebet "
                                            "from qvtabungan where kode = $1"),
                             {m_movement});
         balanceEdit->setText(student ? SavingsStore(m_context.connection(), m_context.session)

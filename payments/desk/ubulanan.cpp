@@ -51,7 +51,7 @@ void Tfbulanan::secondChosen()
 void Tfbulanan::loadDues()
 {
     const Session &s = context().session;
-    OpenQuery(dues,
+    OpenQuery(context().connection(), dues,
               QStringLiteral("select jenispembayaran, besar, potongan, totalbayar, tunggakan, dibayar "
                              "from qrtunggakanbulanan where kode = $1 and kodesekolah = $2 "
                              "and kodethnpelajaran = $3 and kodejenispembayaran = $4 and kodebulan = $5"),

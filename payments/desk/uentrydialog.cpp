@@ -103,7 +103,7 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     layout->addLayout(bar);
 
     busyIndicator = new BusyIndicator(this);
-    loader = new BackgroundLoad(this, busyIndicator);
+    loader = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
 }
 
 void PaymentEntryDialog::setSecondList(Dataset *list, const QString &sourceName,
@@ -138,7 +138,7 @@ const QString kTypeHistory = QStringLiteral(
 
 void PaymentEntryDialog::loadTypeHistory()
 {
-    OpenQuery(history, kTypeHistory, {m_context.session.school, m_target.placement, chosenType()});
+    OpenQuery(m_context.connection(), history, kTypeHistory, {m_context.session.school, m_target.placement, chosenType()});
 }
 
 void PaymentEntryDialog::planTypeHistory(LoadPlan &plan)
@@ -149,7 +149,7 @@ void PaymentEntryDialog::planTypeHistory(LoadPlan &plan)
 
 void PaymentEntryDialog::loadItemHistory()
 {
-    OpenQuery(history,
+    OpenQuery(m_context.connection(), history,
               QStringLiteral("select tgl, ket1, debet, kodejenispembayaran, kode "
                              "from qrlaporanpembayaranperitem where kodeperiode = $1 "
                              "and kodejenispembayaran = $2 and kodeuraianpembayaran = $3 "

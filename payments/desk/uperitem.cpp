@@ -35,12 +35,12 @@ Tfperitem::Tfperitem(const WindowContext &context, const ReceiptTarget &target, 
 void Tfperitem::loadItems()
 {
     const QVariantList keys{target().placement, chosenType()};
-    OpenQuery(items,
+    OpenQuery(context().connection(), items,
               QStringLiteral("select kodeuraianpembayaran, uraianpembayaran, tunggakan "
                              "from qrtunggakanperitem where kode = $1 and kodejenispembayaran = $2 "
                              "order by kodeuraianpembayaran"),
               keys);
-    OpenQuery(dues,
+    OpenQuery(context().connection(), dues,
               QStringLiteral("select uraianpembayaran, besar, potongan, totalbayar, tunggakan, dibayar "
                              "from qrtunggakanperitem where kode = $1 and kodejenispembayaran = $2 "
                              "and tunggakan > 0 order by kodeuraianpembayaran"),

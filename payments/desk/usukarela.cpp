@@ -32,7 +32,7 @@ void Tfsukarela::typeChosen()
     dues->clear();
     history->clear();
     const Session &s = context().session;
-    OpenQuery(items,
+    OpenQuery(context().connection(), items,
               QStringLiteral("select kodeuraianpembayaran, uraianpembayaran from qruraianlook "
                              "where kodesekolah = $1 and kodethnpelajaran = $2 "
                              "and kodejenispembayaran = $3 order by uraianpembayaran"),
@@ -43,7 +43,7 @@ void Tfsukarela::typeChosen()
 
 void Tfsukarela::secondChosen()
 {
-    OpenQuery(dues,
+    OpenQuery(context().connection(), dues,
               QStringLiteral("select uraianpembayaran, tunggakan from qrtunggakanperitem "
                              "where kode = $1 and kodejenispembayaran = $2 and kodeuraianpembayaran = $3"),
               {target().placement, chosenType(), chosenSecond().toLongLong()});

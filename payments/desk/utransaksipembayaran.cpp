@@ -117,7 +117,7 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
     receiptReport->setDataset(QStringLiteral("frxDBsiswa"), studentPanel->studentData());
 
     busyIndicator = new BusyIndicator(this);
-    loader = new BackgroundLoad(this, busyIndicator);
+    loader = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
     enableActions();
 }
 

@@ -150,7 +150,7 @@ void ClassReportWindow::loadItems()
 {
     // The items the settings give the chosen type in the session's year.
     guarded([this] {
-        OpenQuery(m_itemsSource,
+        OpenQuery(context().connection(), m_itemsSource,
                   QStringLiteral("select kodeuraianpembayaran, uraianpembayaran from qruraianlook "
                                  "where kodesekolah = $1 and kodethnpelajaran = $2 "
                                  "and kodejenispembayaran = $3 order by kodeuraianpembayaran"),

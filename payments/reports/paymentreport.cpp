@@ -41,7 +41,7 @@ Tffilter_laporanpembayaran::Tffilter_laporanpembayaran(const WindowContext &cont
 void Tffilter_laporanpembayaran::FormShow()
 {
     guarded([this] {
-        OpenQuery(classes,
+        OpenQuery(m_context.connection(), classes,
                   QStringLiteral("select kode, skelas from qrskelas where kodesekolah = $1 order by skelas"),
                   {m_context.session.school});
     });
@@ -110,13 +110,13 @@ void Tflaporanpembayaran::FormShow()
     m_class = QVariant();
     guarded([this] {
         const qint64 school = session().school;
-        OpenQuery(types,
+        OpenQuery(context().connection(), types,
                   QStringLiteral("select kode, jenispembayaran from tmjenispembayaran "
                                  "where kode = 0 or kodesekolah = $1 order by kode"),
                   {school});
-        OpenQuery(cashiers, QStringLiteral("select kode, nama from tuser where kodesekolah = $1 order by kode"),
+        OpenQuery(context().connection(), cashiers, QStringLiteral("select kode, nama from tuser where kodesekolah = $1 order by kode"),
                   {school});
-        OpenQuery(channels, QStringLiteral("select kode, melalui from tmelalui order by kode"));
+        OpenQuery(context().connection(), channels, QStringLiteral("select kode, melalui from tmelalui order by kode"));
         loadSigner();
     });
     ListWindow::FormShow();
@@ -126,7 +126,7 @@ void Tflaporanpembayaran::FormShow()
 void Tflaporanpembayaran::loadSigner()
 {
     const QVariant cashier = cashierBox->keyValue();
-    OpenQuery(signer, QStringLiteral("select kode, nama from tuser where kode = $1"),
+    OpenQuery(context().connection(), signer, QStringLiteral("select kode, nama from tuser where kode = $1"),
               {cashier.isNull() ? QVariant(session().user) : cashier});
 }
 

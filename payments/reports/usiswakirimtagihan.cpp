@@ -44,7 +44,7 @@ Tfsiswakirimtagihan::Tfsiswakirimtagihan(const WindowContext &context, const QVa
 void Tfsiswakirimtagihan::FormShow()
 {
     guarded([this] {
-        OpenQuery(m_source,
+        OpenQuery(m_context.connection(), m_source,
                   QStringLiteral("select kode, noinduk, nama, iswa from qrsiswa "
                                  "where kodesekolah = $1 and kodethnpelajaran = $2 and kodeskelas = $3 "
                                  "order by noinduk, kode"),

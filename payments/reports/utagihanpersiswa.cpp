@@ -34,7 +34,7 @@ Tftagihanpersiswa::Tftagihanpersiswa(const WindowContext &context, QWidget *pare
                                  QStringLiteral(":/reports/payments/tagihanpersiswa.json"));
     sendButton = addButton(QStringLiteral("btnkirim"), QStringLiteral("Kirim WA"), [this] { sendBills(); });
 
-    m_sendLoad = new BackgroundLoad(this, nullptr);
+    m_sendLoad = new BackgroundLoad(this, nullptr, context.loadConnection());
     m_recipients = new Dataset(QStringLiteral("adosiswa"), this);
     m_billLines = new Dataset(QStringLiteral("adotagihan"), this);
 }

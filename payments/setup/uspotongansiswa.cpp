@@ -182,11 +182,11 @@ void Tfspotongansiswa::FormShow()
 {
     sheetRows->setRows(emptySheet());
     guarded([this] {
-        OpenQuery(types,
+        OpenQuery(context().connection(), types,
                   QStringLiteral("select kode, jenispembayaran, isbulanan from tmjenispembayaran "
                                  "where kode = 1 or kodesekolah = $1 order by kode"),
                   {session().school});
-        const RowSet months = Dataset::fetch(
+        const RowSet months = Dataset::fetch(context().connection(),
             QStringLiteral("select kode, bulan from tmbulan where kode between 1 and 12 order by kode"));
         monthList->clear();
         for (int i = 0; i < months.rowCount(); ++i) {
@@ -207,7 +207,7 @@ void Tfspotongansiswa::typeChosen()
     for (int i = 0; i < monthList->count(); ++i)
         monthList->item(i)->setCheckState(monthly ? Qt::Checked : Qt::Unchecked);
     monthList->setEnabled(monthly);
-    OpenQuery(items,
+    OpenQuery(context().connection(), items,
               QStringLiteral("select kodeuraianpembayaran, uraianpembayaran from qruraianlook "
                              "where kodesekolah = $1 and kodethnpelajaran = $2 and kodejenispembayaran = $3 "
                              "order by uraianpembayaran"),

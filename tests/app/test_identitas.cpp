@@ -55,7 +55,7 @@ struct Profile {
     {
         Connection::instance().exec("update tmsekolah set logo = $1 where kode = $2",
                                     {bytes, session.session().school});
-        session.context().letterhead->refresh();
+        session.context().letterhead->refresh(Connection::instance());
     }
     RowSet row() const
     {

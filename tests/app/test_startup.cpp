@@ -1,12 +1,14 @@
-// Start-up of the main window against a real database: the school is found
-// by config.ini, "Login" shows only for exactly one school, and a school
-// without users gets exactly one hashed default administrator.
+// Start-up against a real database, by its own unit and through the main
+// window: the school is found by config.ini, "Login" shows only for exactly
+// one school, what is missing is told in Indonesian, and a school without
+// users gets exactly one hashed default administrator.
 #include "appenv.h"
 #include "startedapp.h"
 #include "testdb.h"
 
 #include "app/menu.h"
 #include "app/navgroupbar.h"
+#include "app/schoolstartup.h"
 #include "app/umain.h"
 #include "data/fmodul.h"
 #include "data/password.h"
@@ -59,6 +61,22 @@ struct TokenService {
 };
 
 using Started = StartedApp;
+
+// The text, where a "*" of the pattern stands for the reason a service gave.
+bool matches(const QString &text, const QString &pattern)
+{
+    const QStringList parts = pattern.split(QLatin1Char('*'));
+    if (parts.size() == 1)
+        return text == pattern;
+    return text.startsWith(parts.first()) && text.endsWith(parts.last())
+        && text.size() > pattern.size() - 1;
+}
+
+// The start-up unit as the main window runs it, without any window.
+StartupOutcome startUp(const AppEnv &env)
+{
+    return SchoolStartup(Connection::instance(), ProgramSettings::load(env.path()), env.path()).run();
+}
 
 bool groupVisible(Tfmain &w, int index)
 {
@@ -124,13 +142,66 @@ private slots:
         }
     }
 
+    // What the unit tells for each configuration; a fresh school's users
+    // are its default administrator.
+    void startupTells_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<int>("schoolsWithIt");
+        QTest::addColumn<bool>("tokenServiceUp");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("fresh school") << "SMA1" << 1 << true << "";
+        QTest::newRow("unknown school") << "NONE" << 0 << true
+                                        << "Sekolah dengan identitas \"NONE\" tidak ditemukan";
+        QTest::newRow("two schools share it") << "SMA1" << 2 << true
+                                              << "Identitas \"SMA1\" dipakai oleh lebih dari satu sekolah";
+        QTest::newRow("blank identifier") << "  " << 1 << true
+                                          << "Identitas sekolah (idproduct) belum diisi di config.ini";
+        QTest::newRow("no config.ini") << QString() << 1 << true
+                                       << "Identitas sekolah (idproduct) belum diisi di config.ini";
+        QTest::newRow("token service down") << "SMA1" << 1 << false
+                                            << "Kunci WhatsApp tidak didapat (*); pesan WhatsApp tidak terkirim";
+    }
+    void startupTells()
+    {
+        QFETCH(QString, configured);
+        QFETCH(int, schoolsWithIt);
+        QFETCH(bool, tokenServiceUp);
+        QFETCH(QString, status);
+        TestDb db;
+        addSchool("SMA2", "Sekolah Lain");
+        for (int i = 0; i < schoolsWithIt; ++i)
+            addSchool("SMA1", QStringLiteral("Sekolah %1").arg(i));
+        AppEnv env(db.params(), configured);
+        TokenService tokens;
+        if (tokenServiceUp)
+            env.setSetting("gateway/token_url", tokens.url());
+        const StartupOutcome found = startUp(env);
+        QVERIFY2(matches(found.status, status), qPrintable(found.status));
+        const bool one = status.isEmpty() || status.startsWith("Kunci");
+        QCOMPARE(found.schoolFound(), one);
+        QCOMPARE(found.gatewayToken, tokenServiceUp && !configured.trimmed().isEmpty() ? "B" : QString());
+        if (one) {
+            QCOMPARE(found.school.value(0, "sekolah").toString(), QStringLiteral("Sekolah 0"));
+            QCOMPARE(found.users.rowCount(), 1);
+            QCOMPARE(found.users.value(0, "usr").toString(), QStringLiteral("admin"));
+            QCOMPARE(found.users.indexOf("pwd"), -1);
+        } else {
+            QVERIFY(found.users.isEmpty());
+        }
+        // Only the school found gets an account.
+        QCOMPARE(count("select count(*) from tuser"), one ? 1 : 0);
+    }
+
     void defaultAdministratorCreatedOnce()
     {
         TestDb db;
         addSchool("SMA1", "Sekolah Satu");
         addSchool("SMA2", "Sekolah Dua");
         AppEnv env(db.params(), "SMA1", "rahasia admin");
-        { Started s; }
+        QCOMPARE(startUp(env).users.rowCount(), 1);
+        // A second start adds none, and the window holds the one there is.
+        QCOMPARE(startUp(env).users.rowCount(), 1);
         { Started s; QCOMPARE(s.window.adousr->recordCount(), 1); }
         QCOMPARE(count("select count(*) from tuser"), 1);
         const RowSet admin = Connection::instance().query(

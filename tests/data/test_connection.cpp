@@ -86,7 +86,7 @@ private slots:
         auto &c = Connection::instance();
         db.ownerExec("create table w (k int primary key)");
         try {
-            Transaction tx;
+            Transaction tx(c);
             c.exec("insert into w values (1)");
             c.exec("insert into w values (1)");   // duplicate key
             tx.commit();
@@ -95,10 +95,10 @@ private slots:
         }
         QCOMPARE(c.query("select count(*) from w").scalar().toLongLong(), 0);
         {
-            Transaction tx;
+            Transaction tx(c);
             c.exec("insert into w values (2)");
             {
-                Transaction inner;   // a failed inner step undoes only itself
+                Transaction inner(c);   // a failed inner step undoes only itself
                 c.exec("insert into w values (3)");
             }
             tx.commit();

@@ -51,7 +51,7 @@ struct GridFixture {
         grid.addColumn({"tgl", "Tanggal", 90, GridFormat::Date});
         grid.addColumn({"lunas", "Lunas", 50, GridFormat::Bool});
         grid.setDataSource(&src);
-        ds.open(kRows);
+        ds.open(Connection::instance(), kRows);
         grid.resize(800, 300);
         grid.show();
     }
@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(f.grid.footerText("jumlah"), QStringLiteral("1.234.572"));
         QCOMPARE(f.grid.footerText("nama"), QString());
 
-        f.ds.open(QStringLiteral("select 1::bigint as kode, 'X' as nama, 1000::float8 as tagihan, "
+        f.ds.open(Connection::instance(),
+                  QStringLiteral("select 1::bigint as kode, 'X' as nama, 1000::float8 as tagihan, "
                                  "0::float8 as potongan, 2500::float8 as jumlah"));
         QCOMPARE(f.grid.footerText("tagihan"), rupiah(1000));
         QCOMPARE(f.grid.footerText("jumlah"), QStringLiteral("2.500"));
@@ -169,7 +170,8 @@ private slots:
     {
         TestDb db;
         GridFixture f;
-        f.ds.open(QStringLiteral("select g::bigint as kode, 'n' || g as nama, null::text as ket, "
+        f.ds.open(Connection::instance(),
+                  QStringLiteral("select g::bigint as kode, 'n' || g as nama, null::text as ket, "
                                  "1::float8 as tagihan, 0::float8 as potongan, 0::float8 as jumlah, "
                                  "null::date as tgl, false as lunas from generate_series(1, 60) g"));
         f.grid.resize(400, 300);          // both scroll bars shown
@@ -293,7 +295,7 @@ private slots:
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         const QString longText = QString(QStringLiteral("Seragam dan Buku Paket ")).repeated(8);
-        ds.open(QStringLiteral(
+        ds.open(Connection::instance(), QStringLiteral(
             "select * from (values"
             " ('Seragam dan Buku Paket Kelas VII', date '2026-12-17', 999999999998::float8,"
             "  999999999998::float8, 'X', 'Transfer Bank'),"
@@ -331,7 +333,8 @@ private slots:
 
         // Short values: the declared width holds, a date shows whole even
         // without rows, a footer still holds twelve digits.
-        ds.open(QStringLiteral("select 'A' as nama, null::date as tgl, 1::float8 as besar, "
+        ds.open(Connection::instance(),
+                QStringLiteral("select 'A' as nama, null::date as tgl, 1::float8 as besar, "
                                "1::float8 as jumlah, 'k' as ket, 'v' as via where false"));
         QCOMPARE(grid.columnWidth(ket), 150);
         QVERIFY(cell.horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin
@@ -347,7 +350,8 @@ private slots:
         header->resizeSection(ket, 10);
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(grid.columnWidth(ket), 150);
-        ds.open(QStringLiteral("select 'Seragam dan Buku Paket Kelas VII' as nama"));
+        ds.open(Connection::instance(),
+                QStringLiteral("select 'Seragam dan Buku Paket Kelas VII' as nama"));
         QCOMPARE(grid.columnWidth(nama), 90);
         if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
             grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/grid-values.png");
@@ -397,7 +401,7 @@ private slots:
             return !f.grid.model()->headerData(row, Qt::Vertical, Qt::DecorationRole).isNull();
         };
         QVERIFY(marked(2) && !marked(1) && !marked(0));
-        f.ds.refresh();                   // a reload starts at the first row
+        f.ds.refresh(Connection::instance());   // a reload starts at the first row
         QCOMPARE(f.grid.currentIndex().row(), 0);
     }
 
@@ -411,7 +415,7 @@ private slots:
         grid.addColumn({"isvisible", "Hak Akses", 80, GridFormat::Bool, false, true});
         grid.setRowHeight(30);
         grid.setDataSource(&src);
-        ds.open("select 'Master' as caption_menu, false as isvisible");
+        ds.open(Connection::instance(), "select 'Master' as caption_menu, false as isvisible");
         QCOMPARE(grid.rowHeight(0), 30);
         QSignalSpy ticked(&grid, &DBGridEh::tickToggled);
         const QModelIndex cell = grid.model()->index(0, 1);
@@ -433,7 +437,8 @@ private slots:
         box.setDataSource(&ds, "skelas");
         QCOMPARE(box.count(), 0);
 
-        shared.open("select * from (values (0::bigint, '-'), (5, 'X IPA'), (6, 'X IPS')) "
+        shared.open(Connection::instance(),
+                    "select * from (values (0::bigint, '-'), (5, 'X IPA'), (6, 'X IPS')) "
                     "as t(kode, skelas) order by kode");
         QCOMPARE(box.count(), 3);
         QCOMPARE(box.currentIndex(), -1);
@@ -449,7 +454,8 @@ private slots:
         // Another window reloads the shared list with its own filter.
         ds.setEnabled(false);
         QCOMPARE(box.count(), 0);
-        shared.open("select * from (values (1::bigint, '-'), (5, 'X IPA'), (7, 'XI IPA')) "
+        shared.open(Connection::instance(),
+                    "select * from (values (1::bigint, '-'), (5, 'X IPA'), (7, 'XI IPA')) "
                     "as t(kode, skelas) order by kode");
         ds.setEnabled(true);
         QCOMPARE(box.count(), 3);
@@ -457,7 +463,7 @@ private slots:
         QCOMPARE(box.keyValue().toLongLong(), 5);     // still offered: kept
         QCOMPARE(box.currentText(), QStringLiteral("X IPA"));
 
-        shared.open("select 9::bigint as kode, 'XII' as skelas");
+        shared.open(Connection::instance(), "select 9::bigint as kode, 'XII' as skelas");
         QVERIFY(box.keyValue().isNull());             // gone: the box is empty
         QCOMPARE(box.currentIndex(), -1);
         box.setCurrentIndex(0);

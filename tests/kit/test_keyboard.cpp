@@ -90,7 +90,7 @@ struct GridFixture {
         grid.addColumn({"nama", "Nama", 120});
         grid.addColumn({"pilih", "Pilih", 50, GridFormat::Bool, false, tickable});
         grid.setDataSource(&src);
-        ds.open(kRows);
+        ds.open(Connection::instance(), kRows);
         grid.resize(400, 200);
         grid.show();
         grid.setFocus();
@@ -278,7 +278,8 @@ private slots:
         TestDb db;
         Dataset ds(QStringLiteral("adouser"));
         DataSource src(&ds, QStringLiteral("dsuser"));
-        ds.open(QStringLiteral("select * from (values (null::bigint, ''), (5::bigint, 'Ani'), (7, 'Budi')) "
+        ds.open(Connection::instance(),
+                QStringLiteral("select * from (values (null::bigint, ''), (5::bigint, 'Ani'), (7, 'Budi')) "
                                "as t(kode, nama)"));
         LookupBox filter;
         filter.setDataSource(&src, QStringLiteral("nama"));
@@ -353,7 +354,7 @@ private slots:
         w.dates->cxDateEdit2->setDate(QDate(2026, 12, 17));
         QVERIFY(!w.reload());
         QCOMPARE(w.list->recordCount(), 0);
-        w.list->open(kRows);   // rows from before the dates were changed
+        w.list->open(Connection::instance(), kRows);   // rows from before the dates were changed
         w.printButton->click();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Warning),
                  QStringList({"Tanggal awal sesudah tanggal akhir", "Tanggal awal sesudah tanggal akhir"}));

@@ -24,7 +24,7 @@ struct Window {
     Dataset *UniQuery1 = new Dataset(QStringLiteral("UniQuery1"), widget);
     DataSource *UniDataSource1 = new DataSource(UniQuery1, QStringLiteral("UniDataSource1"), widget);
     BusyIndicator *indicator = new BusyIndicator(widget);
-    BackgroundLoad *load = new BackgroundLoad(widget, indicator);
+    BackgroundLoad *load = new BackgroundLoad(widget, indicator, Connection::instance());
 
     Window() { widget->resize(400, 300); }
     ~Window() { delete widget; }
@@ -112,8 +112,8 @@ private slots:
         Window w;
         Dataset first, second, third;
         DataSource s1(&first), s2(&second), s3(&third);
-        second.open("select 1 as a");
-        third.open("select 1 as a");
+        second.open(Connection::instance(), "select 1 as a");
+        third.open(Connection::instance(), "select 1 as a");
         bool finishedOk = true;
         QVERIFY(w.load->start(LoadPlan()
             .query(&s1, "select 1 as a union all select 2")
@@ -143,7 +143,7 @@ private slots:
         TestDb db;
         Dataset shared;
         DataSource dsshared(&shared);
-        shared.open("select 1::bigint as kode");
+        shared.open(Connection::instance(), "select 1::bigint as kode");
         auto *w = new Window;
         bool finishRan = false;
         QVERIFY(w->load->start(LoadPlan()
@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(range.tgl2(), QDate::currentDate());
         range.cxDateEdit1->setDate(from);
         range.cxDateEdit2->setDate(to);
-        OpenQueryTgl(&source,
+        OpenQueryTgl(Connection::instance(), &source,
                      "select * from (values (1, date '2024-07-15'), (1, date '2024-07-15'), "
                      "(1, date '2024-07-20'), (2, date '2024-07-16'), (1, date '2024-07-21')) "
                      "as t(s, tgl) where s = $1 and tgl >= $2 and tgl <= $3",
@@ -227,8 +227,9 @@ private slots:
         TestDb db;
         Dataset list;
         DataSource source(&list);
-        list.open("select 1 as a");
-        const bool ok = guarded([&] { OpenQuery(&source, "select * from tabel_yang_tidak_ada"); });
+        list.open(Connection::instance(), "select 1 as a");
+        const bool ok = guarded(
+            [&] { OpenQuery(Connection::instance(), &source, "select * from tabel_yang_tidak_ada"); });
         QVERIFY(!ok);
         QVERIFY(source.isEnabled());
         QCOMPARE(list.recordCount(), 0);
@@ -240,9 +241,9 @@ private slots:
         TestDb db;
         Dataset list;
         int previews = 0;
-        list.open("select 1 as a where false");
+        list.open(Connection::instance(), "select 1 as a where false");
         QVERIFY(!printList(&list, [&] { ++previews; }));
-        list.open("select 1 as a");
+        list.open(Connection::instance(), "select 1 as a");
         QVERIFY(printList(&list, [&] { ++previews; }));
         QCOMPARE(previews, 1);
         QVERIFY(Messages::shown().isEmpty());

@@ -1,12 +1,16 @@
 // The cashier's desk driven as a cashier would: scan a student, step "Ke",
 // post a month through "Transaksi Bulanan", settle and print the roll
-// receipt, send it by WhatsApp and cancel it with the password.
+// receipt, send it by WhatsApp and cancel it with the password; and a scan
+// answered at once while a report waits on a lock.
 #include "childnamed.h"
+#include "faultproxy.h"
 #include "monthlyfixture.h"
 #include "testcontext.h"
 
+#include "cashbook/ubukukas.h"
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
+#include "kit/daterange.h"
 #include "kit/language.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
@@ -19,11 +23,13 @@
 #include "payments/desk/utransaksipembayaran.h"
 
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -46,6 +52,7 @@ struct PayBoxes {
 
 struct Desk : MonthlyFixture {
     TestContext context;
+    Connection loads{db.params()};   // lists and reports, as in the program
     std::unique_ptr<Tftransaksipembayaran> window;
 
     Desk() : MonthlyFixture({50000, 150000})
@@ -54,7 +61,7 @@ struct Desk : MonthlyFixture {
         context.session().user = user;
         context.session().settings.cancelPassword = QStringLiteral("kabut");
         Messages::clearShown();
-        window = std::make_unique<Tftransaksipembayaran>(context.context());
+        window = std::make_unique<Tftransaksipembayaran>(windowContext());
         window->show();
         window->FormShow();
         if (!window->loader->wait())
@@ -62,6 +69,13 @@ struct Desk : MonthlyFixture {
         window->dateEdit->setDate(kDay);
     }
     ~Desk() { setModalRunner({}); Messages::clearResponder(); }
+
+    WindowContext windowContext()
+    {
+        WindowContext c = context.context();
+        c.loadsDb = &loads;
+        return c;
+    }
 
     QString barcode() const
     {
@@ -97,6 +111,33 @@ struct Desk : MonthlyFixture {
     }
 
     qint64 lineCount() const { return window->lines->recordCount(); }
+};
+
+// A table lock held by a session of its own (an administrator's long job).
+// Let go when the scope ends, even after a failed check, and only then is
+// the scope left: once every load it held up is done, so that no worker
+// still reads on a connection about to go.
+class TableLock {
+public:
+    TableLock(const ConnectionParams &params, const QString &table) : m_admin(params)
+    {
+        m_admin.runScript(QStringLiteral("begin; lock table %1 in access exclusive mode").arg(table));
+    }
+    ~TableLock()
+    {
+        release();
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    void release() { m_admin.close(); }
+    // Sessions of this database waiting for a lock.
+    qint64 waiting()
+    {
+        return m_admin.query("select count(*) from pg_stat_activity where datname = current_database() "
+                             "and wait_event_type = 'Lock'").scalar().toLongLong();
+    }
+
+private:
+    Connection m_admin;
 };
 
 } // namespace
@@ -220,6 +261,48 @@ private slots:
             "select isprint, dibayar, kembali from tmtransaksi where kode = $1", {desk.window->receipt().receipt});
         QCOMPARE(cleared.value(0, "isprint").toBool(), false);
         QCOMPARE(cleared.value(0, "kembali").toDouble(), 0.0);
+    }
+
+    // The cash book held up by a lock: the scan on the cashier's connection
+    // answers well within its deadline while the report still waits on the
+    // connection for lists and reports; the report comes once the lock goes.
+    void scanBesideBlockedReport()
+    {
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+        ConnectionParams quick = desk.db.params();
+        quick.statementTimeoutMs = 2000;
+        Connection::instance().setParams(quick);
+        const QString code = desk.barcode();
+        const qint64 bookRows = StoreFixture::count(
+            "select count(*) from qrpembukuan where kodesekolah = $1 and tgl >= $2 and tgl <= $3",
+            {desk.school, QDate(2026, 7, 1), QDate(2027, 6, 30)});
+        QVERIFY(bookRows > 0);
+
+        Tfbukukas book(desk.windowContext());
+        TableLock lock(desk.db.params(), QStringLiteral("tpembukuan"));
+        book.dates->cxDateEdit1->setDate(QDate(2026, 7, 1));
+        book.dates->cxDateEdit2->setDate(QDate(2027, 6, 30));
+        book.show();
+        book.FormShow();
+        QVERIFY(waitUntil([&] { return lock.waiting() == 1; }));
+
+        QElapsedTimer clock;
+        clock.start();
+        desk.scan(code);
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms < quick.statementTimeoutMs, qPrintable(QString::number(ms)));
+        QVERIFY2(Messages::shownTexts(Messages::Kind::Error).isEmpty(),
+                 qPrintable(Messages::shownTexts(Messages::Kind::Error).join('|')));
+        QCOMPARE(desk.window->studentPanel->placement(), desk.placement);
+        QVERIFY(!desk.window->notaEdit->text().isEmpty());
+        QVERIFY(book.isLoading());
+        QCOMPARE(lock.waiting(), 1);
+
+        lock.release();
+        QVERIFY(book.loader->wait());
+        QCOMPARE(book.list->recordCount(), int(bookRows));
+        QVERIFY(Messages::shownTexts(Messages::Kind::Error).isEmpty());
     }
 
     // The monthly dialog's checks, each writing nothing.

@@ -220,7 +220,7 @@ private:
         w->classBox->setCurrentIndex(w->classBox->count() - 1 == w->classBox->currentIndex() ? 1
                                                                                            : w->classBox->count() - 1);
         QVERIFY(w->classBox->currentText() != className);
-        tc.lists()->load(SharedList::Classes, tc.session());
+        tc.lists()->load(Connection::instance(), SharedList::Classes, tc.session());
         tc.lists()->dataset(SharedList::Classes)->setCurrentRow(0);
 
         QTemporaryDir dir;

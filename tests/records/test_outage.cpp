@@ -255,7 +255,7 @@ private slots:
         const QList<ImportRow> rows = sheet(QStringLiteral("PUTUS"), 3000);
         const qint64 placements = o.count("select count(*) from tperiode");
         QWidget window;
-        BackgroundLoad load(&window, nullptr);
+        BackgroundLoad load(&window, nullptr, Connection::instance());
         int imported = -1;
         auto start = [&] {
             return runStoreInBackground<ImportOutcome>(
