@@ -151,7 +151,7 @@ private slots:
         // Amounts with a fraction (a share worked out by the server): the
         // footer adds up the whole Rupiah the cells show, as Money does,
         // not the fractions a double would carry into it.
-        f.ds.open(QStringLiteral("select g::bigint as kode, 'X' as nama, 1000.5::float8 as tagihan, "
+        f.ds.open(Connection::instance(), QStringLiteral("select g::bigint as kode, 'X' as nama, 1000.5::float8 as tagihan, "
                                  "100.4::float8 as potongan, 0::float8 as jumlah "
                                  "from generate_series(1, 10) g"));
         QCOMPARE(f.grid.model()->index(0, f.grid.columnOf("tagihan")).data().toString(),
