@@ -148,22 +148,23 @@ private slots:
         QCOMPARE(f.grid.footerText("tagihan"), rupiah(1000));
         QCOMPARE(f.grid.footerText("jumlah"), QStringLiteral("2.500"));
 
+        f.src.setEnabled(false);
+        QCOMPARE(f.grid.model()->rowCount(), 0);
+        QCOMPARE(f.grid.footerText("tagihan"), QString());
+        f.src.setEnabled(true);
+        QCOMPARE(f.grid.model()->rowCount(), 1);
+
         // Amounts with a fraction (a share worked out by the server): the
         // footer adds up the whole Rupiah the cells show, as Money does,
         // not the fractions a double would carry into it.
-        f.ds.open(Connection::instance(), QStringLiteral("select g::bigint as kode, 'X' as nama, 1000.5::float8 as tagihan, "
+        f.ds.open(Connection::instance(),
+                  QStringLiteral("select g::bigint as kode, 'X' as nama, 1000.5::float8 as tagihan, "
                                  "100.4::float8 as potongan, 0::float8 as jumlah "
                                  "from generate_series(1, 10) g"));
         QCOMPARE(f.grid.model()->index(0, f.grid.columnOf("tagihan")).data().toString(),
                  rupiah(1001));
         QCOMPARE(f.grid.footerText("tagihan"), rupiah(10010));
         QCOMPARE(f.grid.footerText("potongan"), rupiah(1000));
-
-        f.src.setEnabled(false);
-        QCOMPARE(f.grid.model()->rowCount(), 0);
-        QCOMPARE(f.grid.footerText("tagihan"), QString());
-        f.src.setEnabled(true);
-        QCOMPARE(f.grid.model()->rowCount(), 1);
     }
 
     void footerLeavesTheLastRowVisible()
