@@ -5,6 +5,7 @@
 #include "data/dberror.h"
 #include "kit/busyindicator.h"
 #include "kit/messages.h"
+#include "kit/queryhelpers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -67,13 +68,17 @@ struct BackgroundLoad::Job {
     {
         const Connection::LongDeadlines lists;
         rows.resize(steps.size());
+        Connection::takeRecoveredCommit();   // a pool thread may carry an old one
         for (int i = 0; i < steps.size(); ++i) {
             try {
-                if (steps[i].work)
+                if (steps[i].work) {
                     result.values.append(steps[i].work());
-                else
+                    result.commitRecovered |= Connection::takeRecoveredCommit();
+                } else {
                     rows[i] = fetchRetryingOnce(*db, steps[i]);
+                }
             } catch (const DbError &e) {
+                result.commitRecovered |= Connection::takeRecoveredCommit();
                 const UserError shown = userError(e);
                 result.ok = false;
                 result.error = shown.text;
@@ -189,6 +194,8 @@ void BackgroundLoad::complete(const Job &job)
     const auto finish = m_plan.m_finish;
     if (finish)
         finish(job.result);
+    if (job.result.commitRecovered)
+        tellCommitRecovered();
     if (!job.result.ok)
         Messages::generalError(job.result.error, job.result.detail);
     if (self)

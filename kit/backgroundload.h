@@ -48,6 +48,7 @@ struct LoadResult {
     QString error;          // what the user reads when a step failed
     QString detail;         // the server's own text behind it
     QVariantList values;    // what the work() steps returned, in order
+    bool commitRecovered = false;   // a work() step's COMMIT answer was lost, yet it is stored
 };
 
 class LoadPlan {

@@ -72,11 +72,15 @@ namespace {
 void tellRecoveredCommit()
 {
     if (Connection::takeRecoveredCommit())
-        Messages::information(QStringLiteral(
-            "Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+        tellCommitRecovered();
 }
 
 } // namespace
+
+void tellCommitRecovered()
+{
+    Messages::information(QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+}
 
 namespace {
 

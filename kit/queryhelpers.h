@@ -48,6 +48,10 @@ qint64 ExecQuery(Connection &db, const QString &sql, const QVariantList &params 
 // whichever connection the action used (the action runs on this thread).
 bool guarded(const std::function<void()> &action);
 
+// Tells the user that a save whose COMMIT answer was lost is stored (for
+// saves that ran elsewhere, as a background load's work steps).
+void tellCommitRecovered();
+
 class QWidget;
 
 // guarded() for a save that moves money. When the server could not say,

@@ -269,6 +269,40 @@ private slots:
         QCOMPARE(yearsNamed(direct, "2032/2033"), 1);
     }
 
+    // A save run as a background load's work step whose COMMIT answer was
+    // lost with the link: told stored when the load ends, not at some later action.
+    void backgroundSaveToldStored()
+    {
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        Connection direct(db.tcpParams());
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 500;
+        p.connectTimeoutS = 1;
+        Connection &c = Connection::instance();
+        c.setParams(p);
+        ShownWindow shown;
+        proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
+        std::thread watcher([&] {
+            if (waitUntil([&] { return proxy.heldBytes() > 0; }))
+                proxy.cut();
+        });
+        auto *load = new BackgroundLoad(&shown.window, nullptr, c);
+        load->start(LoadPlan().work([&c] {
+            MasterDataStore(c, QStringLiteral("tmthnpelajaran"), 0)
+                .insert({{QStringLiteral("thnpelajaran"), QStringLiteral("2031/2032")}});
+            return QVariant();
+        }));
+        const bool ended = load->wait(15000);
+        watcher.join();
+        QVERIFY(ended);
+        QCOMPARE(told(), QStringList{"info: " + kSaved});
+        QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
+        Messages::clearShown();
+        QVERIFY(insertYear(QStringLiteral("2032/2033")));
+        QVERIFY(Messages::shown().isEmpty());
+    }
+
     // A server that cannot be asked at all for the look-up time: unknown,
     // told only after the look-up time.
     void commitUnknownAfterLookUp()
