@@ -231,8 +231,9 @@ private slots:
             poll.stop();
             auto *proxy = qobject_cast<QAbstractProxyModel *>(dialog->proxyModel());
             auto *files = proxy ? qobject_cast<QFileSystemModel *>(proxy->sourceModel()) : nullptr;
+            // An empty text fails the check below.
             if (files)
-                QTest::qWaitFor([&] {
+                (void)QTest::qWaitFor([&] {
                     shown = proxy->mapFromSource(files->index(file.fileName(), 3)).data().toString();
                     return !shown.isEmpty();
                 });
