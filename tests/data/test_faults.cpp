@@ -66,6 +66,24 @@ struct ShownWindow {
     }
 };
 
+// A test database behind the fault proxy, the program's connection going
+// through it with short deadlines, and a direct one to look at the rows.
+struct ProxiedServer {
+    TestDb db;
+    FaultProxy proxy{db.tcpParams()};
+    Connection direct{db.tcpParams()};
+
+    explicit ProxiedServer(int commitLookUpMs = 0)
+    {
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 500;
+        p.connectTimeoutS = 1;
+        if (commitLookUpMs > 0)
+            p.commitLookUpMs = commitLookUpMs;
+        Connection::instance().setParams(p);
+    }
+};
+
 } // namespace
 
 class TestFaults : public QObject {
@@ -225,13 +243,9 @@ private slots:
     {
         QFETCH(QString, fault);
         QFETCH(int, boundMs);
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection direct(db.tcpParams());
-        ConnectionParams p = proxy.params();
-        p.statementTimeoutMs = 500;
-        p.connectTimeoutS = 1;
-        Connection::instance().setParams(p);
+        ProxiedServer server;
+        FaultProxy &proxy = server.proxy;
+        Connection &direct = server.direct;
         ShownWindow shown;
         // The Parse message of the statement "commit".
         const QByteArray commit("\0commit\0", 8);
@@ -273,14 +287,9 @@ private slots:
     // lost with the link: told stored when the load ends, not at some later action.
     void backgroundSaveToldStored()
     {
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection direct(db.tcpParams());
-        ConnectionParams p = proxy.params();
-        p.statementTimeoutMs = 500;
-        p.connectTimeoutS = 1;
+        ProxiedServer server;
+        FaultProxy &proxy = server.proxy;
         Connection &c = Connection::instance();
-        c.setParams(p);
         ShownWindow shown;
         proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
         std::thread watcher([&] {
@@ -297,7 +306,7 @@ private slots:
         watcher.join();
         QVERIFY(ended);
         QCOMPARE(told(), QStringList{"info: " + kSaved});
-        QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
+        QCOMPARE(yearsNamed(server.direct, "2031/2032"), 1);
         Messages::clearShown();
         QVERIFY(insertYear(QStringLiteral("2032/2033")));
         QVERIFY(Messages::shown().isEmpty());
@@ -307,14 +316,9 @@ private slots:
     // told only after the look-up time.
     void commitUnknownAfterLookUp()
     {
-        TestDb db;
-        FaultProxy proxy(db.tcpParams());
-        Connection direct(db.tcpParams());
-        ConnectionParams p = proxy.params();
-        p.statementTimeoutMs = 500;
-        p.connectTimeoutS = 1;
-        p.commitLookUpMs = 2000;
-        Connection::instance().setParams(p);
+        ProxiedServer server(2000);
+        FaultProxy &proxy = server.proxy;
+        Connection &direct = server.direct;
         ShownWindow shown;
         proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
         std::thread watcher([&] {
