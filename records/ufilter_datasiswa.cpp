@@ -1,55 +1,18 @@
 #include "records/ufilter_datasiswa.h"
 
-#include "data/dataset.h"
-#include "kit/buttons.h"
-#include "kit/lookupbox.h"
-#include "kit/queryhelpers.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-
 Tffilter_datasiswa::Tffilter_datasiswa(const WindowContext &context, QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tffilter_datasiswa"), QStringLiteral("Filter"), QSize(277, 139)),
-      m_context(context)
+    : ClassFilterDialog(context, QStringLiteral("Tffilter_datasiswa"), QSize(277, 139), parent)
 {
-    classes = new Dataset(QStringLiteral("adoskelas"), this);
-    m_classSource = new DataSource(classes, QStringLiteral("dsskelas"), this);
-    classBox = new LookupBox(this);
-    classBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    classBox->setDataSource(m_classSource, QStringLiteral("skelas"));
-
-    okButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Ok"), this);
-    okButton->setDefault(true);
-    cancelButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Batal"), this);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Kelas"), this), 0, 0);
-    layout->addWidget(classBox, 1, 0);
-    layout->setRowStretch(2, 1);
-    layout->addLayout(buttons, 3, 0);
 }
 
 void Tffilter_datasiswa::FormShow()
 {
-    guarded([this] {
-        OpenQuery(m_context.connection(), m_classSource,
-                  QStringLiteral("select kode, kodesekolah, skelas from qrskelas "
-                                 "where kode = 1 or kodesekolah = $1 order by kode"),
-                  {m_context.session.school});
-    });
+    loadClasses(QStringLiteral("select kode, kodesekolah, skelas from qrskelas "
+                               "where kode = 1 or kodesekolah = $1 order by kode"));
 }
 
 QVariant Tffilter_datasiswa::chosenClass() const
 {
-    if (!classBox->keyValue().isNull())
-        return classBox->keyValue();
-    return classes->isEmpty() ? QVariant() : classes->valueAt(0, QStringLiteral("kode"));
+    const QVariant chosen = boxClass();
+    return chosen.isNull() ? firstClass() : chosen;
 }

@@ -16,40 +16,13 @@
 #include <memory>
 
 Tffilter_laporanpembayaran::Tffilter_laporanpembayaran(const WindowContext &context, QWidget *parent)
-    : FormDialog(parent, QStringLiteral("Tffilter_laporanpembayaran"), QStringLiteral("Filter"),
-                 QSize(247, 144)),
-      m_context(context)
+    : ClassFilterDialog(context, QStringLiteral("Tffilter_laporanpembayaran"), QSize(247, 144), parent)
 {
-    classes = new Dataset(QStringLiteral("adoskelas"), this);
-    classBox = new LookupBox(this);
-    classBox->setObjectName(QStringLiteral("cxLookupComboBox1"));
-    classBox->setDataSource(new DataSource(classes, QStringLiteral("dsskelas"), this), QStringLiteral("skelas"));
-    okButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Ok"), this);
-    okButton->setDefault(true);
-    cancelButton = newButton(QStringLiteral("btnkeluar"), QStringLiteral("Batal"), this);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Kelas"), this), 0, 0, 1, 3);
-    layout->addWidget(classBox, 1, 0, 1, 3);
-    layout->setRowStretch(2, 1);
-    layout->setColumnStretch(0, 1);
-    layout->addWidget(okButton, 3, 1);
-    layout->addWidget(cancelButton, 3, 2);
 }
 
 void Tffilter_laporanpembayaran::FormShow()
 {
-    guarded([this] {
-        OpenQuery(m_context.connection(), classes,
-                  QStringLiteral("select kode, skelas from qrskelas where kodesekolah = $1 order by skelas"),
-                  {m_context.session.school});
-    });
-}
-
-QVariant Tffilter_laporanpembayaran::chosenClass() const
-{
-    return classBox->keyValue();
+    loadClasses(QStringLiteral("select kode, skelas from qrskelas where kodesekolah = $1 order by skelas"));
 }
 
 namespace {

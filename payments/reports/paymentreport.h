@@ -3,7 +3,7 @@
 // narrowed by type, cashier and channel (a blank box means all of them), or
 // by class through "Filter"; printed as "LAPORAN PEMBAYARAN" signed by the
 // chosen cashier, else by the user logged in.
-#include "kit/formdialog.h"
+#include "kit/classfilterdialog.h"
 #include "kit/listwindow.h"
 
 #include <QVariant>
@@ -14,24 +14,16 @@ class LookupBox;
 class QPushButton;
 
 // "Filter": one class of the school, from a class list of its own.
-class Tffilter_laporanpembayaran : public FormDialog {
+class Tffilter_laporanpembayaran : public ClassFilterDialog {
     Q_OBJECT
 public:
     explicit Tffilter_laporanpembayaran(const WindowContext &context, QWidget *parent = nullptr);
 
     // The class chosen; null when the box is left blank.
-    QVariant chosenClass() const;
+    QVariant chosenClass() const { return boxClass(); }
 
 protected:
     void FormShow() override;
-
-private:
-    Dataset *classes;          // adoskelas
-    LookupBox *classBox;       // cxLookupComboBox1
-    QPushButton *okButton;
-    QPushButton *cancelButton;
-
-    WindowContext m_context;
 };
 
 class Tflaporanpembayaran : public ListWindow {
