@@ -2,6 +2,7 @@
 #include "data/fmodul.h"
 #include "kit/guiwait.h"
 #include "kit/language.h"
+#include "kit/unresolvedsaves.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     useIndonesian(app);
     showBusyWhileWaiting();
+    followUnresolvedSaves();
     Tfmodul modul;
     Tfmain window(modul);
     // Without a window manager "maximised" means nothing; fill the screen.

@@ -12,6 +12,7 @@
 #include "kit/messages.h"
 #include "kit/sharedlists.h"
 #include "kit/tabs.h"
+#include "kit/unresolvedsaves.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -112,6 +113,16 @@ Tfmain::Tfmain(Tfmodul &modul, QWidget *parent) : QMainWindow(parent), m_modul(m
     statusText->setObjectName(QStringLiteral("statusText"));
     statusBar()->addWidget(statusCaption);
     statusBar()->addWidget(statusText, 1);
+    savesCaption = new QLabel;
+    savesCaption->setObjectName(QStringLiteral("savesCaption"));
+    savesCaption->setStyleSheet(QStringLiteral("background: #ffffe0; padding: 0 8px;"));
+    savesCaption->hide();
+    statusBar()->addPermanentWidget(savesCaption);
+    connect(&UnresolvedSaves::instance(), &UnresolvedSaves::changed, this, [this] {
+        const QString caption = UnresolvedSaves::instance().caption();
+        savesCaption->setText(caption);
+        savesCaption->setVisible(!caption.isEmpty());
+    });
 
     busyIndicator = new BusyIndicator(central);
     busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
@@ -277,6 +288,8 @@ void Tfmain::loginItemClick()
     }
     if (!Messages::confirm(QStringLiteral("Ingin Logout?")))
         return;
+    // The last chance to learn what became of a save: nobody asks later.
+    UnresolvedSaves::instance().settleBeforeLeaving();
     // Nothing opened under this login may go on working after it.
     m_windows.closeFreeWindows();
     CloseAllRzTab(m_workArea);
@@ -308,6 +321,7 @@ void Tfmain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    UnresolvedSaves::instance().settleBeforeLeaving();
     // The program ends with this window: no free-standing window keeps it running.
     m_windows.closeFreeWindows();
     event->accept();

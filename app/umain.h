@@ -59,6 +59,8 @@ public:
     QLabel *titlePicture = nullptr;
     QLabel *statusCaption = nullptr;
     QLabel *statusText = nullptr;
+    // "Memeriksa apakah data tersimpan..." while a save waits for its outcome.
+    QLabel *savesCaption = nullptr;
     QPushButton *loginItem = nullptr;
 
 signals:

@@ -42,6 +42,7 @@ CashEntryDialog::CashEntryDialog(const CashEntrySpec &spec, const WindowContext 
     cancelButton = form.addButton(QStringLiteral("RzBitBtn1"), QStringLiteral("Batal"));
     form.stretch();
     postAction = new OneShotAction(postButton, [this] { return post(); });
+    postAction->waitForSavesOn(m_context.connection());
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] { guarded([this] { dateChanged(); }); });
 }
@@ -146,8 +147,12 @@ bool CashEntryDialog::post()
     if (!confirmDateNearToday(e.date))
         return false;
     SavedCash saved;
-    if (!guarded([&] {
+    if (!guardedSave(m_context.connection(), this, [&] {
             saved = isInsert() ? store().add(m_spec.kind, e) : store().change(m_spec.kind, m_kode, e);
+        }, [this] {
+            // Stored after all: closed as after a post; the list behind reloads.
+            m_saved = m_kode;
+            accept();
         }))
         return false;
     if (!saved.refused.isEmpty()) {

@@ -58,7 +58,12 @@ Tfsetorbendahara::Tfsetorbendahara(const WindowContext &context, QWidget *parent
     closeButton = form.addButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"));
     depositAction = new OneShotAction(depositButton, [this] { return deposit(); });
     depositAction->setHoldAfterDone(true);
-    connect(amountEdit, &QLineEdit::textEdited, depositAction, &OneShotAction::release);
+    depositAction->waitForSavesOn(m_context.connection());
+    // An amount typed is a new intent; a stray key that leaves the box blank is none.
+    connect(amountEdit, &QLineEdit::textEdited, depositAction, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            depositAction->release();
+    });
     connect(sourceBox, &LookupBox::keyChanged, depositAction, &OneShotAction::release);
     connect(targetBox, &LookupBox::keyChanged, depositAction, &OneShotAction::release);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -156,16 +161,31 @@ bool Tfsetorbendahara::deposit()
     const Deposit d{dateEdit->date(), sourceBox->keyValue(), targetBox->keyValue(),
                     descriptionEdit->toPlainText(), amountEdit->value()};
     SavedDeposit saved;
-    if (!guarded([&] { saved = CashBookStore(m_context.connection(), m_context.session).deposit(d); }))
+    if (!guardedSave(m_context.connection(), this,
+                     [&] { saved = CashBookStore(m_context.connection(), m_context.session).deposit(d); },
+                     [this] {
+                         // Stored after all: as after a deposit.
+                         deposited();
+                         depositAction->hold();
+                     }))
         return false;
-    if (!saved.refused.isEmpty())
+    if (!saved.refused.isEmpty()) {
         Messages::warning(saved.refused);
+        showAvailable();
+        showReference();
+        return false;
+    }
+    deposited();
+    return true;
+}
+
+void Tfsetorbendahara::deposited()
+{
     // What is left now, and the number the next deposit would get.
     showAvailable();
     showReference();
-    if (!saved.refused.isEmpty())
-        return false;
-    // Emptied: "Setor" waits for the next amount.
+    // Emptied: "Setor" waits for the next amount, typed here (a second
+    // key press must not land on "Keluar").
     amountEdit->clear();
-    return true;
+    amountEdit->setFocus();
 }

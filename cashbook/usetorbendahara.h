@@ -35,6 +35,8 @@ protected:
 private:
     void dateChanged();
     void showReference();
+    // After a deposit stored: the figures read again, the amount emptied.
+    void deposited();
     QString refusal() const;
 
     QDateEdit *dateEdit;              // cxDateEdit1

@@ -124,6 +124,7 @@ RowSet rowSet(PGresult *res)
 thread_local bool t_longDeadlines = false;
 thread_local bool t_recoveredCommit = false;
 Connection::WaitHook g_waitHook;
+Connection::OutcomeHook g_outcomeHook;
 QString g_waitCaption;          // GUI thread only
 int g_waitSpans = 0;            // GUI thread only: WaitSpans alive
 QElapsedTimer g_waitSpanClock;  // since the outermost WaitSpan began
@@ -215,6 +216,19 @@ bool onlyReads(const QString &sql)
     return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
+// What may still run while an earlier save's outcome is unknown: reads and
+// the frame of a transaction, nothing that writes a row.
+bool writesNothing(const QString &sql)
+{
+    const QString text = sql.trimmed();
+    for (const char *word : {"select", "begin", "commit", "rollback", "savepoint", "release"})
+        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+const QString kLookUpCaption = QStringLiteral("Memeriksa apakah data tersimpan...");
+
 constexpr int kTickMs = 50;
 // How long a cancelled statement may take to end before the session is given up.
 constexpr int kCancelGraceMs = 3000;
@@ -234,6 +248,11 @@ Connection::LongDeadlines::~LongDeadlines()
 void Connection::setWaitHook(WaitHook hook)
 {
     g_waitHook = std::move(hook);
+}
+
+void Connection::setOutcomeHook(OutcomeHook hook)
+{
+    g_outcomeHook = std::move(hook);
 }
 
 bool Connection::takeRecoveredCommit()
@@ -293,6 +312,93 @@ Connection::~Connection()
 {
     if (m_conn)
         PQfinish(m_conn);
+    if (m_unresolved.load() && g_outcomeHook)
+        g_outcomeHook(this, SaveOutcome::Forgotten);
+}
+
+QVariant Connection::unresolvedCommit() const
+{
+    std::lock_guard lock(m_outcomeMutex);
+    return m_unresolvedXid;
+}
+
+void Connection::markUnresolved(const QVariant &xid)
+{
+    {
+        std::lock_guard lock(m_outcomeMutex);
+        m_unresolvedXid = xid;
+        m_unresolved = true;
+    }
+    if (g_outcomeHook)
+        g_outcomeHook(this, SaveOutcome::Unknown);
+}
+
+void Connection::settleUnresolved(const QVariant &xid, const QString &state)
+{
+    const bool committed = state == QLatin1String("committed");
+    if (!committed && state != QLatin1String("aborted"))
+        return;
+    {
+        std::lock_guard lock(m_outcomeMutex);
+        if (!m_unresolved.load() || m_unresolvedXid != xid)
+            return;
+        m_unresolvedXid.clear();
+        m_unresolved = false;
+    }
+    if (g_outcomeHook)
+        g_outcomeHook(this, committed ? SaveOutcome::Stored : SaveOutcome::NotStored);
+}
+
+void Connection::askUnresolvedFirst(const QList<Statement> &statements)
+{
+    if (!m_unresolved.load() || m_askingUnresolved)
+        return;
+    const QVariant xid = unresolvedCommit();
+    m_askingUnresolved = true;
+    QString state;
+    try {
+        state = runNow(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
+    } catch (...) {
+        m_askingUnresolved = false;
+        throw;
+    }
+    m_askingUnresolved = false;
+    settleUnresolved(xid, state);
+    if (!m_unresolved.load())
+        return;
+    for (const Statement &s : statements)
+        if (!writesNothing(s.sql))
+            throw DbError(QStringLiteral("an earlier save's outcome is still unknown; nothing is written "
+                                         "before the server tells it"),
+                          kEarlierSaveUnknown);
+}
+
+QString Connection::transactionStatusOn(const ConnectionParams &params, const QVariant &xid, int budgetMs)
+{
+    Connection probe(params);
+    const Lock lock = probe.acquire();
+    try {
+        return probe.transactionStatus(xid, budgetMs);
+    } catch (const DbError &) {
+        return QString();
+    }
+}
+
+SaveOutcome Connection::resolveUnresolved()
+{
+    if (!m_unresolved.load())
+        return SaveOutcome::Unknown;
+    const Lock lock = acquire();
+    const QVariant xid = unresolvedCommit();
+    if (xid.isNull())
+        return SaveOutcome::Unknown;
+    const QString state = lookUpCommit(xid);
+    settleUnresolved(xid, state);
+    if (state == QLatin1String("committed"))
+        return SaveOutcome::Stored;
+    if (state == QLatin1String("aborted"))
+        return SaveOutcome::NotStored;
+    return SaveOutcome::Unknown;
 }
 
 void Connection::setParams(const ConnectionParams &params)
@@ -446,6 +552,12 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
         return rows.rows();
     }
     ensureOpen();
+    askUnresolvedFirst({{sql, params}});
+    return runNow(sql, params);
+}
+
+RowSet Connection::runNow(const QString &sql, const QVariantList &params)
+{
     send(sql, params);
     ++m_roundTrips;
     awaitAnswer(deadlineMs());
@@ -566,6 +678,7 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
     if (statements.isEmpty())
         return {};
     ensureOpen();
+    askUnresolvedFirst(statements);
     if (!PQenterPipelineMode(m_conn))
         throwFailure(m_conn, nullptr);
     // The whole batch shares the deadline of one statement.
@@ -773,43 +886,52 @@ bool Transaction::answerLost(const DbError &e) const
 QString Connection::transactionStatus(const QVariant &xid, int budgetMs)
 {
     const int cap = m_capMs;
+    const bool asking = m_askingUnresolved;
     m_capMs = qMax(1, budgetMs);
+    m_askingUnresolved = true;   // this is the asking
     try {
         const QString state =
             run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
         m_capMs = cap;
+        m_askingUnresolved = asking;
         return state;
     } catch (...) {
         m_capMs = cap;
+        m_askingUnresolved = asking;
         dropSession();
         throw;
     }
 }
 
-void Transaction::resolveLostCommit(const QVariant &xid)
+QString Connection::lookUpCommit(const QVariant &xid)
 {
     // A server that froze or restarted, or a pooler back after a moment,
     // may answer a little later; a COMMIT that reached the server may still
     // be at work there (its session ends once it notices the client is
     // gone). Neither is told as lost until the look-up time is up.
-    WaitSpan span(QStringLiteral("Memeriksa apakah data tersimpan..."));
-    const int budget = qMax(1, m_conn.m_params.commitLookUpMs);
+    WaitSpan span(kLookUpCaption);
+    const int budget = qMax(1, m_params.commitLookUpMs);
     QElapsedTimer clock;
     clock.start();
     QString state;
     for (;;) {
         try {
-            state = m_conn.transactionStatus(xid, int(budget - clock.elapsed()));
+            state = transactionStatus(xid, int(budget - clock.elapsed()));
         } catch (const DbError &) {
             state.clear();
         }
         if (state == QLatin1String("committed") || state == QLatin1String("aborted"))
-            break;
+            return state;
         const qint64 left = budget - clock.elapsed();
         if (left <= 0)
-            break;
+            return QString();
         span.pause(int(qMin<qint64>(left, 200)));
     }
+}
+
+void Transaction::resolveLostCommit(const QVariant &xid)
+{
+    const QString state = m_conn.lookUpCommit(xid);
     if (state == QLatin1String("committed")) {
         t_recoveredCommit = true;
         return;
@@ -817,6 +939,8 @@ void Transaction::resolveLostCommit(const QVariant &xid)
     if (state == QLatin1String("aborted"))
         throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
                       QStringLiteral("08006"));
+    // Remembered: the connection asks again before it writes anything more.
+    m_conn.markUnresolved(xid);
     throw DbError(QStringLiteral("connection lost during commit; outcome unknown"), QStringLiteral("08007"));
 }
 

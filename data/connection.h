@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -30,6 +31,18 @@ struct ConnectionParams {
 
 // How long a statement may take before it is cancelled from the client.
 enum class Deadline { Short, Long };
+
+// What became of a save whose COMMIT went out but whose answer was lost.
+enum class SaveOutcome {
+    Unknown,     // the server could not say within the look-up time
+    Stored,      // asked again later: it committed
+    NotStored,   // asked again later: it did not
+    Forgotten,   // the connection was closed for good before the server said
+};
+
+// The program's own SQLSTATE for a write refused while an earlier save's
+// outcome is unknown (the server's codes never begin with Z).
+inline const QString kEarlierSaveUnknown = QStringLiteral("ZQ001");
 
 // A failed statement: the server's own text (for the detail part and the
 // log), its SQLSTATE, and the table and constraint it names. userMessage()
@@ -131,6 +144,31 @@ public:
     // What the GUI thread's wait is about when it is more than a statement
     // (the look-up of a lost COMMIT); empty otherwise. The wait hook shows it.
     static QString waitCaption();
+    // A save whose outcome stayed unknown past the look-up is remembered by
+    // its transaction id. Before anything else is sent, the next statement
+    // on this connection asks that id's status first (one more round trip,
+    // only then); while it stays unknown, reads run and writes are refused
+    // (kEarlierSaveUnknown). The hook hears of every change of that state, on
+    // whichever thread it happened, possibly with the connection's lock
+    // held: it must not wait for anything. Unknown when a save ended so,
+    // Stored or NotStored once the server told, Forgotten when the
+    // connection is destroyed first.
+    using OutcomeHook = std::function<void(Connection *, SaveOutcome)>;
+    static void setOutcomeHook(OutcomeHook hook);
+    bool hasUnresolvedCommit() const { return m_unresolved.load(); }
+    QVariant unresolvedCommit() const;
+    // The status a probe found for xid ("committed", "aborted", anything
+    // else: still unknown), applied if xid is still the one waited for.
+    void settleUnresolved(const QVariant &xid, const QString &state);
+    // Asks for the unresolved save's outcome, again and again for up to
+    // the look-up time, behind the busy indicator (at logout and exit, when
+    // there will be no later). Gives Unknown when nothing was unresolved.
+    SaveOutcome resolveUnresolved();
+    // The status of a transaction asked on a session of its own within
+    // budgetMs ("committed", "aborted", "in progress"); empty when the
+    // server could not be asked. For probes off the GUI thread.
+    static QString transactionStatusOn(const ConnectionParams &params, const QVariant &xid, int budgetMs);
+
     // Several statements without parameters, from a trusted file (schema, fixtures).
     void runScript(const QString &sql);
 
@@ -144,6 +182,8 @@ private:
     int deadlineMs();   // this thread's deadline, less the wait for the lock
     void ensureOpen();  // with the lock held
     RowSet run(const QString &sql, const QVariantList &params);
+    // The statement alone on the open session, nothing sent before it.
+    RowSet runNow(const QString &sql, const QVariantList &params);
     // The batch, with a BEGIN pending sent in front of it.
     void runBatch(const Batch &statements);
     // The statements' rows in order; in failedAt the index of the one that failed.
@@ -155,6 +195,12 @@ private:
     // The state of a transaction by its id, asked on a session of its own
     // within budgetMs; throws when the server could not be asked.
     QString transactionStatus(const QVariant &xid, int budgetMs);
+    // The look-up loop of a lost COMMIT: the state, or empty when unknown.
+    QString lookUpCommit(const QVariant &xid);
+    void markUnresolved(const QVariant &xid);
+    // Before sending statements: an unresolved save is asked about first;
+    // writes are refused while it stays unknown.
+    void askUnresolvedFirst(const QList<Statement> &statements);
 
     friend class Transaction;
     std::recursive_timed_mutex m_mutex;
@@ -165,6 +211,10 @@ private:
     int m_txDepth = 0;
     qint64 m_roundTrips = 0;
     QString m_pendingBegin;   // a BEGIN that goes out with the next statement or batch
+    mutable std::mutex m_outcomeMutex;   // guards m_unresolvedXid
+    QVariant m_unresolvedXid;            // a save whose outcome is unknown
+    std::atomic_bool m_unresolved{false};
+    bool m_askingUnresolved = false;
 };
 
 enum class Isolation { ReadCommitted, RepeatableRead, Serializable };

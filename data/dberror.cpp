@@ -74,9 +74,9 @@ UserError userError(const DbError &error)
     const QString state = error.sqlState();
     const QString server = error.message();
     QString text;
-    if (state == QLatin1String("08007")) {
+    if (state == QLatin1String("08007") || state == kEarlierSaveUnknown) {
         text = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah "
-                              "data tersimpan. Periksa datanya sebelum mengulang");
+                              "data tersimpan. Program memeriksanya begitu server menjawab.");
     } else if (error.isConnectionLost() && server.contains(QLatin1String("did not commit"))) {
         text = QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
     } else if (error.isConnectionLost()) {

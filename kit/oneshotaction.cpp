@@ -1,5 +1,7 @@
 #include "kit/oneshotaction.h"
 
+#include "kit/unresolvedsaves.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
@@ -47,15 +49,33 @@ void OneShotAction::release()
     showState();
 }
 
+void OneShotAction::hold()
+{
+    m_held = true;
+    showState();
+}
+
+void OneShotAction::waitForSavesOn(Connection &db)
+{
+    m_savesOn = &db;
+    connect(&UnresolvedSaves::instance(), &UnresolvedSaves::changed, this, &OneShotAction::showState);
+    showState();
+}
+
+bool OneShotAction::savesWaiting() const
+{
+    return m_savesOn && UnresolvedSaves::instance().isWaiting(*m_savesOn);
+}
+
 void OneShotAction::showState()
 {
     if (m_button && !m_running)
-        m_button->setEnabled(m_available && !m_held);
+        m_button->setEnabled(m_available && !m_held && !savesWaiting());
 }
 
 bool OneShotAction::run()
 {
-    if (m_running || !m_button || !m_available || m_held)
+    if (m_running || !m_button || !m_available || m_held || savesWaiting())
         return false;
     const QPointer<OneShotAction> alive(this);
     m_running = true;

@@ -13,6 +13,8 @@
 // shows a new intent (edits the amount, changes a choice): release().
 // An action that turns its button off itself leaves it off until the window
 // calls setAvailable(true).
+// A button that writes money waits for an earlier save on its connection
+// whose outcome is still unknown (kit/unresolvedsaves.h): waitForSavesOn().
 //
 //   postAction = new OneShotAction(postButton, [this] { return post(); });
 //   postAction->setHoldAfterDone(true);
@@ -21,6 +23,7 @@
 #include <QPointer>
 #include <functional>
 
+class Connection;
 class QAbstractButton;
 class QWidget;
 
@@ -37,6 +40,8 @@ public:
     // The window's own condition for the button (its lists are loaded...).
     void setAvailable(bool available);
     bool isAvailable() const { return m_available; }
+    // Off, and never run, while a save on db waits for its outcome.
+    void waitForSavesOn(Connection &db);
     bool isHeld() const { return m_held; }
     bool isRunning() const { return m_running; }
 
@@ -45,12 +50,15 @@ public slots:
     bool run();
     // A new intent: the button works again (when available).
     void release();
+    // As after work done: off until release().
+    void hold();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showState();
+    bool savesWaiting() const;
 
     QPointer<QAbstractButton> m_button;
     Action m_action;
@@ -60,4 +68,5 @@ private:
     bool m_held = false;
     bool m_running = false;
     bool m_draining = false;      // input queued during the run is being handed over
+    Connection *m_savesOn = nullptr;
 };

@@ -3,10 +3,9 @@
 #include "data/connection.h"
 #include "data/dataset.h"
 #include "kit/messages.h"
+#include "kit/unresolvedsaves.h"
 
 #include <QDateEdit>
-#include <QPointer>
-#include <QWidget>
 
 namespace {
 
@@ -84,8 +83,8 @@ void tellCommitRecovered()
 
 namespace {
 
-// Runs the action and shows its failure; the failure's SQLSTATE in *state.
-bool runShown(const std::function<void()> &action, QString *state)
+// Runs the action and shows its failure.
+bool runShown(const std::function<void()> &action)
 {
     try {
         action();
@@ -94,8 +93,6 @@ bool runShown(const std::function<void()> &action, QString *state)
     } catch (const DbError &e) {
         tellRecoveredCommit();
         Messages::databaseError(e);
-        if (state)
-            *state = e.sqlState();
         return false;
     }
 }
@@ -104,26 +101,22 @@ bool runShown(const std::function<void()> &action, QString *state)
 
 bool guarded(const std::function<void()> &action)
 {
-    return runShown(action, nullptr);
+    return runShown(action);
 }
 
-bool guardedSave(const std::function<void()> &action, const QList<QWidget *> &moneyButtons,
-                 const std::function<void()> &reload)
+bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
+                 const std::function<void()> &stored)
 {
-    QString state;
-    if (runShown(action, &state))
+    try {
+        action();
+        tellRecoveredCommit();
         return true;
-    if (state != QLatin1String("08007"))
+    } catch (const DbError &e) {
+        tellRecoveredCommit();
+        // Followed before the message is shown: the server may tell while it is.
+        if (e.sqlState() == QLatin1String("08007"))
+            UnresolvedSaves::instance().whenStored(db, window, stored);
+        Messages::databaseError(e);
         return false;
-    QList<QPointer<QWidget>> buttons;
-    for (QWidget *b : moneyButtons)
-        if (b && b->isEnabled()) {
-            buttons.append(b);
-            b->setEnabled(false);
-        }
-    if (reload && guarded(reload))
-        for (const QPointer<QWidget> &b : std::as_const(buttons))
-            if (b)
-                b->setEnabled(true);
-    return false;
+    }
 }

@@ -25,6 +25,7 @@ class Connection;
 class DataSource;
 class Dataset;
 class QDateEdit;
+class QObject;
 
 // Closes the dataset, replaces its statement and opens it again, with the
 // source's controls detached meanwhile; they come back also when opening
@@ -52,12 +53,11 @@ bool guarded(const std::function<void()> &action);
 // saves that ran elsewhere, as a background load's work steps).
 void tellCommitRecovered();
 
-class QWidget;
-
-// guarded() for a save that moves money. When the server could not say,
-// even after asking again, whether the save was stored, the buttons are
-// switched off and reload() runs to show what the database holds; they are
-// switched on again only once that reload answered (a reload that fails
-// leaves them off, and the window's next successful load decides).
-bool guardedSave(const std::function<void()> &action, const QList<QWidget *> &moneyButtons,
-                 const std::function<void()> &reload);
+// guarded() for a save that moves money, on db. When the server could not
+// say, even after asking again, whether the save was stored, the save waits
+// for its outcome (kit/unresolvedsaves.h): the money buttons on db stay off
+// until the server tells, and when it tells stored, stored() runs if window
+// still exists, so the window does what it does after its own save and the
+// same amount is never offered again.
+bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
+                 const std::function<void()> &stored);

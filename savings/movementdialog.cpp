@@ -39,6 +39,7 @@ MovementDialog::MovementDialog(const WindowContext &context, SavingsKind kind,
     postButton = newBarButton(QStringLiteral("btnhapus"), QStringLiteral("Post"), this);
     closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
     postAction = new OneShotAction(postButton, [this] { return post(); });
+    postAction->waitForSavesOn(m_context.connection());
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -76,7 +77,14 @@ bool MovementDialog::post()
     if (noteEdit)
         movement.note = noteEdit->toPlainText();
     // The kit tells a save recovered after a lost COMMIT answer at once.
-    if (!guarded([&] { m_saved = SavingsStore(m_context.connection(), m_context.session).save(movement); }))
+    if (!guardedSave(m_context.connection(), this,
+                     [&] { m_saved = SavingsStore(m_context.connection(), m_context.session).save(movement); },
+                     [this] {
+                         // Stored after all: closed as after a post; the
+                         // list behind shows the movement.
+                         m_saved = SavedMovement();
+                         accept();
+                     }))
         return false;
     if (!m_saved.refused.isEmpty()) {
         Messages::warning(m_saved.refused);

@@ -36,7 +36,7 @@ QWidget *page(QWidget *parent, const QString &label, QWidget *field)
 
 } // namespace
 
-Tfbayar::Tfbayar(const WindowContext &, Dataset *channels, Money total, Money balance, Settle settle,
+Tfbayar::Tfbayar(const WindowContext &context, Dataset *channels, Money total, Money balance, Settle settle,
                  QWidget *parent)
     : FormDialog(parent, QStringLiteral("Tfbayar"), QStringLiteral("Bayar"), QSize(311, 339)),
       m_total(total), m_settle(std::move(settle))
@@ -76,6 +76,7 @@ Tfbayar::Tfbayar(const WindowContext &, Dataset *channels, Money total, Money ba
     okButton = newBarButton(QStringLiteral("btnok"), QStringLiteral("Ok"), this);
     closeButton = newBarButton(QStringLiteral("btnkeluar"), QStringLiteral("Keluar"), this);
     okAction = new OneShotAction(okButton, [this] { return settleOnce(); });
+    okAction->waitForSavesOn(context.connection());
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *top = new QFormLayout;

@@ -80,8 +80,13 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     }
     postAction = new OneShotAction(postButton, [this] { return post(); });
     postAction->setHoldAfterDone(true);
-    // Any edit is a new intent, even the same amount again.
-    connect(paidEdit, &QLineEdit::textEdited, postAction, &OneShotAction::release);
+    postAction->waitForSavesOn(m_context.connection());
+    // Any amount typed is a new intent, even the same amount again; a stray
+    // key that leaves the box blank is none.
+    connect(paidEdit, &QLineEdit::textEdited, postAction, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            postAction->release();
+    });
     for (LookupBox *box : {typeBox, secondBox})
         if (box)
             connect(box, &LookupBox::keyChanged, this, [this] {
@@ -221,7 +226,7 @@ bool PaymentEntryDialog::post()
         return false;
     bool done = false;
     m_posting = true;
-    guardedSave([&] {
+    guardedSave(m_context.connection(), this, [&] {
         const PostedReceipt result = postEntry(*paid);
         if (!result.refused.isEmpty()) {
             Messages::warning(result.refused);
@@ -245,7 +250,13 @@ bool PaymentEntryDialog::post()
         // Emptied, not refilled: a second press must not pay the rest.
         paidEdit->clear();
         done = true;
-    }, {postButton}, [this] { reloadReceipt(); });
+    }, [this] {
+        // Stored after all: as after a post.
+        reloadReceipt();
+        paidEdit->clear();
+        postAction->hold();
+        paidEdit->setFocus();
+    });
     m_posting = false;
     if (done)
         paidEdit->setFocus();

@@ -65,8 +65,8 @@ protected:
     virtual PostedReceipt postEntry(Money paid) = 0;
     // What changes after a post besides the receipt.
     virtual void posted() {}
-    // What the database holds of the receipt, after a post whose fate the
-    // server could not tell.
+    // What the database holds of the receipt, after a post the server
+    // told stored only later.
     void reloadReceipt();
 
     const WindowContext &context() const { return m_context; }

@@ -10,6 +10,7 @@
 #include "kit/messages.h"
 #include "kit/modal.h"
 #include "kit/queryhelpers.h"
+#include "kit/unresolvedsaves.h"
 #include "kit/report/report.h"
 #include "kit/studentpanel.h"
 #include "payments/desk/paymentstore.h"
@@ -118,6 +119,7 @@ Tftransaksipembayaran::Tftransaksipembayaran(const WindowContext &context, QWidg
 
     busyIndicator = new BusyIndicator(this);
     loader = new BackgroundLoad(this, busyIndicator, m_context.loadConnection());
+    connect(&UnresolvedSaves::instance(), &UnresolvedSaves::changed, this, &Tftransaksipembayaran::enableActions);
     enableActions();
 }
 
@@ -195,9 +197,12 @@ void Tftransaksipembayaran::showReceipt(const ReceiptOnScreen &receipt)
 void Tftransaksipembayaran::enableActions()
 {
     const bool serving = m_loaded && studentPanel->current().has_value();
+    sendButton->setEnabled(serving);
+    // Nothing moves money while an earlier save's outcome is unknown.
+    const bool writable = serving && !UnresolvedSaves::instance().isWaiting(m_context.connection());
     for (QPushButton *b : {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton,
-                           sendButton, cancelButton})
-        b->setEnabled(serving);
+                           cancelButton})
+        b->setEnabled(writable);
 }
 
 template <class Dialog> void Tftransaksipembayaran::openEntry()
@@ -230,6 +235,7 @@ void Tftransaksipembayaran::printReceipt()
     if (!m_receipt.settled) {
         Tfbayar pay(m_context, channels, m_receipt.total, m_balance,
                     [this](const Settlement &chosen) { return settle(chosen); }, this);
+        m_payDialog = &pay;
         if (runModal(&pay, false) != QDialog::Accepted)
             return;
     }
@@ -242,9 +248,15 @@ std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlemen
         return std::nullopt;
     settlement.receipt = m_receipt.receipt;
     SettledReceipt settled;
-    if (!guardedSave([&] { settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement); },
-                     {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton, cancelButton},
-                     [&] { showReceipt(reads().receipt(settlement.receipt)); }))
+    const qint64 receipt = settlement.receipt;
+    if (!guardedSave(m_context.connection(), this,
+                     [&] { settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement); },
+                     [this, receipt] {
+                         // Settled after all: as after a settle, the receipt goes to print.
+                         showReceipt(reads().receipt(receipt));
+                         if (m_payDialog)
+                             m_payDialog->accept();
+                     }))
         return std::nullopt;
     // Settled or refused, the receipt as the server read it.
     m_balance = settled.balance;
@@ -304,7 +316,7 @@ void Tftransaksipembayaran::cancelReceipt()
         return;
     }
     const qint64 receipt = m_receipt.receipt;
-    guardedSave([&] {
+    guardedSave(m_context.connection(), this, [&] {
         const CancelledReceipt cancelled =
             PaymentStore(m_context.connection(), m_context.session).cancel(receipt);
         if (!cancelled.refused.isEmpty()) {
@@ -312,6 +324,5 @@ void Tftransaksipembayaran::cancelReceipt()
             return;
         }
         showReceipt(cancelled.shown);
-    }, {monthlyButton, installmentButton, perItemButton, voluntaryButton, printButton, cancelButton},
-    [&] { showReceipt(reads().receipt(receipt)); });
+    }, [this, receipt] { showReceipt(reads().receipt(receipt)); });
 }

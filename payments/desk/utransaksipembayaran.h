@@ -11,6 +11,8 @@
 #include "payments/desk/paymentstore.h"
 #include "payments/desk/receipttarget.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <optional>
 
 class BackgroundLoad;
@@ -83,6 +85,7 @@ private:
     DataSource *m_channelsSource;
     ReceiptOnScreen m_receipt;
     Money m_balance;
+    QPointer<QDialog> m_payDialog;   // "Bayar", while it is open
     bool m_showing = false;   // the boxes are being set from a read
     bool m_loaded = false;    // the opening load is done
 };

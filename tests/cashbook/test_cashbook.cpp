@@ -33,9 +33,11 @@
 #include "kit/report/reportformat.h"
 #include "kit/windowregistry.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -322,6 +324,40 @@ private slots:
                      .scalar()
                      .toInt(),
                  1);
+    }
+
+    // Space on "Setor" deposits and puts the focus in the amount box; a
+    // second Space 100 ms later lands there, not on "Keluar": the window
+    // stays open and nothing more is written.
+    void strayKeyAfterDeposit()
+    {
+        Fixture f;
+        const RowSet held =
+            query("select kodeuser, kodejenispembayaran from qrsaldoakansetor "
+                  "where kodesekolah = $1 and kodethnpelajaran = $2 and saldo >= 1000 order by saldo desc limit 1",
+                  {f.school(), f.context.session().year});
+        f.context.session().user = held.value(0, 0).toLongLong();
+        std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(w->backgroundLoad()->wait());
+        childNamed<LookupBox>(w.get(), "cxLookupComboBox1")->setKeyValue(held.value(0, 1));
+        auto *targets = childNamed<Dataset>(w.get(), "adokeuanganke");
+        childNamed<LookupBox>(w.get(), "cxLookupComboBox2")->setKeyValue(targets->valueAt(0, "kode"));
+        auto *amountEdit = childNamed<MoneyEdit>(w.get(), "cxCurrencyEdit2");
+        auto *depositButton = childNamed<QPushButton>(w.get(), "RzBitBtn2");
+        amountEdit->setValue(Money::rupiah(1000));
+        const auto deposits = [] { return query("select count(*) from tbukubendahara where issetor").scalar().toInt(); };
+        const int before = deposits();
+        depositButton->setFocus();
+        QTest::keyClick(depositButton, Qt::Key_Space);
+        QCOMPARE(deposits(), before + 1);
+        QCOMPARE(QApplication::focusWidget(), amountEdit);
+        QTest::qWait(100);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(w->isVisible());
+        QVERIFY(!depositButton->isEnabled());
+        QCOMPARE(deposits(), before + 1);
     }
 };
 

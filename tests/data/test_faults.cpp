@@ -14,6 +14,7 @@
 #include "kit/masterdatastore.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
+#include "kit/unresolvedsaves.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -27,7 +28,7 @@ namespace {
 const QString kNotSaved = QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
 const QString kSaved = QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan.");
 const QString kUnknown = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah "
-                                        "data tersimpan. Periksa datanya sebelum mengulang");
+                                        "data tersimpan. Program memeriksanya begitu server menjawab.");
 
 // What the message boxes said, as "kind: text" lines.
 QStringList told()
@@ -226,6 +227,10 @@ private slots:
         }));
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(yearsNamed(direct, "2032/2033"), 1);
+        // An outcome left unknown was asked first by that save, and is told.
+        QCoreApplication::processEvents();
+        QCOMPARE(told(), fault == QLatin1String("busy") ? QStringList{"info: " + kSaved} : QStringList());
+        QVERIFY(!UnresolvedSaves::instance().isWaiting());
     }
 
     // COMMIT sent, and no answer within the deadline: never a plain
@@ -335,6 +340,10 @@ private slots:
         // 0.5 s deadline, 3 s for the cancel, 2 s of look-up.
         QVERIFY2(ms >= 5400 && ms < 8000, qPrintable(QString::number(ms)));
         QCOMPARE(yearsNamed(direct, "2031/2032"), 1);
+        // The program asks again by itself and tells what it found.
+        Messages::clearShown();
+        QVERIFY(QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 10000));
+        QCOMPARE(told(), QStringList{"info: " + kSaved});
     }
 
     // The first action after the session was lost while idle works: a read

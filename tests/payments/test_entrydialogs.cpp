@@ -288,6 +288,28 @@ private slots:
         QCOMPARE(d.linesWritten(), 2);
     }
 
+    // Space on "Post" posts and puts the focus in "Dibayar"; a second Space
+    // 100 ms later types a blank there, which is no new amount: "Post"
+    // stays off and nothing more is written.
+    void strayKeyAfterPost()
+    {
+        Dialogs d;
+        auto dialog = d.chosen(QStringLiteral("voluntary"));
+        const EntryBoxes b(dialog.get());
+        QApplication::setActiveWindow(dialog.get());
+        b.paidEdit->setValue(Money::rupiah(10000));
+        b.postButton->setFocus();
+        QTest::keyClick(b.postButton, Qt::Key_Space);
+        QCOMPARE(d.linesWritten(), 1);
+        QCOMPARE(QApplication::focusWidget(), b.paidEdit);
+        QTest::qWait(100);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(!b.postButton->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(d.linesWritten(), 1);
+        QVERIFY(dialog->isVisible());
+    }
+
     // What the box holds is what is paid: a pasted "Rp 150.000,00" pays
     // 150,000; a text that is no amount is refused naming the box, writes
     // nothing and stays for correction.
