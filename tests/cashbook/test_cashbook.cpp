@@ -76,6 +76,18 @@ struct Fixture {
     }
     qint64 school() { return context.session().school; }
 
+    // The cashier holding the most of one payment type, logged in: the
+    // user, the type and what is held.
+    RowSet cashierHolding()
+    {
+        const RowSet held =
+            query("select kodeuser, kodejenispembayaran, saldo from qrsaldoakansetor "
+                  "where kodesekolah = $1 and kodethnpelajaran = $2 order by saldo desc limit 1",
+                  {school(), context.session().year});
+        context.session().user = held.value(0, 0).toLongLong();
+        return held;
+    }
+
     template <typename T>
     std::unique_ptr<T> open(const QDate &from, const QDate &to)
     {
@@ -286,11 +298,7 @@ private slots:
     void depositWindow()
     {
         Fixture f;
-        const RowSet held =
-            query("select kodeuser, kodejenispembayaran, saldo from qrsaldoakansetor "
-                  "where kodesekolah = $1 and kodethnpelajaran = $2 order by saldo desc limit 1",
-                  {f.school(), f.context.session().year});
-        f.context.session().user = held.value(0, 0).toLongLong();
+        const RowSet held = f.cashierHolding();
         std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
         QCOMPARE(Tfsetorbendahara::open(f.context), w.get());
         w->show();
@@ -332,11 +340,7 @@ private slots:
     void strayKeyAfterDeposit()
     {
         Fixture f;
-        const RowSet held =
-            query("select kodeuser, kodejenispembayaran from qrsaldoakansetor "
-                  "where kodesekolah = $1 and kodethnpelajaran = $2 and saldo >= 1000 order by saldo desc limit 1",
-                  {f.school(), f.context.session().year});
-        f.context.session().user = held.value(0, 0).toLongLong();
+        const RowSet held = f.cashierHolding();
         std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
         w->show();
         QApplication::setActiveWindow(w.get());
