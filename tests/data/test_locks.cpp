@@ -14,19 +14,21 @@ namespace {
 
 // How long the second clerk waited for the lock while the first held it
 // for holdMs.
-qint64 secondWaits(const ConnectionParams &params, const std::function<void(Locks &)> &first,
-                   const std::function<void(Locks &)> &second, int holdMs)
+// Each clerk takes its locks on its own connection, passed along for a batch.
+using Take = std::function<void(Locks &, Connection &)>;
+
+qint64 secondWaits(const ConnectionParams &params, const Take &first, const Take &second, int holdMs)
 {
     Connection one(params), two(params);
     Transaction t1(one);
     Locks l1(one);
-    first(l1);
+    first(l1, one);
     QElapsedTimer clock;
     auto waited = QtConcurrent::run([&] {
         Transaction t2(two);
         Locks l2(two);
         clock.start();
-        second(l2);
+        second(l2, two);
         const qint64 ms = clock.elapsed();
         t2.commit();
         return ms;
@@ -34,6 +36,13 @@ qint64 secondWaits(const ConnectionParams &params, const std::function<void(Lock
     QThread::msleep(holdMs);
     t1.commit();
     return waited.result();
+}
+
+qint64 secondWaits(const ConnectionParams &params, const std::function<void(Locks &)> &first,
+                   const std::function<void(Locks &)> &second, int holdMs)
+{
+    return secondWaits(params, Take([&](Locks &l, Connection &) { first(l); }),
+                       Take([&](Locks &l, Connection &) { second(l); }), holdMs);
 }
 
 } // namespace
@@ -75,6 +84,46 @@ private slots:
             QVERIFY2(ms >= 1200, qPrintable(QString::number(ms)));
         else
             QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+    }
+
+    // A lock taken by a statement of a batch is the lock the same key
+    // takes alone, so a clerk batching waits for one who does not.
+    void statementTakesTheSameLock_data()
+    {
+        QTest::addColumn<int>("kind");   // 0 student, 1 series of a day, 2 series by query, 3 by query without a day
+        QTest::newRow("student") << 0;
+        QTest::newRow("series of a day") << 1;
+        QTest::newRow("series of a day by query") << 2;
+        QTest::newRow("series without a day by query") << 3;
+    }
+    void statementTakesTheSameLock()
+    {
+        QFETCH(int, kind);
+        TestDb db;
+        const qint64 student = (qint64(5) << 32) + 7;
+        const QString series = QStringLiteral("nota 17");
+        const QDate day = kind == 3 ? QDate() : QDate(2026, 7, 1);
+        const qint64 ms = secondWaits(
+            db.params(),
+            Take([&](Locks &l, Connection &) {
+                if (kind == 0)
+                    l.student(student);
+                else
+                    l.series(series, day);
+            }),
+            Take([&](Locks &l, Connection &c) {
+                Batch batch;
+                if (kind == 0)
+                    batch.add(l.studentStatement(student));
+                else if (kind == 1)
+                    batch.add(l.seriesStatement(series, day));
+                else
+                    batch.add(l.seriesOf(QStringLiteral("select $2::text, $3::date"),
+                                         {series, day.isValid() ? QVariant(day) : QVariant()}));
+                c.batch(batch);
+            }),
+            1500);
+        QVERIFY2(ms >= 1200, qPrintable(QString::number(ms)));
     }
 
     // The same number in two spaces is two locks.
