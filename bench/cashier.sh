@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Times the cashier's actions (scan, post a month, reopen, settle, cancel)
-# and the reads they make for one student, on a generated shared server,
+# Times the cashier's actions (scan, post a month, reopen, settle, cancel),
+# the saves of the savings and cash desks (a savings movement, a cash-book
+# entry, a deposit to the treasurer) and the reads the cashier's actions
+# make for one student, on a generated shared server,
 # directly and across a link of 40 ms round trip (bench/latencyproxy on
 # loopback); stops everything again.
 #

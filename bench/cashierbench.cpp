@@ -1,20 +1,25 @@
 // Times the cashier's desk as a school far from the shared server sees it:
 // scan a barcode, post a month, reopen the receipt, settle it and cancel it,
-// each through the program's own stores, directly and across a slow link
-// (bench/latencyproxy), with the round trips each action waits for. Then the
-// reads those actions make for one student, each against a hand-written
-// "floor" query straight from the tables (as viewbench does for the views).
+// then a savings movement, a school cash-book entry and a deposit to the
+// treasurer, each through the program's own stores, directly and across a
+// slow link (bench/latencyproxy), with the round trips each action waits
+// for. Then the reads those actions make for one student, each against a
+// hand-written "floor" query straight from the tables (as viewbench does for
+// the views).
 //
 //   cashierbench --direct HOST:PORT --slow HOST:PORT --db NAME [--rtt-ms 40] [--runs 15]
 //
-// Exits with 1 when an action waits for more than 2 round trips or takes
+// Exits with 1 when an action waits for more round trips than it may (2 for
+// the cashier's actions, 3 for the savings and cash-book saves) or takes
 // 150 ms or more across the slow link, or a read takes more than 3 times its
 // floor (or returns other rows).
 #include "benchlink.h"
+#include "cashbook/cashbookstore.h"
 #include "data/connection.h"
 #include "data/session.h"
 #include "payments/desk/cashierreads.h"
 #include "payments/desk/paymentstore.h"
+#include "savings/savingsstore.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,6 +48,10 @@ struct Picked {
     QString barcode;
     qint64 month = 0;
     qint64 receipt = 0;   // the student's latest receipt with lines
+    qint64 student = 0;   // whose savings move
+    qint64 bookkeeping = 0;   // the school's first bookkeeping type and item
+    qint64 bookkeepingItem = 0;
+    qint64 collected = 0;   // the payment type the cashier holds most of, to deposit
 };
 
 Picked pick(Connection &db)
@@ -78,22 +87,43 @@ Picked pick(Connection &db)
     p.receipt = value("select h.kode from tmtransaksi h where h.kodeperiode = $1 and exists "
                       "(select 1 from tdtransaksi d where d.kodemtransaksi = h.kode) "
                       "order by h.tgl desc, h.kode desc limit 1", {p.placement}).toLongLong();
+    // A student of the school in the middle of those whose savings cover a withdrawal.
+    p.student = value("select kodesiswa from (select kodesiswa, row_number() over (order by kodesiswa) as n, "
+                      "count(*) over () as c from qrsaldotabungan where kodesekolah = $1 and saldo >= 100000) s "
+                      "where n = c / 2 + 1", {s.school}).toLongLong();
+    p.bookkeeping = value("select min(kode) from tmjenispembayaran where kodesekolah = $1 "
+                          "and not ispembayaran", {s.school}).toLongLong();
+    p.bookkeepingItem = value("select min(kode) from tmuraianpembayaran where kodesekolah = $1 "
+                              "and not ispembayaran", {s.school}).toLongLong();
+    // Enough left for a deposit of 1,000 Rupiah every round.
+    p.collected = value("select a.kodejenispembayaran from qrsaldoakansetor a "
+                        "left join qrsaldosudahsetor d on d.kodesekolah = a.kodesekolah "
+                        "and d.kodethnpelajaran = a.kodethnpelajaran and d.kodeuser = a.kodeuser "
+                        "and d.kodedari = a.kodejenispembayaran "
+                        "where a.kodesekolah = $1 and a.kodethnpelajaran = $2 and a.kodeuser = $3 "
+                        "and a.saldo - coalesce(d.saldo, 0) >= 100000 "
+                        "order by a.saldo - coalesce(d.saldo, 0) desc, 1 limit 1",
+                        {s.school, s.year, s.user}).toLongLong();
     return p;
 }
 
 struct ActionTimes {
     QList<double> ms;
     qint64 trips = 0;   // the most any run waited for
+    qint64 allowed = 2;   // the most it may wait for
 };
 
 // One cashier's round: scan, post a month (1,000 Rupiah), reopen the
-// receipt, settle it in cash, cancel it again; on a day of its own, so every
-// round makes a new receipt and leaves the student's figures as they were.
+// receipt, settle it in cash, cancel it again; a deposit and a withdrawal
+// of 1,000 Rupiah of a student's savings, an entry of 1,000 Rupiah in the
+// school's cash book and 1,000 Rupiah handed over to the treasurer. On a
+// day of its own, so every round makes a new receipt and new numbers and
+// leaves the students' figures as they were.
 void round(Connection &db, const Picked &p, const QDate &day, std::map<QString, ActionTimes> &times)
 {
     CashierReads reads(db, p.session);
     PaymentStore store(db, p.session);
-    auto timed = [&](const QString &name, const std::function<void()> &action) {
+    auto timed = [&](const QString &name, const std::function<void()> &action, qint64 allowed = 2) {
         const qint64 before = db.roundTrips();
         QElapsedTimer clock;
         clock.start();
@@ -101,6 +131,7 @@ void round(Connection &db, const Picked &p, const QDate &day, std::map<QString, 
         ActionTimes &t = times[name];
         t.ms << clock.nsecsElapsed() / 1e6;
         t.trips = std::max(t.trips, db.roundTrips() - before);
+        t.allowed = allowed;
     };
     ScannedStudent scanned;
     timed(QStringLiteral("1 scan a barcode"), [&] { scanned = reads.scan(p.barcode, day); });
@@ -131,6 +162,35 @@ void round(Connection &db, const Picked &p, const QDate &day, std::map<QString, 
         if (!store.cancel(posted.receipt).refused.isEmpty())
             throw DbError(QStringLiteral("cancel refused"));
     });
+
+    SavingsStore savings(db, p.session);
+    for (SavingsKind kind : {SavingsKind::Deposit, SavingsKind::Withdrawal}) {
+        SavingsMovement movement;
+        movement.kind = kind;
+        movement.student = p.student;
+        movement.date = day;
+        movement.amount = Money::rupiah(1000);
+        movement.note = QStringLiteral("Uang saku");
+        timed(QStringLiteral("6 save a savings movement"), [&] {
+            const SavedMovement saved = savings.save(movement);
+            if (!saved.refused.isEmpty())
+                throw DbError(QStringLiteral("savings refused: %1").arg(saved.refused));
+        }, 3);
+    }
+    CashBookStore cash(db, p.session);
+    timed(QStringLiteral("7 save a cash-book entry"), [&] {
+        const CashEntry entry{day, QStringLiteral("Penerimaan"), Money::rupiah(1000), p.bookkeeping,
+                              p.bookkeepingItem};
+        const SavedCash saved = cash.add(CashKind::SchoolIn, entry);
+        if (!saved.refused.isEmpty())
+            throw DbError(QStringLiteral("cash entry refused: %1").arg(saved.refused));
+    }, 3);
+    timed(QStringLiteral("8 deposit to the treasurer"), [&] {
+        const SavedDeposit saved = cash.deposit({day, p.collected, p.bookkeeping,
+                                                 QStringLiteral("Setor Bendahara"), Money::rupiah(1000)});
+        if (!saved.refused.isEmpty())
+            throw DbError(QStringLiteral("deposit refused: %1").arg(saved.refused));
+    }, 3);
 }
 
 // A read an action makes and its floor: the same rows from the tables.
@@ -274,8 +334,10 @@ int main(int argc, char *argv[])
         Connection near(benchParams(direct, dbName)), far(benchParams(slow, dbName));
         const Picked p = pick(near);
         far.query(QStringLiteral("select 1"));   // connected before the clock starts
-        std::printf("school %lld, year %lld, cashier %lld, placement %lld, monthly type %lld, month %lld\n\n",
-                    p.session.school, p.session.year, p.session.user, p.placement, p.type, p.month);
+        std::printf("school %lld, year %lld, cashier %lld, placement %lld, monthly type %lld, month %lld, "
+                    "savings of student %lld, deposit of type %lld\n\n",
+                    p.session.school, p.session.year, p.session.user, p.placement, p.type, p.month, p.student,
+                    p.collected);
 
         // Each round on a day of its own far from the generated receipts.
         std::map<QString, ActionTimes> nearTimes, farTimes;
@@ -296,7 +358,7 @@ int main(int argc, char *argv[])
             const double slowMs = median(slowTimes.ms);
             const qint64 trips = std::max(t.trips, slowTimes.trips);
             std::printf("| %s | %lld | %.1f | %.1f |\n", qPrintable(name.mid(2)), trips, median(t.ms), slowMs);
-            if (trips > 2 || slowMs >= 150)
+            if (trips > t.allowed || slowMs >= 150)
                 ok = false;
         }
 
@@ -319,7 +381,7 @@ int main(int argc, char *argv[])
             if (!same || rm > 3 * fm)
                 ok = false;
         }
-        std::printf("\n%s\n", ok ? "every action within 2 round trips and 150 ms, every read within 3x its floor"
+        std::printf("\n%s\n", ok ? "every action within its round trips and 150 ms, every read within 3x its floor"
                                  : "MISSED: an action or a read is over its target");
         return ok ? 0 : 1;
     } catch (const DbError &e) {

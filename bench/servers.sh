@@ -10,9 +10,10 @@ load_generated() {
     log "loading the schema and generating the data"
     start=$(date +%s)
     # The indexes come after the rows: building them once is faster than
-    # keeping them up to date through a million inserts.
+    # keeping them up to date through a million inserts. The benchmarks log
+    # in as the superuser, so the program's account and its grants are left out.
     for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
-        case $(basename "$f") in 40-*) continue ;; esac
+        case $(basename "$f") in 40-*|90-grants.sql) continue ;; esac
         psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$f" >/dev/null
     done
     psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v schools="${BENCH_SCHOOLS:-100}" \

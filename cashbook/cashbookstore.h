@@ -114,10 +114,8 @@ public:
     SavedDeposit deposit(const Deposit &deposit);
 
 private:
-    CashNumber nextNumber(CashKind kind, const QDate &date, const QString &prefix, const QList<qint64> &parts,
-                          bool locked);
+    CashNumber nextNumber(CashKind kind, const QDate &date, const QString &prefix, const QList<qint64> &parts);
     Money availableNow(const QVariant &source);
-    bool isSchoolType(const QVariant &type, bool payment);
 
     Connection &m_db;
     qint64 m_school;

@@ -54,6 +54,11 @@ QString hashed(const QString &value)
     return QStringLiteral("hashtext(%1::text)").arg(value);
 }
 
+QString seriesKey(const QString &series, const QDate &date)
+{
+    return series + QLatin1Char('|') + date.toString(Qt::ISODate);
+}
+
 QString depositKey(qint64 user, qint64 type)
 {
     return QStringLiteral("setor|%1|%2").arg(user).arg(type);
@@ -78,8 +83,7 @@ void Locks::student(qint64 kodesiswa)
 
 void Locks::series(const QString &series, const QDate &date)
 {
-    take(LockSpace::Series, hashed(QStringLiteral("$2")),
-         series + QLatin1Char('|') + date.toString(Qt::ISODate));
+    take(LockSpace::Series, hashed(QStringLiteral("$2")), seriesKey(series, date));
 }
 
 void Locks::deposit(qint64 user, qint64 type)
@@ -96,6 +100,28 @@ Statement Locks::placementOf(const QString &keyQuery, const QVariantList &params
 {
     return queried(LockSpace::Placement, folded(QStringLiteral("k.key")), QStringLiteral("key"), keyQuery,
                    params);
+}
+
+Statement Locks::studentStatement(qint64 kodesiswa)
+{
+    return keyed(LockSpace::Student, folded(QStringLiteral("$2")), kodesiswa);
+}
+
+Statement Locks::seriesStatement(const QString &series, const QDate &date)
+{
+    return keyed(LockSpace::Series, hashed(QStringLiteral("$2")), seriesKey(series, date));
+}
+
+Statement Locks::seriesOf(const QString &seriesDayQuery, const QVariantList &params)
+{
+    const int rank = rankFor(LockSpace::Series);
+    // The same text as seriesKey(), built by the server.
+    const QString key =
+        hashed(QStringLiteral("(k.series || '|' || coalesce(to_char(k.day, 'YYYY-MM-DD'), ''))"));
+    return {QStringLiteral("select k.*, pg_advisory_xact_lock($1::int4, %1) as locked "
+                           "from (%2) as k(series, day)")
+                .arg(key, seriesDayQuery),
+            QVariantList{kSpaceBase + rank} + params};
 }
 
 Statement Locks::studentOf(const QString &keyQuery, const QVariantList &params)

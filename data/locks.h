@@ -61,7 +61,14 @@ public:
     // As statements; a key query's own parameters are $2, $3, ...
     Statement placementStatement(qint64 kodeperiode);
     Statement placementOf(const QString &keyQuery, const QVariantList &params);
+    Statement studentStatement(qint64 kodesiswa);
     Statement studentOf(const QString &keyQuery, const QVariantList &params);
+    Statement seriesStatement(const QString &series, const QDate &date);
+    // One series lock per row of (series text, day or null) the query
+    // returns, the same lock series() takes; the statement returns the
+    // query's rows, further columns included, so that a key only the server
+    // knew (the number it found free) comes back with its lock.
+    Statement seriesOf(const QString &seriesDayQuery, const QVariantList &params);
     // One lock per row of (kodeuser, kodejenispembayaran) the query returns,
     // taken in its order: order it by type.
     Statement depositsOf(const QString &userTypeQuery, const QVariantList &params);

@@ -16,15 +16,40 @@ bool isDeposit(SavingsKind kind)
 // two centuries can meet in one number.
 const QString kNumberSeries = QStringLiteral("nota tabungan ");
 
+const QString kBalanceSql = QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = $1");
+
+// The kind, student and day of a number, without its counter.
+QString numberStem(SavingsKind kind, qint64 student, const QDate &date)
+{
+    return QStringLiteral("%1%2%3")
+        .arg(isDeposit(kind) ? QLatin1Char('1') : QLatin1Char('2'))
+        .arg(student)
+        .arg(date.toString(QStringLiteral("ddMMyy")));
+}
+
+// The first counter, from one above the day's highest of the student and
+// kind, whose number no movement has yet: parameters from $first on are the
+// student, isdebet, the day and the number's stem; the column is "ke".
+QString freeCounterSql(int first = 1)
+{
+    return QStringLiteral("with recursive c(ke) as ("
+                          "  select coalesce(max(ke), 0) + 1 from ttabungan "
+                          "  where kodesiswa = $%1 and isdebet = $%2 and tgl = $%3 "
+                          "  union all "
+                          "  select c.ke + 1 from c where exists "
+                          "    (select 1 from ttabungan where nota = $%4::text || c.ke::text)) "
+                          "select max(ke) as ke from c")
+        .arg(first)
+        .arg(first + 1)
+        .arg(first + 2)
+        .arg(first + 3);
+}
+
 } // namespace
 
 QString SavingsNumber::format(SavingsKind kind, qint64 student, const QDate &date, qint64 counter)
 {
-    return QStringLiteral("%1%2%3%4")
-        .arg(isDeposit(kind) ? QLatin1Char('1') : QLatin1Char('2'))
-        .arg(student)
-        .arg(date.toString(QStringLiteral("ddMMyy")))
-        .arg(counter);
+    return numberStem(kind, student, date) + QString::number(counter);
 }
 
 SavingsStore::SavingsStore(Connection &db, const Session &session)
@@ -37,39 +62,20 @@ SavingsStore::SavingsStore(Connection &db, qint64 school, qint64 user)
 {
 }
 
-qint64 SavingsStore::nextCounter(qint64 student, const QDate &date, SavingsKind kind)
-{
-    return m_db
-        .query(QStringLiteral("select coalesce(max(ke), 0) + 1 from ttabungan "
-                              "where kodesiswa = $1 and isdebet = $2 and tgl = $3"),
-               {student, isDeposit(kind), date})
-        .scalar()
-        .toLongLong();
-}
-
-bool SavingsStore::numberTaken(const QString &nota)
-{
-    return m_db.query(QStringLiteral("select exists (select 1 from ttabungan where nota = $1)"), {nota})
-        .scalar()
-        .toBool();
-}
-
 SavingsNumber SavingsStore::proposal(qint64 student, const QDate &date, SavingsKind kind)
 {
     SavingsNumber n;
-    n.counter = nextCounter(student, date, kind);
-    for (;; ++n.counter) {
-        n.nota = SavingsNumber::format(kind, student, date, n.counter);
-        if (!numberTaken(n.nota))
-            return n;
-    }
+    n.counter = m_db.query(freeCounterSql(), {student, isDeposit(kind), date, numberStem(kind, student, date)})
+                    .scalar()
+                    .toLongLong();
+    n.nota = SavingsNumber::format(kind, student, date, n.counter);
+    return n;
 }
 
 Money SavingsStore::balance(qint64 student)
 {
     return Money::fromVariant(
-        m_db.query(QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = $1"), {student})
-            .scalar());
+m_db.query(kBalanceSql, {student}).scalar());
 }
 
 SavedMovement SavingsStore::save(const SavingsMovement &movement)
@@ -88,49 +94,71 @@ SavedMovement SavingsStore::save(const SavingsMovement &movement)
         return out;
     }
 
-    Transaction t(m_db);
+    // One round trip for the locks and what they protect, one for the
+    // insert and COMMIT (or the ROLLBACK of a refusal).
+    Transaction t(m_db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
+    const bool deposit = isDeposit(movement.kind);
+    const QString stem = numberStem(movement.kind, movement.student, movement.date);
+    const QVariantList number{movement.student, deposit, movement.date, stem};
+    Locks locks(m_db);
+    Batch reads;
     // Settling a receipt from savings takes the same lock: the balance and
     // the counter read below stay true until this commits.
-    Locks locks(m_db);
-    locks.student(movement.student);
-    const qint64 owners = m_db.query(QStringLiteral("select count(*) from tsiswa "
-                                                    "where kode = $1 and kodesekolah = $2"),
-                                     {movement.student, m_school})
-                              .scalar()
-                              .toLongLong();
-    if (owners != 1) {
+    reads.add(locks.studentStatement(movement.student));
+    const Batch::Handle owners = reads.add({QStringLiteral("select count(*) from tsiswa "
+                                                           "where kode = $1 and kodesekolah = $2"),
+                                            {movement.student, m_school}});
+    const Batch::Handle balance = reads.add({kBalanceSql, {movement.student}});
+    // A number is stored once: under its own lock (held to the commit) a
+    // number another movement already has moves the counter on. The first
+    // free one is locked, then looked for again now that the lock is held.
+    const Batch::Handle locked = reads.add(locks.seriesOf(
+        QStringLiteral("select $6::text || $5::text || f.ke::text, null::date, f.ke from (%1) as f")
+            .arg(freeCounterSql(2)),
+        number + QVariantList{kNumberSeries}));
+    Batch::Handle stillFree = reads.add({freeCounterSql(), number});
+    t.batch(reads);
+
+    if (owners.rows().scalar().toLongLong() != 1) {
         out.refused = QStringLiteral("Siswa Tidak Ditemukan");
         return out;
     }
-    const Money before = balance(movement.student);
-    const bool deposit = isDeposit(movement.kind);
+    const Money before = Money::fromVariant(balance.rows().scalar());
     if (!deposit && movement.amount > before) {
         out.refused = QStringLiteral("Saldo Tabungan Tidak Cukup, Saldo : %1").arg(before.formatRp());
         return out;
     }
-
-    // A number is stored once: under its own lock (held to the commit) a
-    // number another movement already has moves the counter on.
-    out.counter = nextCounter(movement.student, movement.date, movement.kind);
-    for (;; ++out.counter) {
-        out.nota = SavingsNumber::format(movement.kind, movement.student, movement.date, out.counter);
-        locks.series(kNumberSeries + out.nota, QDate());
-        if (!numberTaken(out.nota))
-            break;
+    out.counter = locked.rows().value(0, "ke").toLongLong();
+    // Another student's movement took that number before the lock was
+    // ours (their numbers can meet): the next free one, locked likewise.
+    for (qint64 now = stillFree.rows().scalar().toLongLong(); now != out.counter;
+         now = stillFree.rows().scalar().toLongLong()) {
+        out.counter = now;
+        const QString nota = SavingsNumber::format(movement.kind, movement.student, movement.date, now);
+        Batch again;
+        again.add(locks.seriesStatement(kNumberSeries + nota, QDate()));
+        stillFree = again.add({freeCounterSql(), number});
+        t.batch(again);
     }
+    out.nota = SavingsNumber::format(movement.kind, movement.student, movement.date, out.counter);
+
     // The amount column a movement does not use keeps the table's default.
     const QString column = deposit ? QStringLiteral("debet") : QStringLiteral("kredit");
-    out.kode = m_db
-                   .query(QStringLiteral("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, %1, "
-                                         "isdebet, kodeuser) values ($1, $2, $3, $4, $5, $6, $7, $8) "
-                                         "returning kode")
-                              .arg(column),
-                          {movement.student, movement.date, out.counter, out.nota,
-                           deposit ? QStringLiteral("Debet") : movement.note,
-                           movement.amount.toVariant(), deposit, m_user})
-                   .scalar()
-                   .toLongLong();
-    t.commit();
+    Batch writes;
+    const Batch::Handle inserted = writes.add(
+        {QStringLiteral("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, %1, isdebet, kodeuser) "
+                        "values ($1, $2, $3, $4, $5, $6, $7, $8) returning kode")
+             .arg(column),
+         {movement.student, movement.date, out.counter, out.nota,
+          deposit ? QStringLiteral("Debet") : movement.note, movement.amount.toVariant(), deposit, m_user}});
+    if (t.commit(writes))
+        out.kode = inserted.rows().scalar().toLongLong();
+    else   // a COMMIT found committed after its answer was lost
+        out.kode = m_db.query(QStringLiteral("select kode from ttabungan where kodesiswa = $1 "
+                                             "and isdebet = $2 and tgl = $3 and ke = $4"),
+                              {movement.student, deposit, movement.date, out.counter})
+                       .scalar()
+                       .toLongLong();
     out.balance = deposit ? before + movement.amount : before - movement.amount;
     return out;
 }

@@ -67,9 +67,6 @@ public:
     SavedMovement save(const SavingsMovement &movement);
 
 private:
-    qint64 nextCounter(qint64 student, const QDate &date, SavingsKind kind);
-    bool numberTaken(const QString &nota);
-
     Connection &m_db;
     qint64 m_school;
     qint64 m_user;

@@ -13,6 +13,8 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -150,6 +152,47 @@ private slots:
         QCOMPARE(counters, QList<qint64>({1, 2}));
     }
 
+    // Each save waits for the link twice: an entry's series lock and
+    // number, then its insert with COMMIT; a change or delete with BEGIN,
+    // then COMMIT. The number is the one proposed, a change keeps it.
+    void savesInTwoRoundTrips_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("school cash in") << int(CashKind::SchoolIn);
+        QTest::newRow("school cash out") << int(CashKind::SchoolOut);
+        QTest::newRow("treasurer in") << int(CashKind::TreasurerIn);
+        QTest::newRow("treasurer out") << int(CashKind::TreasurerOut);
+    }
+    void savesInTwoRoundTrips()
+    {
+        QFETCH(int, kind);
+        Fixture f;
+        Connection c(f.db.params());
+        QVERIFY(c.ping());
+        CashBookStore store = f.store(c);
+        QVERIFY(store.add(CashKind(kind), f.entry(1000)).refused.isEmpty());
+        const CashNumber proposal = store.proposal(CashKind(kind), kDay);
+        QCOMPARE(proposal.counter, 2);
+        auto trips = [&c](const std::function<void()> &save) {
+            const qint64 before = c.roundTrips();
+            save();
+            return c.roundTrips() - before;
+        };
+        SavedCash added, changed;
+        QCOMPARE(trips([&] { added = store.add(CashKind(kind), f.entry(2000)); }), 2);
+        QCOMPARE(added.number.nota, proposal.nota);
+        QCOMPARE(store.entry(CashKind(kind), added.kode).nota, proposal.nota);
+        const CashEntry moved = f.entry(3000, kDay.addDays(1));
+        QCOMPARE(trips([&] { changed = store.change(CashKind(kind), added.kode, moved); }), 2);
+        QCOMPARE(changed.kode, added.kode);
+        QCOMPARE(changed.number.nota, proposal.nota);
+        QCOMPARE(store.entry(CashKind(kind), added.kode).entry.amount, Money::rupiah(3000));
+        bool removed = false;
+        QCOMPARE(trips([&] { removed = store.remove(CashKind(kind), added.kode); }), 2);
+        QVERIFY(removed);
+        QVERIFY(!store.entry(CashKind(kind), added.kode).found);
+    }
+
     // Nothing at or below zero is written.
     void amountAboveZero_data()
     {
@@ -282,6 +325,68 @@ private slots:
         const qint64 before = f.rows("tbukubendahara");
         QCOMPARE(f.storeOf(h).deposit(d).refused, refused);
         QCOMPARE(f.rows("tbukubendahara"), before);
+    }
+
+    // A deposit waits for the link twice, refused or not: the checks, the
+    // locks, what is left and the number in one round trip, the insert and
+    // COMMIT (or the ROLLBACK) in the second. The checks keep their order:
+    // nothing left is said before a missing description, a missing
+    // description before a missing amount.
+    void depositChecksInTwoRoundTrips_data()
+    {
+        QTest::addColumn<bool>("placeholderSource");
+        QTest::addColumn<bool>("typeWithNothing");   // a payment type nobody collected
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<qint64>("overLeft");         // the amount over what is left; min: no amount
+        QTest::addColumn<QString>("refused");
+        const qint64 zero = std::numeric_limits<qint64>::min();
+        QTest::newRow("placeholder source, no description") << true << false << "" << zero
+                                                            << "Pilih Dari Keuangan";
+        QTest::newRow("nothing left, no description") << false << true << "" << qint64(0)
+                                                      << "Tidak ada saldo yang akan disetor";
+        QTest::newRow("blank description, no amount") << false << false << "  " << zero << "Isi Keterangan";
+        QTest::newRow("no amount") << false << false << "Setor" << zero << "Isi Besar Setor";
+        QTest::newRow("a Rupiah over what is left") << false << false << "Setor" << qint64(1)
+                                                    << "Setor Lebih Besar Dari Saldo";
+        QTest::newRow("all that is left") << false << false << "Setor" << qint64(0) << "";
+    }
+    void depositChecksInTwoRoundTrips()
+    {
+        QFETCH(bool, placeholderSource);
+        QFETCH(bool, typeWithNothing);
+        QFETCH(QString, description);
+        QFETCH(qint64, overLeft);
+        QFETCH(QString, refused);
+        Fixture f;
+        const Fixture::Holder h = f.holder();
+        Connection c(f.db.params());
+        QVERIFY(c.ping());
+        CashBookStore store = f.storeOf(h, c);
+        const Money left = store.available(h.type);
+        Deposit d = f.deposit(h, overLeft == std::numeric_limits<qint64>::min()
+                                     ? Money()
+                                     : left + Money::rupiah(overLeft));
+        d.description = description;
+        if (placeholderSource)
+            d.source = qint64(1);
+        if (typeWithNothing)
+            d.source = f.count("insert into tmjenispembayaran (kodesekolah, jenispembayaran, ispembayaran) "
+                               "values ($1, 'Belum Ditagih', true) returning kode",
+                               {f.school});
+        const CashNumber proposal = store.depositProposal(kDay);
+        const qint64 rows = f.rows("tbukubendahara");
+        const qint64 before = c.roundTrips();
+        const SavedDeposit saved = store.deposit(d);
+        QCOMPARE(c.roundTrips() - before, 2);
+        QCOMPARE(saved.refused, refused);
+        QCOMPARE(f.rows("tbukubendahara"), rows + (refused.isEmpty() ? 1 : 0));
+        if (!refused.isEmpty())
+            return;
+        QCOMPARE(saved.number.nota, proposal.nota);
+        QCOMPARE(saved.available, Money());
+        QCOMPARE(f.count("select kode from tbukubendahara where nota = $1 and issetor and debet = $2",
+                         {proposal.nota, left.toVariant()}),
+                 saved.kode);
     }
 
     // The same cashier deposits from two windows at once, each more than

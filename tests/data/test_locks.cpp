@@ -9,31 +9,53 @@
 #include <QElapsedTimer>
 #include <QtConcurrent>
 #include <QtTest>
+#include <atomic>
 
 namespace {
 
-// How long the second clerk waited for the lock while the first held it
-// for holdMs.
-qint64 secondWaits(const ConnectionParams &params, const std::function<void(Locks &)> &first,
-                   const std::function<void(Locks &)> &second, int holdMs)
+// Each clerk takes its locks on its own connection, passed along for a batch.
+using Take = std::function<void(Locks &, Connection &)>;
+
+// Whether the second clerk's locks waited for the first clerk's
+// transaction: the first holds its locks until the server shows the second
+// waiting for a lock, or the second got through without. Read from the
+// server rather than timed, so a loaded machine cannot tell it wrong.
+bool secondWaited(const ConnectionParams &params, const Take &first, const Take &second)
 {
-    Connection one(params), two(params);
+    Connection one(params), two(params), watcher(params);
     Transaction t1(one);
     Locks l1(one);
-    first(l1);
-    QElapsedTimer clock;
-    auto waited = QtConcurrent::run([&] {
+    first(l1, one);
+    std::atomic<bool> through = false;
+    auto done = QtConcurrent::run([&] {
         Transaction t2(two);
         Locks l2(two);
-        clock.start();
-        second(l2);
-        const qint64 ms = clock.elapsed();
+        second(l2, two);
+        through = true;
         t2.commit();
-        return ms;
     });
-    QThread::msleep(holdMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool waiting = false;
+    while (!through && !waiting && clock.elapsed() < 20000) {
+        waiting = watcher
+                      .query("select count(*) > 0 from pg_locks where locktype = 'advisory' and not granted "
+                             "and database = (select oid from pg_database where datname = current_database())")
+                      .scalar()
+                      .toBool();
+        if (!waiting)
+            QThread::msleep(20);
+    }
     t1.commit();
-    return waited.result();
+    done.waitForFinished();
+    return waiting;
+}
+
+bool secondWaited(const ConnectionParams &params, const std::function<void(Locks &)> &first,
+                  const std::function<void(Locks &)> &second)
+{
+    return secondWaited(params, Take([&](Locks &l, Connection &) { first(l); }),
+                        Take([&](Locks &l, Connection &) { second(l); }));
 }
 
 } // namespace
@@ -69,21 +91,52 @@ private slots:
         };
         // Keys above 2^32 differ only in their high half.
         const qint64 a = (qint64(5) << 32) + 7, b = (qint64(6) << 32) + 7;
-        // Margins wide enough for a loaded two-core machine.
-        const qint64 ms = secondWaits(db.params(), take(a), take(sameKey ? a : b), 1500);
-        if (sameKey)
-            QVERIFY2(ms >= 1200, qPrintable(QString::number(ms)));
-        else
-            QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        QCOMPARE(secondWaited(db.params(), take(a), take(sameKey ? a : b)), sameKey);
+    }
+
+    // A lock taken by a statement of a batch is the lock the same key
+    // takes alone, so a clerk batching waits for one who does not.
+    void statementTakesTheSameLock_data()
+    {
+        QTest::addColumn<int>("kind");   // 0 student, 1 series of a day, 2 by query, 3 by query without a day
+        QTest::newRow("student") << 0;
+        QTest::newRow("series of a day") << 1;
+        QTest::newRow("series of a day by query") << 2;
+        QTest::newRow("series without a day by query") << 3;
+    }
+    void statementTakesTheSameLock()
+    {
+        QFETCH(int, kind);
+        TestDb db;
+        const qint64 student = (qint64(5) << 32) + 7;
+        const QString series = QStringLiteral("nota 17");
+        const QDate day = kind == 3 ? QDate() : QDate(2026, 7, 1);
+        QVERIFY(secondWaited(
+            db.params(),
+            Take([&](Locks &l, Connection &) {
+                if (kind == 0)
+                    l.student(student);
+                else
+                    l.series(series, day);
+            }),
+            Take([&](Locks &l, Connection &c) {
+                Batch batch;
+                if (kind == 0)
+                    batch.add(l.studentStatement(student));
+                else if (kind == 1)
+                    batch.add(l.seriesStatement(series, day));
+                else
+                    batch.add(l.seriesOf(QStringLiteral("select $2::text, $3::date"),
+                                         {series, day.isValid() ? QVariant(day) : QVariant()}));
+                c.batch(batch);
+            })));
     }
 
     // The same number in two spaces is two locks.
     void spacesAreApart()
     {
         TestDb db;
-        const qint64 ms = secondWaits(db.params(), [](Locks &l) { l.placement(42); },
-                                      [](Locks &l) { l.student(42); }, 1500);
-        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        QVERIFY(!secondWaited(db.params(), [](Locks &l) { l.placement(42); }, [](Locks &l) { l.student(42); }));
     }
 
     void orderIsPlacementStudentSeries()

@@ -6,10 +6,12 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/locks.h"
 #include "payments/desk/paymentstore.h"
 #include "savings/savingsstore.h"
 
 #include <QtTest>
+#include <thread>
 
 namespace {
 
@@ -49,6 +51,33 @@ struct SavingsFixture : StoreFixture {
         m.amount = Money::rupiah(amount);
         m.note = QStringLiteral("Uang saku");
         return store(c).save(m);
+    }
+
+    // A student of another school, not this school's to credit.
+    qint64 stranger() const
+    {
+        const qint64 other = count(
+            "insert into tmsekolah (kodeyayasan, sekolah, idproduct) select kodeyayasan, 'SMA Lain', 'LAIN' "
+            "from tmsekolah where kode = $1 returning kode", {school});
+        return count("insert into tsiswa (kodesekolah, barcode, noinduk, nama) "
+                     "values ($1, 'L1', 'L1', 'Orang Lain') returning kode", {other});
+    }
+
+    // Student s and student 10s + 2 of the school, whose numbers meet: s
+    // has ten deposits on 23/11/22, so its 11th that day and the other's
+    // first of 31/12/21 both read "1" s "23112211".
+    static constexpr qint64 kMeeting = 7000001;
+    static constexpr qint64 kMet = 10 * kMeeting + 2;
+    void meetingStudents() const
+    {
+        for (qint64 kode : {kMeeting, kMet})
+            count("insert into tsiswa (kode, kodesekolah, barcode, noinduk, nama) "
+                  "values ($1, $2, $3, $3, 'Penabung') returning kode",
+                  {kode, school, QStringLiteral("T%1").arg(kode)});
+        count("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
+              "select $1, $2, g, '1' || $1::text || '231122' || g::text, 'Debet', 1000, true "
+              "from generate_series(1, 10) g returning 1",
+              {kMeeting, QDate(2022, 11, 23)});
     }
 
     qint64 balance() const { return store().balance(student).rupiah(); }
@@ -174,12 +203,7 @@ private slots:
     void otherSchoolsStudentRefused()
     {
         SavingsFixture f;
-        const qint64 other = StoreFixture::count(
-            "insert into tmsekolah (kodeyayasan, sekolah, idproduct) select kodeyayasan, 'SMA Lain', 'LAIN' "
-            "from tmsekolah where kode = $1 returning kode", {f.school});
-        const qint64 stranger = StoreFixture::count(
-            "insert into tsiswa (kodesekolah, barcode, noinduk, nama) values ($1, 'L1', 'L1', 'Orang Lain') "
-            "returning kode", {other});
+        const qint64 stranger = f.stranger();
         const SavedMovement saved = f.save(SavingsKind::Deposit, 10000, Connection::instance(), stranger);
         QCOMPARE(saved.refused, "Siswa Tidak Ditemukan");
         QCOMPARE(StoreFixture::count("select count(*) from ttabungan where kodesiswa = $1", {stranger}), 0);
@@ -233,16 +257,8 @@ private slots:
         QFETCH(bool, atOnce);
         QFETCH(qint64, secondCounter);
         SavingsFixture f;
-        // Student s and student 10s + 2 of the school; s has ten deposits on 23/11/22.
-        const qint64 s = 7000001, other = 10 * s + 2;
-        for (qint64 kode : {s, other})
-            StoreFixture::count("insert into tsiswa (kode, kodesekolah, barcode, noinduk, nama) "
-                                "values ($1, $2, $3, $3, 'Penabung') returning kode",
-                                {kode, f.school, QStringLiteral("T%1").arg(kode)});
-        StoreFixture::count("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
-                            "select $1, $2, g, '1' || $1::text || '231122' || g::text, 'Debet', 1000, true "
-                            "from generate_series(1, 10) g returning 1",
-                            {s, QDate(2022, 11, 23)});
+        f.meetingStudents();
+        const qint64 s = SavingsFixture::kMeeting, other = SavingsFixture::kMet;
         const auto studentOn = [&](const QDate &day, bool isOther) {
             return isOther || day == QDate(2021, 12, 31) ? other : s;
         };
@@ -278,6 +294,99 @@ private slots:
         // The number still says its student, kind, day and counter.
         QCOMPARE(second.nota, SavingsNumber::format(SavingsKind::Deposit, secondStudent, secondDay,
                                                     second.counter));
+    }
+
+    // One save waits for the link twice: the locks, the checks and the
+    // number in the first round trip, the insert and COMMIT (or a refusal's
+    // ROLLBACK) in the second. What the store refuses on its own costs none.
+    void saveInTwoRoundTrips_data()
+    {
+        QTest::addColumn<bool>("deposit");
+        QTest::addColumn<qint64>("amount");
+        QTest::addColumn<bool>("stranger");
+        QTest::addColumn<qint64>("trips");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("deposit") << true << qint64(20000) << false << qint64(2) << "";
+        QTest::newRow("withdrawal of the balance") << false << qint64(50000) << false << qint64(2) << "";
+        QTest::newRow("withdrawal above the balance") << false << qint64(50001) << false << qint64(2)
+                                                      << "Saldo Tabungan Tidak Cukup, Saldo : Rp. 50.000";
+        QTest::newRow("another school's student") << true << qint64(20000) << true << qint64(2)
+                                                  << "Siswa Tidak Ditemukan";
+        QTest::newRow("deposit of 0") << true << qint64(0) << false << qint64(0)
+                                      << "Besar Tabungan Harus Lebih Dari Nol";
+    }
+    void saveInTwoRoundTrips()
+    {
+        QFETCH(bool, deposit);
+        QFETCH(qint64, amount);
+        QFETCH(bool, stranger);
+        QFETCH(qint64, trips);
+        QFETCH(QString, refused);
+        SavingsFixture f;
+        QVERIFY(f.save(SavingsKind::Deposit, 50000).refused.isEmpty());
+        const qint64 who = stranger ? f.stranger() : f.student;
+        const SavingsKind kind = deposit ? SavingsKind::Deposit : SavingsKind::Withdrawal;
+        const SavingsNumber proposal = f.store().proposal(f.student, kDay, kind);
+        Connection c(f.db.params());
+        QVERIFY(c.ping());
+        const qint64 before = c.roundTrips();
+        const SavedMovement saved = f.save(kind, amount, c, who);
+        QCOMPARE(c.roundTrips() - before, trips);
+        QCOMPARE(saved.refused, refused);
+        QCOMPARE(f.movements(), refused.isEmpty() ? 2 : 1);
+        QCOMPARE(f.balance(), refused.isEmpty() ? 50000 + (deposit ? amount : -amount) : 50000);
+        if (!refused.isEmpty())
+            return;
+        QCOMPARE(saved.nota, proposal.nota);
+        QCOMPARE(StoreFixture::count("select kode from ttabungan where nota = $1 and ke = $2",
+                                     {saved.nota, saved.counter}),
+                 saved.kode);
+    }
+
+    // The number found free is taken by another student's movement while
+    // the save waits for its lock: the save looks again under the lock and
+    // stores the next one, in one more round trip.
+    void numberTakenWhileWaitingForItsLock()
+    {
+        SavingsFixture f;
+        f.meetingStudents();
+        const QDate day(2022, 11, 23);
+        const QString nota = SavingsNumber::format(SavingsKind::Deposit, SavingsFixture::kMeeting, day, 11);
+        Connection other(f.db.params()), c(f.db.params());
+        QVERIFY(other.ping() && c.ping());
+        // The other clerk stores the meeting number under the lock every
+        // savings number is stored under.
+        Transaction t(other);
+        Locks(other).series(QStringLiteral("nota tabungan ") + nota, QDate());
+        other.exec("insert into ttabungan (kodesiswa, tgl, ke, nota, ket, debet, isdebet) "
+                   "values ($1, $2, 1, $3, 'Debet', 1000, true)",
+                   {SavingsFixture::kMet, QDate(2021, 12, 31), nota});
+        const qint64 before = c.roundTrips();
+        SavedMovement saved;
+        QString error;
+        std::jthread clerk([&] {
+            SavingsMovement m;
+            m.student = SavingsFixture::kMeeting;
+            m.date = day;
+            m.amount = Money::rupiah(1000);
+            try {
+                saved = f.store(c).save(m);
+            } catch (const DbError &e) {
+                error = e.message();
+            }
+        });
+        // Committed once the save waits for the number's lock.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            StoreFixture::count("select count(*) from pg_locks where locktype = 'advisory' and not granted "
+                                "and database = (select oid from pg_database where datname = current_database())"),
+            1, 20000);
+        t.commit();
+        clerk.join();
+        QCOMPARE(error, QString());
+        QVERIFY(saved.refused.isEmpty());
+        QCOMPARE(saved.counter, 12);
+        QCOMPARE(c.roundTrips() - before, 3);
+        QCOMPARE(StoreFixture::count("select count(*) from ttabungan where nota = $1", {nota}), 1);
     }
 
     // Numbers stored twice before this check stay readable: the unique
