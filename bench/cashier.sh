@@ -23,7 +23,6 @@ RTT=${BENCH_RTT_MS:-40}
 PROXY_PORT=$((PORT + 1))
 DIR=${BENCH_DIR:-$(mktemp -d /tmp/zqv-cashier-XXXXXX)}
 DB=zqv_cashier_${BENCH_SCHOOLS:-100}
-chmod 755 "$DIR"
 PROXY_PID=
 cleanup() {
     [ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null
@@ -36,6 +35,7 @@ trap cleanup EXIT
 
 start_cluster "$DIR" "$PORT" 127.0.0.1
 export PGHOST=$DIR PGPORT=$PORT PGUSER=postgres
+tcp_password "$DIR" "$PORT"
 if [ "$(psql -X -At -d postgres -c "select count(*) from pg_database where datname = '$DB'")" != 1 ]; then
     load_generated "$DB"
 fi

@@ -15,11 +15,11 @@ PORT=${BENCH_PORT:-5495}
 RTT=${BENCH_RTT_MS:-40}
 PROXY_PORT=$((PORT + 1))
 DIR=$(mktemp -d /tmp/zqv-import-XXXXXX)
-chmod 755 "$DIR"
 PROXY_PID=
 trap '[ -n "$PROXY_PID" ] && kill "$PROXY_PID" 2>/dev/null; stop_cluster "$DIR"; rm -rf "$DIR"' EXIT
 
 start_cluster "$DIR" "$PORT" 127.0.0.1
+tcp_password "$DIR" "$PORT"
 DB=zqv_import
 psql -X -q -h "$DIR" -p "$PORT" -U postgres -d postgres -c "create database $DB" >/dev/null
 apply_schema "$DIR" "$PORT" "$DB"

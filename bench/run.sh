@@ -16,7 +16,6 @@ DIR=${BENCH_DIR:-$(mktemp -d /tmp/zqv-bench-XXXXXX)}
 OUT=${ZQV_BENCH_BUILD:-$ZQV_ROOT/build-bench}
 DB=zqv_bench
 
-chmod 755 "$DIR"
 if [ "${BENCH_KEEP:-0}" != 1 ]; then
     trap 'stop_cluster "$DIR"; [ -n "${BENCH_DIR:-}" ] || rm -rf "$DIR"' EXIT
 fi

@@ -35,3 +35,15 @@ start_slow_link() {
     PROXY_PID=$!
     sleep 0.5
 }
+
+# tcp_password SOCKETDIR PORT: the benchmarks reach the server over TCP
+# (directly and through the slow link) as the superuser, who logs in there
+# with a password: a new one each run, in PGPASSWORD for libpq.
+tcp_password() {
+    PGPASSWORD=$(random_password)
+    export PGPASSWORD
+    psql -X -q -h "$1" -p "$2" -U postgres -d postgres -v ON_ERROR_STOP=1 -v password="$PGPASSWORD" \
+        >/dev/null <<'SQL'
+alter role postgres password :'password';
+SQL
+}

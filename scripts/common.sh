@@ -51,19 +51,29 @@ as_pg() {
 }
 
 # start_cluster DIR PORT [LISTEN]: creates the cluster on first use, starts it.
-# The socket lives in DIR; LISTEN is a TCP address ('' for sockets only).
+# The socket lives in DIR, a folder only the cluster's owner may enter (root
+# passes anyway), so a session through it is trusted. LISTEN is a TCP address
+# ('' for sockets only) where every account logs in with its SCRAM password
+# (the superuser has none, so it cannot log in there).
 start_cluster() {
     local dir=$1 port=$2 listen=${3:-}
     local bin; bin=$(pg_bin)
     mkdir -p "$dir"
+    chmod 700 "$dir"
     [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
     if [ ! -f "$dir/data/PG_VERSION" ]; then
-        as_pg "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+        as_pg "$bin/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=reject \
+            -E UTF8 --no-sync --locale=C.UTF-8 >/dev/null
     fi
+    # Written at every start: a cluster of an earlier version trusted TCP too.
+    printf '%s\n' 'local all all trust' 'host all all 127.0.0.1/32 scram-sha-256' \
+        'host all all ::1/128 scram-sha-256' | as_pg tee "$dir/data/pg_hba.conf" >/dev/null
     if ! as_pg "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
         as_pg "$bin/pg_ctl" -D "$dir/data" -w -l "$dir/server.log" \
-            -o "-p $port -k $dir -c listen_addresses='$listen' -c fsync=off -c max_connections=200" \
+            -o "-p $port -k $dir -c listen_addresses='$listen' -c password_encryption=scram-sha-256 -c fsync=off -c max_connections=200" \
             start >/dev/null
+    else
+        as_pg "$bin/pg_ctl" -D "$dir/data" reload >/dev/null
     fi
 }
 
@@ -94,16 +104,34 @@ free_port() {
     echo "$p"
 }
 
-# start_pooler DIR PORT PGSOCKET PGPORT [USER SECRET]: PgBouncer in transaction
+# 36 hex digits from the kernel's random source: a password no one typed.
+random_password() {
+    od -An -vtx1 -N18 /dev/urandom | tr -d ' \n'
+}
+
+# scram_verifier SOCKETDIR PORT ROLE: ROLE's SCRAM verifier, which PgBouncer
+# checks a password against without keeping the password itself.
+scram_verifier() {
+    psql -X -At -h "$1" -p "$2" -U postgres -d postgres -v ON_ERROR_STOP=1 -v role="$3" <<'SQL'
+select rolpassword from pg_authid where rolname = :'role' and rolpassword like 'SCRAM-SHA-256$%'
+SQL
+}
+
+# start_pooler DIR PORT PGSOCKET PGPORT USER SECRET: PgBouncer in transaction
 # pooling on 127.0.0.1:PORT in front of the cluster whose socket is in
 # PGSOCKET, every database under its own name (the `*` entry), four server
 # connections per database and user. Its config, log and pid live in DIR.
-# With a SECRET (plain or md5...) USER logs in with that password, else USER
-# is trusted. PgBouncer refuses to run as root: it runs as postgres then.
+# Only USER logs in, with the password whose SECRET (the password itself or
+# its SCRAM verifier) the pooler keeps. PgBouncer refuses to run as root: it
+# runs as postgres then.
 start_pooler() {
-    local dir=$1 port=$2 pgsocket=$3 pgport=$4 user=${5:-postgres} secret=${6:-}
+    local dir=$1 port=$2 pgsocket=$3 pgport=$4 user=$5 secret=$6
     local bin i
     bin=$(command -v pgbouncer || echo /usr/sbin/pgbouncer)
+    if [ -z "$secret" ]; then
+        log "PgBouncer needs a password for $user"
+        return 1
+    fi
     stop_pooler "$dir"   # left running by a killed run
     if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
         # On a machine with systemd, installing the package starts its own
@@ -112,6 +140,7 @@ start_pooler() {
         return 1
     fi
     mkdir -p "$dir"
+    chmod 700 "$dir"
     (umask 077; printf '"%s" "%s"\n' "$user" "$secret" > "$dir/userlist.txt")
     if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir" "$dir/userlist.txt"; fi
     cat > "$dir/pgbouncer.ini" <<EOF
@@ -122,7 +151,7 @@ start_pooler() {
 listen_addr = 127.0.0.1
 listen_port = $port
 unix_socket_dir =
-auth_type = $([ -n "$secret" ] && echo md5 || echo trust)
+auth_type = scram-sha-256
 auth_file = $dir/userlist.txt
 pool_mode = transaction
 default_pool_size = 4
@@ -150,4 +179,87 @@ stop_pooler() {
         kill -0 "$pid" 2>/dev/null || return 0
         sleep 0.1
     done
+}
+
+# ini_value FILE SECTION KEY: the value of KEY in [SECTION] of an ini file.
+ini_value() {
+    awk -F= -v want="[$2]" -v key="$3" '/^\[/ { section = $0 }
+        section == want && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$1"
+}
+
+# set_ini_value FILE SECTION KEY VALUE: sets KEY of [SECTION] (which has it);
+# the file stays readable by its owner only.
+set_ini_value() {
+    (umask 077
+     awk -v want="[$2]" -v key="$3" -v value="$4" '/^\[/ { section = $0 }
+         section == want && index($0, key "=") == 1 { $0 = key "=" value }
+         { print }' "$1" > "$1.new")
+    mv "$1.new" "$1"
+}
+
+# start_demo: the demo of scripts/demo.sh up to the program: its cluster
+# (created with the demo school on first use), its config.ini and
+# settings.ini in DEMO_CONFIG (the program's XDG_CONFIG_DIRS) and PgBouncer
+# in front of the cluster. Sets DEMO_HOME, DEMO_PGDIR and DEMO_CONFIG;
+# stop_demo stops what it started.
+start_demo() {
+    if [ "$(id -u)" -eq 0 ]; then
+        DEMO_HOME=${ZQV_DEMO_HOME:-/var/lib/zqv-demo}
+    else
+        DEMO_HOME=${ZQV_DEMO_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/zqv-demo}
+    fi
+    DEMO_PGDIR=$DEMO_HOME/pg
+    DEMO_CONFIG=$DEMO_HOME/xdg
+    local port=${ZQV_DEMO_PORT:-6432}          # the program's: PgBouncer
+    local pg_port=${ZQV_DEMO_PG_PORT:-6433}    # PostgreSQL behind it
+    local db=demolorvanta2026master settings=$DEMO_CONFIG/zqv/settings.ini
+    local user password shipped
+
+    mkdir -p "$DEMO_HOME"
+    chmod 755 "$DEMO_HOME"   # as root the cluster runs as postgres, who passes through
+    start_cluster "$DEMO_PGDIR" "$pg_port" 127.0.0.1
+
+    # config.ini names the school, settings.ini the server; it holds the
+    # program's password: readable by its owner only.
+    mkdir -p "$DEMO_CONFIG/zqv"
+    [ -f "$DEMO_CONFIG/zqv/config.ini" ] || printf '[config]\nidproduct=DEMO\n' > "$DEMO_CONFIG/zqv/config.ini"
+    if [ ! -f "$settings" ]; then
+        (umask 077; sed -e "s/^host=.*/host=127.0.0.1/" -e "s/^port=.*/port=$port/" \
+            "$ZQV_ROOT/data/settings-default.ini" > "$settings")
+    fi
+    chmod 600 "$settings"
+    # Everyone knows the shipped password: the demo's account gets its own.
+    user=$(ini_value "$settings" database user)
+    password=$(ini_value "$settings" database password)
+    shipped=$(ini_value "$ZQV_ROOT/data/settings-default.ini" database password)
+    if [ -z "$password" ] || [ "$password" = "$shipped" ]; then
+        password=$(random_password)
+        set_ini_value "$settings" database password "$password"
+    fi
+
+    # The schema runs as its owner; the program logs in as the account of
+    # settings.ini, which may only read and write rows.
+    if ! psql -X -h "$DEMO_PGDIR" -p "$pg_port" -U postgres -d postgres -tAc \
+            "select 1 from pg_database where datname = '$db'" | grep -q 1; then
+        log "creating the demo database"
+        psql -X -q -h "$DEMO_PGDIR" -p "$pg_port" -U postgres -d postgres -c "create database $db" >/dev/null
+        apply_schema "$DEMO_PGDIR" "$pg_port" "$db" "$user" "$password"
+        psql -X -q -h "$DEMO_PGDIR" -p "$pg_port" -U postgres -d "$db" -v ON_ERROR_STOP=1 \
+            -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
+    fi
+    # The account's password is the one of settings.ini, also after a new
+    # one replaced the shipped password in a folder of an earlier run.
+    psql -X -q -h "$DEMO_PGDIR" -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+        -v role="$user" -v password="$password" >/dev/null <<'SQL'
+select format('alter role %I password %L', :'role', :'password') \gexec
+SQL
+    start_pooler "$DEMO_HOME/pgbouncer" "$port" "$DEMO_PGDIR" "$pg_port" "$user" \
+        "$(scram_verifier "$DEMO_PGDIR" "$pg_port" "$user")"
+    log "the demo runs through PgBouncer in transaction pooling on 127.0.0.1:$port (PostgreSQL on $pg_port behind it)"
+}
+
+stop_demo() {
+    [ -n "${DEMO_HOME:-}" ] || return 0
+    stop_pooler "$DEMO_HOME/pgbouncer"
+    stop_cluster "$DEMO_PGDIR"
 }

@@ -16,7 +16,11 @@ select format('alter role %I password %L', :'app_user', :'app_password')
 -- Servers before version 15 let every account create objects in public.
 revoke create on schema public from public;
 select format('grant usage on schema public to %I', :'app_user') \gexec
-select format('grant connect, temporary on database %I to %I', current_database(), :'app_user') \gexec
+-- No temporary tables either: the program makes none. A database's
+-- privileges are its own (a copy of a template starts from the defaults).
+select format('revoke temporary on database %I from public', current_database()) \gexec
+select format('revoke temporary on database %I from %I', current_database(), :'app_user') \gexec
+select format('grant connect on database %I to %I', current_database(), :'app_user') \gexec
 select format('alter database %I owner to zqv_owner', current_database()) \gexec
 -- The owner creates the schema's objects in public.
 grant create, usage on schema public to zqv_owner;

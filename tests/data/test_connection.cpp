@@ -36,8 +36,9 @@ private slots:
     {
         QFETCH(QVariant, value);
         TestDb db;
+        // The program's account may not make tables, temporary ones neither.
+        db.ownerExec("create table v (t text, d date, b boolean, i bigint, f double precision, y bytea)");
         auto &c = Connection::instance();
-        c.exec("create temp table v (t text, d date, b boolean, i bigint, f double precision, y bytea)");
         QString col;
         switch (value.typeId()) {
         case QMetaType::QDate: col = "d"; break;

@@ -32,6 +32,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::newRow("create a table") << "create table stolen (x int)";
+        QTest::newRow("create a temporary table") << "create temp table stolen (x int)";
         QTest::newRow("alter a table") << "alter table tsiswa add column x int";
         QTest::newRow("drop a view") << "drop view qrsekolah";
         QTest::newRow("truncate") << "truncate tmelalui cascade";

@@ -265,6 +265,11 @@ private slots:
                 [&imported](const ImportOutcome &outcome) { imported = int(outcome.created.size()); });
         };
         // Each statement takes 400 ms more: the cut lands well before COMMIT.
+        // Logging in (the SCRAM exchange) takes three of those round trips,
+        // more than the fixture's second to connect.
+        ConnectionParams slow = Connection::instance().params();
+        slow.connectTimeoutS = 5;
+        Connection::instance().setParams(slow);
         o.proxy.setDelay(200);
         QVERIFY(start());
         QVERIFY(waitUntil([&] {
