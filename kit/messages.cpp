@@ -5,7 +5,9 @@
 #include <QDebug>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QIdentityProxyModel>
@@ -14,6 +16,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace Messages {
@@ -58,10 +61,22 @@ public:
     }
 };
 
+// A launcher or a terminal decides the working folder; the user's own
+// documents are where files are looked for and saved.
+QString startingPath(const QString &asked)
+{
+    if (QDir::isAbsolutePath(asked))
+        return asked;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    return asked.isEmpty() ? documents : QDir(documents).filePath(asked);
+}
+
 QString runFileDialog(const QString &title, const QString &dir, const QString &filter, bool save,
                       bool confirmOverwrite)
 {
-    QFileDialog dialog(parentWidget(), title, dir, filter);
+    QFileDialog dialog(parentWidget(), title, startingPath(dir), filter);
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));

@@ -36,6 +36,9 @@ bool ask(const QString &text, const QString &title = QString());
 // An input box; ok is false when cancelled.
 QString input(const QString &title, const QString &label, const QString &value = QString(),
               bool password = false, bool *ok = nullptr);
+// File dialogs open in the folder of dir (or suggested) when it is a full
+// path; a bare file name, or none, is in the user's documents folder (home
+// when there is none), never the folder the program was started from.
 QString openFile(const QString &title, const QString &filter, const QString &dir = QString());
 // The file dialog asks before replacing a file unless confirmOverwrite is
 // false (for callers that ask through confirm() themselves).
