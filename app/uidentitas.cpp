@@ -5,6 +5,7 @@
 #include "kit/buttons.h"
 #include "kit/backgroundload.h"
 #include "kit/busyindicator.h"
+#include "kit/memoedit.h"
 #include "kit/messages.h"
 #include "app/profilestore.h"
 
@@ -83,10 +84,9 @@ Tfidentitas::Tfidentitas(const WindowContext &context, QWidget *parent)
     label(QStringLiteral("Nama Sekolah"));
     wide(schoolNameEdit = newBox(QStringLiteral("cxDBTextEdit2"), QStringLiteral("sekolah")));
     label(QStringLiteral("Alamat"));
-    addressMemo = new QPlainTextEdit;
+    addressMemo = new MemoEdit;
     addressMemo->setObjectName(QStringLiteral("cxDBMemo1"));
     addressMemo->setFixedHeight(70);
-    addressMemo->setTabChangesFocus(true);
     m_binder.bind(QStringLiteral("alamat"), addressMemo);
     wide(addressMemo);
     label(QStringLiteral("Kota"));

@@ -187,8 +187,8 @@ WindowContext Tfmain::windowContext() const
     QPointer<Tfmain> self(const_cast<Tfmain *>(this));
     const QString token = m_session.gatewayToken, sesion = c.session.gatewaySession;
     c.sendWhatsApp = [self, token, sesion](const QString &phone, const QString &message,
-                                           QString *error) {
-        return self && self->KirimWA(token, sesion, phone, message, error);
+                                           WhatsAppFailure *failure) {
+        return self && self->KirimWA(token, sesion, phone, message, failure);
     };
     return c;
 }
@@ -328,19 +328,16 @@ void Tfmain::closeEvent(QCloseEvent *event)
 }
 
 bool Tfmain::KirimWA(const QString &token, const QString &sesion, const QString &phone,
-                     const QString &message, QString *error)
+                     const QString &message, WhatsAppFailure *failure)
 {
-    QString reason, detail;
-    const bool sent = sendWhatsApp(m_modul.settings, token, sesion, phone, message, &reason, &detail);
-    // The network's own words go under the sentence, as the detail.
-    if (!detail.isEmpty())
-        reason += QStringLiteral("\n\nRincian: ") + detail;
+    WhatsAppFailure why;
+    const bool sent = sendWhatsApp(m_modul.settings, token, sesion, phone, message, &why.reason, &why.detail);
     // A wrong number is told here; a caller sending many goes on.
-    if (reason == wrongNumberText()) {
-        Messages::warning(reason);
-        reason.clear();
+    if (why.reason == wrongNumberText()) {
+        Messages::warning(why.reason);
+        why.reason.clear();
     }
-    if (error)
-        *error = reason;
+    if (failure)
+        *failure = why;
     return sent;
 }

@@ -28,9 +28,9 @@ public:
     const Session &session() const { return m_session; }
     QTabWidget *workArea() const { return m_workArea; }
     // Sends one text to one guardian; a wrong number is told here ("No. HP
-    // Salah") and gives false with no error, so a caller sending many goes on.
+    // Salah") and gives false with no reason, so a caller sending many goes on.
     bool KirimWA(const QString &token, const QString &sesion, const QString &phone,
-                 const QString &message, QString *error = nullptr);
+                 const QString &message, WhatsAppFailure *failure = nullptr);
 
     // Hides every group but "System" and "Info", and every item in them.
     void resetSecurity();

@@ -6,6 +6,8 @@ BookkeepingNameList::BookkeepingNameList(const MasterDataSpec &window, const QSt
     : NameListWindow({window, nameField, label, emptyMessage, QStringLiteral("not ispembayaran")}, context,
                      parent)
 {
+    // The unique name rule is the payment lists' one; a duplicate here is a bookkeeping name.
+    setDuplicateMessage(label + QStringLiteral(" sudah ada"));
 }
 
 // The column's default makes a payment row.

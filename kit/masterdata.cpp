@@ -332,8 +332,19 @@ void MasterDataWindow::save()
         return;
     // A refused row (a duplicate name) stays in the boxes to be corrected.
     bool written = false;
+    bool duplicate = false;
     const QVariantMap values = m_inserting ? m_binder.values() : m_binder.changes();
-    if (!guarded([&] { written = writeRow(m_editedKey, values); }))
+    const bool ok = guarded([&] {
+        try {
+            written = writeRow(m_editedKey, values);
+        } catch (const DbError &e) {
+            if (m_duplicateMessage.isEmpty() || e.sqlState() != QLatin1String("23505"))
+                throw;
+            Messages::generalError(m_duplicateMessage, e.message());
+            duplicate = true;
+        }
+    });
+    if (!ok || duplicate)
         return;
     if (!written)
         Messages::warning(QStringLiteral("Data sudah tidak ada"));

@@ -56,7 +56,8 @@
 // need not even that: derive from NameListWindow below with a NameListSpec.
 // Other hooks: confirmDelete() (a different question, or none), writeRow()
 // and deleteRow() (writes through a store of the member's own), refusal()
-// (a check of the edited row beyond required texts),
+// (a check of the edited row beyond required texts), setDuplicateMessage()
+// (what a duplicate row says, when not the table's word),
 // editingStarted(), addRowButton() (an extra button that follows "Edit"),
 // addLookupEditor() (a box over a shared list), binder() for other boxes.
 #include "kit/formbinder.h"
@@ -167,6 +168,9 @@ protected:
     // "Simpan" refuses with message while text() is blank; checks run in order.
     void require(std::function<QString()> text, const QString &message);
     void require(QLineEdit *box, const QString &message);
+    // What a row the server refuses as a duplicate says, when the table's
+    // own words would name another list (rows of one table kept apart).
+    void setDuplicateMessage(const QString &text) { m_duplicateMessage = text; }
     // Where "Tambah" and "Edit" put the focus (the first editor by default).
     void setFocusEditor(QWidget *box) { m_focusEditor = box; }
     // A button in the bar at this left edge that is shown like "Edit":
@@ -217,6 +221,7 @@ private:
     bool m_editing = false;
     bool m_inserting = false;
     QVariant m_editedKey;   // kode of the row being changed, taken when "Edit" was chosen
+    QString m_duplicateMessage;
 };
 
 // A list of one name column per row, ordered by kode: `kode`, `kodesekolah`

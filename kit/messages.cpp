@@ -2,10 +2,13 @@
 
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "kit/messagelistbox.h"
 #include <QDebug>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QIdentityProxyModel>
@@ -14,6 +17,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QMutex>
+#include <QStandardPaths>
 #include <QThread>
 
 namespace Messages {
@@ -58,10 +62,22 @@ public:
     }
 };
 
+// A launcher or a terminal decides the working folder; the user's own
+// documents are where files are looked for and saved.
+QString startingPath(const QString &asked)
+{
+    if (QDir::isAbsolutePath(asked))
+        return asked;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    return asked.isEmpty() ? documents : QDir(documents).filePath(asked);
+}
+
 QString runFileDialog(const QString &title, const QString &dir, const QString &filter, bool save,
                       bool confirmOverwrite)
 {
-    QFileDialog dialog(parentWidget(), title, dir, filter);
+    QFileDialog dialog(parentWidget(), title, startingPath(dir), filter);
     dialog.setObjectName(QStringLiteral("fileDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setLocale(QLocale(QLocale::Indonesian, QLocale::Indonesia));
@@ -76,12 +92,12 @@ QString runFileDialog(const QString &title, const QString &dir, const QString &f
 
 // Returns true and the answer when a test responder is installed.
 bool answered(Kind kind, const QString &title, const QString &text, QString *answer,
-              const QString &detail = QString())
+              const QString &detail = QString(), const QStringList &items = QStringList())
 {
     QMutexLocker lock(&g_mutex);
     if (!g_responder)
         return false;
-    const Shown s{kind, title, text, detail};
+    const Shown s{kind, title, text, detail, items};
     g_shown.append(s);
     const Responder r = g_responder;
     lock.unlock();
@@ -128,6 +144,18 @@ void warning(const QString &text, const QString &title)
 void error(const QString &text, const QString &title)
 {
     box(Kind::Error, text, title.isEmpty() ? QStringLiteral("Kesalahan") : title);
+}
+
+void warningList(const QString &text, const QStringList &items, const QString &detail, const QString &title)
+{
+    const QString t = title.isEmpty() ? QStringLiteral("Peringatan") : title;
+    if (answered(Kind::Warning, t, text, nullptr, detail, items))
+        return;
+    onGuiThread([&] {
+        MessageListBox box(t, text, items, detail, parentWidget());
+        box.exec();
+        return 0;
+    });
 }
 
 void generalError(const QString &text, const QString &detail)

@@ -17,11 +17,18 @@ struct Shown {
     QString title;
     QString text;
     QString detail;   // the server's own text behind an error, if any
+    QStringList items;   // the lines of a warningList()
 };
 
 void information(const QString &text, const QString &title = QString());
 void warning(const QString &text, const QString &title = QString());
 void error(const QString &text, const QString &title = QString());
+// A warning whose lines (one for each student not reached, say) show in a
+// scrolling list under the text, so that however many there are the box
+// fits the screen; the technical detail, when there is one, goes once
+// behind "Tampilkan Rincian...". Recorded as a warning with its items.
+void warningList(const QString &text, const QStringList &items, const QString &detail = QString(),
+                 const QString &title = QString());
 // The general error box for failures a window does not handle itself: the
 // Indonesian text, with the server's own text in the box's detail part.
 void generalError(const QString &text, const QString &detail = QString());
@@ -36,6 +43,9 @@ bool ask(const QString &text, const QString &title = QString());
 // An input box; ok is false when cancelled.
 QString input(const QString &title, const QString &label, const QString &value = QString(),
               bool password = false, bool *ok = nullptr);
+// File dialogs open in the folder of dir (or suggested) when it is a full
+// path; a bare file name, or none, is in the user's documents folder (home
+// when there is none), never the folder the program was started from.
 QString openFile(const QString &title, const QString &filter, const QString &dir = QString());
 // The file dialog asks before replacing a file unless confirmOverwrite is
 // false (for callers that ask through confirm() themselves).

@@ -4,6 +4,7 @@
 #include "kit/messages.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +24,22 @@ int digitsAfter(const QString &text, int position)
     return digits;
 }
 
+int commonPrefix(const QString &a, const QString &b)
+{
+    int n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n])
+        ++n;
+    return n;
+}
+
+int commonSuffix(const QString &a, const QString &b)
+{
+    int n = 0;
+    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
 } // namespace
 
 MoneyEdit::MoneyEdit(QWidget *parent) : QLineEdit(parent)
@@ -32,6 +49,11 @@ MoneyEdit::MoneyEdit(QWidget *parent) : QLineEdit(parent)
     setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-999.999.999.999")) + 16);
     setValue(Money());
     connect(this, &QLineEdit::textEdited, this, [this] { regroup(); });
+    // setText() or clear() by the program; an edit has been taken by regroup() already.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (text() != m_before)
+            takeProgramText();
+    });
 }
 
 QString MoneyEdit::refusal(const QString &caption)
@@ -62,7 +84,13 @@ Money MoneyEdit::value() const
 void MoneyEdit::setValue(Money amount)
 {
     setText(amount.format());
+    takeProgramText();
+}
+
+void MoneyEdit::takeProgramText()
+{
     m_before = text();
+    m_typedDots = QList<bool>(m_before.size(), false);
 }
 
 void MoneyEdit::bindTo(FormBinder &binder, const QString &field)
@@ -71,30 +99,33 @@ void MoneyEdit::bindTo(FormBinder &binder, const QString &field)
                 [this](const QVariant &v) { setValue(Money::fromVariant(v)); });
 }
 
-// Puts the separators back after a change to a plain number, keeping the
-// caret before the same digit. The digits are never changed: a text that
-// is more than digits and dots stays as typed, and so do dots the user
-// typed into a number that does not read as one ("150.00").
+// Puts the separators back after a change to a plain run of digits,
+// keeping the caret before the same digit. The digits are never changed,
+// and a dot the user typed is never moved: a text with one stays as typed,
+// as does a text that is more than digits and dots.
 void MoneyEdit::regroup()
 {
     const QString typed = text();
-    const QString before = m_before;
+    // The edit replaced the part between what it kept in front and behind;
+    // it ends at the caret (typing, deleting, pasting) unless that does not fit.
+    int kept = int(typed.size()) - cursorPosition();
+    if (kept > m_before.size() || QStringView(typed).right(kept) != QStringView(m_before).right(kept))
+        kept = commonSuffix(m_before, typed);
+    const int front = std::min(commonPrefix(m_before, typed), int(std::min(m_before.size(), typed.size())) - kept);
+    QList<bool> typedDots = m_typedDots.mid(0, front);
+    for (int i = front; i < typed.size() - kept; ++i)
+        typedDots.append(typed[i] == QLatin1Char('.'));
+    typedDots += m_typedDots.mid(m_before.size() - kept);
     m_before = typed;
-    if (!isPlainNumber(typed))
+    m_typedDots = typedDots;
+    if (!isPlainNumber(typed) || typedDots.contains(true))
         return;
-    std::optional<Money> parsed = Money::parse(typed, m_maxDigits);
-    if (!parsed) {
-        // A digit typed into or taken out of a grouped number moves its groups.
-        const bool onlyDigitsChanged = typed.count(QLatin1Char('.')) <= before.count(QLatin1Char('.'))
-                                       && isPlainNumber(before) && Money::parse(before, m_maxDigits);
-        if (!onlyDigitsChanged)
-            return;
-        QString digits = typed;
-        digits.remove(QLatin1Char('.'));
-        parsed = Money::parse(digits, m_maxDigits);
-        if (!parsed)
-            return;
-    }
+    QString digits = typed;
+    digits.remove(QLatin1Char('.'));
+    // More digits than the box holds stay as typed, for read() to refuse.
+    const std::optional<Money> parsed = Money::parse(digits, m_maxDigits);
+    if (!parsed)
+        return;
     QString shown = parsed->format();
     if (typed.startsWith(QLatin1Char('-')) && !shown.startsWith(QLatin1Char('-')))
         shown.prepend(QLatin1Char('-'));   // "-0" while a negative amount is typed
@@ -102,8 +133,8 @@ void MoneyEdit::regroup()
         return;
     const int digitsRight = digitsAfter(typed, cursorPosition());
     setText(shown);
-    m_before = shown;
-    int at = shown.size();
+    takeProgramText();
+    int at = int(shown.size());
     for (int seen = 0; at > 0 && seen < digitsRight; --at)
         if (shown[at - 1].isDigit())
             ++seen;

@@ -1,10 +1,12 @@
 #pragma once
 // A box for an amount of whole Rupiah. It keeps what was typed or pasted:
-// a plain number of digits (and the dots it shows) is regrouped with the
-// locale's thousands separators while it is typed ("1.250.000" under
-// id_ID); any other text ("Rp 150.000,00", "1e20") stays as it is. The
-// amount is read with Money::parse. An empty box is 0 and a leading minus
-// a negative amount, each left to the window's own message.
+// a plain run of digits (and the dots the box put there itself) is
+// regrouped with the locale's thousands separators while it is typed
+// ("1.250.000" under id_ID). A dot the user typed or pasted is never moved:
+// "1.5000" stays as typed (and is refused when read), and so does any other
+// text ("Rp 150.000,00", "1e20"). The amount is read with Money::parse. An
+// empty box is 0 and a leading minus a negative amount, each left to the
+// window's own message.
 //
 // An action reads the box with read(): a text that is no amount (letters,
 // an exponent, a non-zero fraction, more digits than the box holds) is
@@ -47,8 +49,11 @@ public:
 
 private:
     void regroup();
+    // A change the program made: every dot in it is the box's own.
+    void takeProgramText();
 
     QString m_caption;
     int m_maxDigits = Money::kMaxDigits;
-    QString m_before;   // the text before the edit under way
+    QString m_before;          // the text before the edit under way
+    QList<bool> m_typedDots;   // per character of m_before: a dot the user typed
 };

@@ -12,3 +12,24 @@ Connection &WindowContext::loadConnection() const
 {
     return loadsDb ? *loadsDb : connection();
 }
+
+bool WhatsAppSender::operator()(const QString &phone, const QString &message, WhatsAppFailure *failure) const
+{
+    WhatsAppFailure why;
+    const bool sent = m_send && m_send(phone, message, &why);
+    if (failure)
+        *failure = why;
+    return sent;
+}
+
+bool WhatsAppSender::operator()(const QString &phone, const QString &message, QString *error) const
+{
+    WhatsAppFailure why;
+    const bool sent = (*this)(phone, message, &why);
+    if (error) {
+        *error = why.reason;
+        if (!why.detail.isEmpty())
+            *error += QStringLiteral("\n\nRincian: ") + why.detail;
+    }
+    return sent;
+}

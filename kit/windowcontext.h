@@ -12,13 +12,37 @@
 #include <QString>
 #include <QTabWidget>
 #include <functional>
+#include <type_traits>
 
 class Connection;
 
-// Sends one text to one guardian's phone; false with a reason when it did
-// not go. The program's sender shows "No. HP Salah" itself.
-using WhatsAppSender = std::function<bool(const QString &phone, const QString &message,
-                                          QString *error)>;
+// Why a text did not go: the user's sentence, and the network's own words
+// behind it when there are any.
+struct WhatsAppFailure {
+    QString reason;
+    QString detail;
+};
+
+// Sends one text to one guardian's phone; false with why when it did not
+// go. The program's sender shows "No. HP Salah" itself (no reason then).
+class WhatsAppSender {
+public:
+    using Send = std::function<bool(const QString &phone, const QString &message, WhatsAppFailure *failure)>;
+
+    WhatsAppSender() = default;
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, WhatsAppSender>
+                 && std::is_invocable_r_v<bool, F &, const QString &, const QString &, WhatsAppFailure *>)
+    WhatsAppSender(F send) : m_send(std::move(send)) {}
+
+    explicit operator bool() const { return bool(m_send); }
+    bool operator()(const QString &phone, const QString &message, WhatsAppFailure *failure) const;
+    // For a box that tells one failure: the reason with the detail under it.
+    bool operator()(const QString &phone, const QString &message, QString *error) const;
+
+private:
+    Send m_send;
+};
 
 struct WindowContext {
     Session session;

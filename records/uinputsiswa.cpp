@@ -5,6 +5,7 @@
 #include "kit/busyindicator.h"
 #include "kit/daterange.h"
 #include "kit/lookupbox.h"
+#include "kit/memoedit.h"
 #include "kit/messages.h"
 #include "kit/photoview.h"
 #include "kit/queryhelpers.h"
@@ -72,10 +73,9 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     nameEdit = lineEdit(QStringLiteral("cxDBTextEdit3"), this);
     birthPlaceEdit = lineEdit(QStringLiteral("cxDBTextEdit4"), this);
     birthDateEdit = newOptionalDateEdit(QStringLiteral("cxDBDateEdit1"), this);
-    addressEdit = new QPlainTextEdit(this);
+    addressEdit = new MemoEdit(this);
     addressEdit->setObjectName(QStringLiteral("cxDBMemo1"));
     addressEdit->setFixedHeight(60);
-    addressEdit->setTabChangesFocus(true);
     genderBox = new LookupBox(this);
     genderBox->setObjectName(QStringLiteral("cxDBLookupComboBox1"));
     genderBox->setDataSource(m_context.lists->source(SharedList::Genders), QStringLiteral("jeniskel"));

@@ -126,6 +126,7 @@ void Tftagihanpersiswa::startSending()
     m_next = 0;
     m_sent = 0;
     m_failures.clear();
+    m_failureDetails.clear();
     sendNext();
 }
 
@@ -137,15 +138,21 @@ void Tftagihanpersiswa::sendNext()
     }
     const Recipient r = m_queue.at(m_next++);
     progressLabel->setText(QStringLiteral("Mengirim %1 dari %2").arg(m_next).arg(m_queue.size()));
+    // The student, the number tried and why, on one line of the result.
+    const QString student = r.phone.isEmpty() ? r.label : QStringLiteral("%1 (%2)").arg(r.label, r.phone);
     if (!r.phone.startsWith(QLatin1Char('0'))) {
-        m_failures << r.label + QStringLiteral(": No. HP Salah");
+        m_failures << student + QStringLiteral(": No. HP Salah");
     } else {
-        QString error;
-        if (context().sendWhatsApp && context().sendWhatsApp(r.phone, r.text, &error))
+        WhatsAppFailure why;
+        if (context().sendWhatsApp && context().sendWhatsApp(r.phone, r.text, &why)) {
             ++m_sent;
-        else
-            m_failures << r.label + QStringLiteral(": ")
-                              + (error.isEmpty() ? QStringLiteral("tidak terkirim") : error);
+        } else {
+            m_failures << student + QStringLiteral(": ")
+                              + (why.reason.isEmpty() ? QStringLiteral("tidak terkirim") : why.reason);
+            // The network's words are mostly the same for every guardian: told once.
+            if (!why.detail.isEmpty() && !m_failureDetails.contains(why.detail))
+                m_failureDetails << why.detail;
+        }
     }
     // One guardian per turn: what the user does in between is handled.
     QTimer::singleShot(0, this, &Tftagihanpersiswa::sendNext);
@@ -156,12 +163,11 @@ void Tftagihanpersiswa::endSending()
     m_sending = false;
     const int total = int(m_queue.size());
     progressLabel->setText(QStringLiteral("Terkirim %1 dari %2").arg(m_sent).arg(total));
-    QString text = QStringLiteral("Tagihan terkirim ke %1 dari %2 wali siswa.").arg(m_sent).arg(total);
-    if (m_failures.isEmpty()) {
+    const QString text = QStringLiteral("Tagihan terkirim ke %1 dari %2 wali siswa.").arg(m_sent).arg(total);
+    if (m_failures.isEmpty())
         Messages::information(text);
-    } else {
-        text += QStringLiteral("\n\nTidak terkirim:\n") + m_failures.join(QLatin1Char('\n'));
-        Messages::warning(text);
-    }
+    else
+        Messages::warningList(text + QStringLiteral("\n\nTidak terkirim:"), m_failures,
+                              m_failureDetails.join(QLatin1Char('\n')));
     emit sendingFinished(m_sent, m_failures);
 }

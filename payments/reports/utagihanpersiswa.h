@@ -3,7 +3,8 @@
 // month up to the chosen month; one bill letter per student, and the same
 // lines sent to every guardian by WhatsApp. Sending goes one guardian per
 // turn of the event loop, so the window stays usable and shows how far it
-// got; at the end it tells how many went and which did not, and why.
+// got; at the end it tells how many went and lists the ones that did not,
+// with why, in a box that fits the screen.
 #include "payments/reports/classreport.h"
 
 #include <QStringList>
@@ -26,7 +27,8 @@ public:
     QLabel *progressLabel;                  // "Mengirim n dari m"
 
 signals:
-    // Sending ended: how many went, and one line per student that did not.
+    // Sending ended: how many went, and one line per student that did not
+    // ("noinduk nama (number): why").
     void sendingFinished(int sent, const QStringList &failures);
 
 protected:
@@ -52,4 +54,5 @@ private:
     int m_next = 0;
     int m_sent = 0;
     QStringList m_failures;
+    QStringList m_failureDetails;   // the network's own words, each once
 };

@@ -262,6 +262,35 @@ private slots:
         QCOMPARE(info.windowTitle(), QStringLiteral("Info Software"));
     }
 
+    // "Alamat" entered from the keyboard, forwards from "Nama Sekolah" or
+    // back from "Kota": the caret at the end, so Enter and the second line
+    // follow the stored first line and no blank line comes first.
+    void addressContinuedFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Backtab") << true;
+    }
+    void addressContinuedFromTheKeyboard()
+    {
+        QFETCH(bool, backwards);
+        Profile p;
+        Connection::instance().exec("update tmsekolah set alamat = 'Jl. Merdeka No. 1' where kode = $1",
+                                    {p.session.session().school});
+        p.open();
+        QApplication::setActiveWindow(p.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(p.w.get()));
+        QLineEdit *from = backwards ? p.edit("cxDBTextEdit3") : p.schoolNameEdit();
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), p.addressMemo());
+        QTest::keyClick(p.addressMemo(), Qt::Key_Return);
+        QTest::keyClicks(p.addressMemo(), "Kec. Sukamaju");
+        p.post();
+        QCOMPARE(p.row().value(0, "alamat").toString(), QStringLiteral("Jl. Merdeka No. 1\nKec. Sukamaju"));
+    }
+
     // Tab in "Alamat" goes on to the next box instead of typing a tab.
     void tabLeavesTheAddress()
     {

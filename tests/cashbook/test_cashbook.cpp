@@ -19,6 +19,7 @@
 #include "cashbook/ukasmasukbendahara.h"
 #include "cashbook/usetorbendahara.h"
 #include "cashbook/umjenispembukuan.h"
+#include "cashbook/umuraianpembukuan.h"
 #include "data/columnwidths.h"
 #include "data/connection.h"
 #include "data/dataset.h"
@@ -186,6 +187,54 @@ private slots:
         w.remove();
         QCOMPARE(Messages::shownTexts(Messages::Kind::Error),
                  QStringList{"Data tidak bisa dihapus: masih dipakai di setting pembukuan"});
+    }
+
+    // A name the school's bookkeeping list holds already (letter case and
+    // blanks aside) is refused in the list's own words and stays to be
+    // corrected; a payment list's name is free here.
+    void duplicateNamedByItsList_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");   // empty: stored
+        QTest::newRow("type taken") << "Tfmjenispembukuan" << "tmjenispembayaran" << " dana bos "
+                                    << "Jenis Pembukuan sudah ada";
+        QTest::newRow("item taken") << "Tfmuraianpembukuan" << "tmuraianpembayaran" << "BOS REGULER"
+                                    << "Uraian Pembukuan sudah ada";
+        QTest::newRow("a payment type's name") << "Tfmjenispembukuan" << "tmjenispembayaran" << "SPP" << "";
+        QTest::newRow("a payment item's name") << "Tfmuraianpembukuan" << "tmuraianpembayaran" << "Uang Komite"
+                                               << "";
+    }
+    void duplicateNamedByItsList()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, table);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        Fixture f;
+        std::unique_ptr<BookkeepingNameList> w;
+        if (window == QLatin1String("Tfmjenispembukuan"))
+            w = std::make_unique<Tfmjenispembukuan>(f.context);
+        else
+            w = std::make_unique<Tfmuraianpembukuan>(f.context);
+        w->show();
+        QVERIFY(w->loader->wait());
+        const QString count = QStringLiteral("select count(*) from %1 where kodesekolah = $1").arg(table);
+        const qint64 before = query(count, {f.school()}).scalar().toLongLong();
+        w->add();
+        w->nameEdit->setText(typed);
+        w->save();
+        const qint64 after = query(count, {f.school()}).scalar().toLongLong();
+        if (refusal.isEmpty()) {
+            QVERIFY(Messages::shown().isEmpty());
+            QCOMPARE(after, before + 1);
+            return;
+        }
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{refusal});
+        QCOMPARE(after, before);
+        QCOMPARE(w->viewState(), MasterDataWindow::ViewState::Editing);
+        QCOMPARE(w->nameEdit->text(), typed);
     }
 
     // The day's rows of the view; the printed totals are the footers'.

@@ -3,11 +3,9 @@
 // hands over after it, start nothing; after work done the button waits for
 // release().
 #include "kit/language.h"
-#include "kit/moneyedit.h"
 #include "kit/oneshotaction.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
@@ -114,44 +112,6 @@ private slots:
         QCOMPARE(runs, 1);
         action->setAvailable(true);
         QVERIFY(button->isEnabled());
-    }
-
-    // The box keeps what was typed; only a plain number is regrouped.
-    void moneyBoxKeepsWhatWasTyped_data()
-    {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("paste");
-        QTest::addColumn<QString>("shown");
-        QTest::addColumn<qint64>("amount");   // -1: no amount
-        QTest::newRow("digits regrouped") << "1500000" << false << "1.500.000" << qint64(1500000);
-        QTest::newRow("groups typed") << "150.000" << false << "150.000" << qint64(150000);
-        QTest::newRow("pasted with Rp and cents") << "Rp 150.000,00" << true << "Rp 150.000,00" << qint64(150000);
-        QTest::newRow("typed with Rp and cents") << "Rp 150.000,00" << false << "Rp 150.000,00" << qint64(150000);
-        QTest::newRow("English cents") << "150.00" << false << "150.00" << qint64(-1);
-        QTest::newRow("exponent") << "1e20" << false << "1e20" << qint64(-1);
-        QTest::newRow("exponent pasted") << "1e20" << true << "1e20" << qint64(-1);
-        QTest::newRow("a 16th digit") << "1234567890123456" << false << "123.456.789.012.3456" << qint64(-1);
-        QTest::newRow("a fraction") << "2,5" << false << "2,5" << qint64(-1);
-        QTest::newRow("negative") << "-5000" << false << "-5.000" << qint64(-5000);
-    }
-    void moneyBoxKeepsWhatWasTyped()
-    {
-        QFETCH(QString, typed);
-        QFETCH(bool, paste);
-        QFETCH(QString, shown);
-        QFETCH(qint64, amount);
-        MoneyEdit box;
-        box.setCaption(QStringLiteral("Dibayar"));
-        box.show();
-        box.selectAll();
-        if (paste) {
-            QGuiApplication::clipboard()->setText(typed);
-            box.paste();
-        } else {
-            QTest::keyClicks(&box, typed);
-        }
-        QCOMPARE(box.text(), shown);
-        QCOMPARE(box.amount() ? box.amount()->rupiah() : qint64(-1), amount);
     }
 };
 

@@ -2,10 +2,14 @@
 // its own: the list is the view's bill lines up to the chosen month; the
 // letters total them; every guardian gets exactly his own student's lines
 // up to that month; a send that fails and a number that is not national are
-// reported per student while the others still go out; a second "Kirim WA"
-// while one runs sends nothing more; the picker's "Ok" keeps the students
-// whose own row is flagged, whatever other schools hold.
+// listed per student, the network's words once, while the others still go
+// out; with the program's gateway unreachable the result of a class of 34
+// fits the screen; a second "Kirim WA" while one runs sends nothing more;
+// the picker's "Ok" keeps the students whose own row is flagged, whatever
+// other schools hold.
+#include "appenv.h"
 #include "childnamed.h"
+#include "startedapp.h"
 #include "testcontext.h"
 #include "testdb.h"
 
@@ -15,6 +19,7 @@
 #include "kit/backgroundload.h"
 #include "kit/dbgrideh.h"
 #include "kit/lookupbox.h"
+#include "kit/messagelistbox.h"
 #include "kit/messages.h"
 #include "kit/modal.h"
 #include "kit/report/report.h"
@@ -22,8 +27,12 @@
 #include "payments/reports/utagihanpersiswa.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -87,6 +96,23 @@ struct Fixture {
                     "from tspembayaran s join tmjenispembayaran j on j.kode = s.kodejenispembayaran and j.isbulanan "
                     "where s.kodesekolah = $2 and s.kodethnpelajaran = $3 and s.kodekelas = $4 and s.kodejurusan = $5"),
                 {placements[0], school, year, like.value(0, 0), like.value(0, 1)});
+    }
+
+    // More students in the class, "U101" onwards, their guardians' numbers national.
+    void addStudents(int count)
+    {
+        Connection &c = Connection::instance();
+        for (int i = 0; i < count; ++i) {
+            const QString number = QStringLiteral("U%1").arg(101 + i);
+            const QVariant student = c.query(
+                QStringLiteral("insert into tsiswa (kodesekolah, noinduk, barcode, nama, nohp_wali, iswa) "
+                               "values ($1, $2, $2, $3, $4, true) returning kode"),
+                {school, number, QStringLiteral("Siswa Uji %1").arg(101 + i),
+                 QStringLiteral("0812%1").arg(101 + i, 8, 10, QLatin1Char('0'))}).scalar();
+            c.query(QStringLiteral("insert into tperiode (kodesekolah, kodethnpelajaran, kodesiswa, kodeskelas, "
+                                   "isaktif) values ($1, $2, $3, $4, true)"),
+                    {school, year, student, classKey});
+        }
     }
 
     // What the letters of one placement list up to a month, as the message.
@@ -186,10 +212,11 @@ private slots:
         QList<QPair<QString, QString>> sent;
         QStringList progress;
         Tftagihanpersiswa *window = nullptr;
-        context.sendWhatsApp = [&](const QString &phone, const QString &message, QString *error) {
+        context.sendWhatsApp = [&](const QString &phone, const QString &message, WhatsAppFailure *failure) {
             progress << window->progressLabel->text();
             if (phone == QLatin1String("081200000002")) {
-                *error = QStringLiteral("gateway tidak terjangkau");
+                failure->reason = QStringLiteral("gateway tidak terjangkau");
+                failure->detail = QStringLiteral("Connection refused");
                 return false;
             }
             sent.append({phone, message});
@@ -215,17 +242,96 @@ private slots:
         QCOMPARE(progress, QStringList({QStringLiteral("Mengirim 1 dari 4"), QStringLiteral("Mengirim 2 dari 4"),
                                         QStringLiteral("Mengirim 4 dari 4")}));
         QCOMPARE(finished.at(0).at(0).toInt(), 2);
-        QCOMPARE(finished.at(0).at(1).toStringList(),
-                 QStringList({QStringLiteral("U002 Budi Uji: gateway tidak terjangkau"),
-                              QStringLiteral("U003 Citra Uji: No. HP Salah")}));
-        const QStringList warnings = Messages::shownTexts(Messages::Kind::Warning);
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY(warnings[0].contains(QStringLiteral("2 dari 4")));
-        QVERIFY(warnings[0].contains(QStringLiteral("U003 Citra Uji: No. HP Salah")));
+        const QStringList failures{QStringLiteral("U002 Budi Uji (081200000002): gateway tidak terjangkau"),
+                                   QStringLiteral("U003 Citra Uji (6281200000003): No. HP Salah")};
+        QCOMPARE(finished.at(0).at(1).toStringList(), failures);
+        // The count, then the students not reached; the network's words once, as the detail.
+        const QList<Messages::Shown> shown = Messages::shown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Messages::Kind::Warning);
+        QCOMPARE(shown[0].text, QStringLiteral("Tagihan terkirim ke 2 dari 4 wali siswa.\n\nTidak terkirim:"));
+        QCOMPARE(shown[0].items, failures);
+        QCOMPARE(shown[0].detail, QStringLiteral("Connection refused"));
         // Later months exist, and were left out.
         QVERIFY(Connection::instance().query(QStringLiteral("select count(*) from qrtagihansiswa where kode = $1 "
                                                             "and kodebulan > 3"), {f.placements[0]})
                     .scalar().toLongLong() > 0);
+    }
+
+    // The program's own sender with its gateway unreachable, for a class of
+    // 34: every guardian fails, and the result box stays on the screen with
+    // the count first, every student with the number and the reason in its
+    // list, the network's words once behind "Tampilkan Rincian...", and its
+    // OK button on the screen to be clicked.
+    void unreachableGatewayResultFitsTheScreen()
+    {
+        Fixture f;
+        f.addStudents(30);
+        AppEnv env(f.db.params(), QStringLiteral("DEMO"));   // no gateway listens at its address
+        StartedApp app;
+        // The fixture's user: the school has one, so no default administrator.
+        QVERIFY(app.login(QStringLiteral("kasir"), QStringLiteral("rahasia"), QStringLiteral("2026/2027")));
+        auto w = f.open(app.window.windowContext());
+        Messages::clearResponder();
+
+        struct Seen {
+            bool shown = false;
+            QString text, items, detail;
+            QRect available, box, boxWithDetail, ok, okWithDetail;
+            bool okVisible = false, detailVisible = false;
+        } seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<MessageListBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            auto onScreen = [](const QWidget *widget) {
+                return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+            };
+            seen.shown = true;
+            seen.text = box->textLabel->text();
+            seen.items = box->itemsView->toPlainText();
+            seen.detail = box->detailsView ? box->detailsView->toPlainText() : QString();
+            seen.available = box->screen()->availableGeometry();
+            seen.box = box->frameGeometry();
+            seen.ok = onScreen(box->okButton);
+            seen.okVisible = box->okButton->isVisible();
+            if (box->detailsButton) {
+                QTest::mouseClick(box->detailsButton, Qt::LeftButton);
+                seen.detailVisible = box->detailsView->isVisible();
+                seen.boxWithDetail = box->frameGeometry();
+                seen.okWithDetail = onScreen(box->okButton);
+            }
+            QTest::mouseClick(box->okButton, Qt::LeftButton);
+        });
+        poll.start(50);
+        QSignalSpy finished(w.get(), &Tftagihanpersiswa::sendingFinished);
+        w->sendButton->click();
+        QVERIFY(finished.wait(60000));
+
+        QVERIFY(seen.shown);
+        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+        QCOMPARE(seen.text, QStringLiteral("Tagihan terkirim ke 0 dari 34 wali siswa.\n\nTidak terkirim:"));
+        const QStringList lines = seen.items.split(QLatin1Char('\n'));
+        QCOMPARE(lines, finished.at(0).at(1).toStringList());
+        QCOMPARE(lines.size(), 34);
+        QCOMPARE(lines[0].left(30), QStringLiteral("U001 Ani Uji (081200000001): P"));
+        QVERIFY2(lines[0].endsWith(QStringLiteral("tidak dapat dihubungi: sambungan ditolak")), qPrintable(lines[0]));
+        QVERIFY(lines.contains(QStringLiteral("U003 Citra Uji (6281200000003): No. HP Salah")));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("U130 Siswa Uji 130 (081200000130): ")),
+                 qPrintable(lines.last()));
+        QVERIFY(!seen.items.contains(QStringLiteral("Rincian")));
+        QCOMPARE(seen.detail, QStringLiteral("Connection refused"));
+
+        QVERIFY2(seen.box.height() <= seen.available.height(), qPrintable(QStringLiteral("%1 x %2")
+                     .arg(seen.box.width()).arg(seen.box.height())));
+        QVERIFY(seen.available.contains(seen.box));
+        QVERIFY(seen.okVisible);
+        QVERIFY(seen.available.contains(seen.ok));
+        QVERIFY(seen.detailVisible);
+        QVERIFY(seen.available.contains(seen.boxWithDetail));
+        QVERIFY(seen.available.contains(seen.okWithDetail));
     }
 
     void pickerKeepsFlaggedStudentsOfThisSchool()

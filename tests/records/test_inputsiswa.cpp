@@ -258,6 +258,39 @@ private slots:
         QCOMPARE(w->list->valueAt(0, "nama").toString(), QString("Nama Baru"));
     }
 
+    // "Alamat" entered from the keyboard, forwards from "Tgl Lahir" or back
+    // from "Jenis Kelamin": the caret at the end, so Enter and the second
+    // line follow the stored first line and no blank line comes first.
+    void addressContinuedFromTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Backtab") << true;
+    }
+    void addressContinuedFromTheKeyboard()
+    {
+        QFETCH(bool, backwards);
+        StudentFixture f;
+        Connection::instance().exec("update tsiswa set alamat = 'Jl. Melati 7' where noinduk = '2627001'");
+        Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
+        e.edit(f.periode("2627001"), f.count("select kode from tsiswa where noinduk = '2627001'"));
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        QWidget *from = backwards ? static_cast<QWidget *>(b.genderBox) : b.birthDateEdit;
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), b.addressEdit);
+        QTest::keyClick(b.addressEdit, Qt::Key_Return);
+        QTest::keyClicks(b.addressEdit, "Kel. Sukamaju");
+        b.saveButton->click();
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+        QCOMPARE(f.scalar("select alamat from tsiswa where noinduk = '2627001'").toString(),
+                 QString("Jl. Melati 7\nKel. Sukamaju"));
+    }
+
     void editKeepsAClassTheBoxDoesNotOffer()
     {
         StudentFixture f;
