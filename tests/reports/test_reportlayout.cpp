@@ -257,6 +257,45 @@ private slots:
         QVERIFY(paragraph->align & Qt::AlignJustify);
     }
 
+    // A group kept together is measured as it prints: a header grown by a
+    // long name that no longer fits under the group before it starts a new
+    // page with its rows, instead of leaving its rows to the next page.
+    void keptTogetherAsGrown()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("groups.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "{'page':{'width':210,'height':330,'margins':10},'bands':["
+                    "{'type':'groupHeader','condition':'d.noinduk','keepTogether':true,'height':20,'items':["
+                    "{'field':'d.nama','width':30,'height':5,'grow':true}]},"
+                    "{'type':'data','dataset':'d','height':10,'items':[{'text':'[d.noinduk]-[Line]'}]},"
+                    "{'type':'groupFooter','height':10,'items':[{'text':'Total [d.noinduk]'}]}]}")
+                    .replace('\'', '"')
+                    .toUtf8());
+        f.close();
+        const QString longName =
+            QStringLiteral("Raden Ayu Kusumawardhani Anindyaswari Prameswari Hadiningrat Wicaksonowatie");
+        // The first group takes 40 of the page's 310 mm; the second's bands
+        // as the template sizes them take the 270 left, its grown name more.
+        QList<QVariantList> rows{{QStringLiteral("N1"), QStringLiteral("Ayu")}};
+        for (int i = 0; i < 24; ++i)
+            rows.append({QStringLiteral("N2"), longName});
+        Report report;
+        QVERIFY2(report.load(f.fileName()), qPrintable(report.errorString()));
+        report.setDataset("d", dataset("d", {{"noinduk", QMetaType::QString}, {"nama", QMetaType::QString}}, rows,
+                                       &report));
+        QVERIFY(report.prepare());
+        const PreparedReport &r = report.prepared();
+        QCOMPARE(r.pageCount(), 2);
+        QCOMPARE(r.pages[0].texts(), QStringList({"Ayu", "N1-1", "Total N1"}));
+        const QStringList second = r.pages[1].texts();
+        QCOMPARE(second.first(), longName);
+        QCOMPARE(second.count(), 1 + 24 + 1);
+        QCOMPARE(second.last(), QStringLiteral("Total N2"));
+        QVERIFY(r.pages[1].findText(longName)->rect.height() > 5);
+    }
+
     void missingNamesAreReported()
     {
         Report report;
