@@ -253,9 +253,11 @@ ReportLayout::LaidBand ReportLayout::layBand(const ReportBand &band)
             out.wrap = item.wrap;
             out.frame = item.frame;
             out.frameWidth = item.frameWidth;
-            if (item.grow)
-                growth[laid.items.size()] =
-                    std::max(0.0, ReportPainter::textHeight(out, width) - item.height);
+            // A box holds at least one whole line: a font whose lines are
+            // taller than the template's (Nimbus Sans for Arial) gets the room.
+            growth[laid.items.size()] = std::max(
+                0.0, (item.grow ? ReportPainter::textHeight(out, width) : ReportPainter::lineHeight(out))
+                         - item.height);
             break;
         case ReportItem::Line:
             out.kind = PreparedItem::Line;

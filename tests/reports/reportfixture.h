@@ -3,6 +3,7 @@
 // paths of the test templates.
 #include "data/dataset.h"
 #include "kit/report/preparedreport.h"
+#include "kit/report/reportpainter.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -101,6 +102,24 @@ inline Dataset *student(QObject *parent)
     return dataset(QStringLiteral("frxDBsiswa"),
                    {{"noinduk", QMetaType::QString}, {"nama", QMetaType::QString}, {"skelas", QMetaType::QString}},
                    {{QStringLiteral("N0007"), QStringLiteral("Ayu Lestari"), QStringLiteral("X TKJ 1")}}, parent);
+}
+
+// How much a box of boxHeight mm grows to hold one line of font on this
+// machine: nothing where the font's lines fit (DejaVu Sans, Arial), the
+// difference where they are taller (Nimbus Sans at 10 pt in a 5 mm box).
+inline double lineGrowth(const ReportFont &font, double boxHeight)
+{
+    PreparedItem line;
+    line.text = QStringLiteral("X");
+    line.font = font;
+    return std::max(0.0, ReportPainter::lineHeight(line) - boxHeight);
+}
+
+inline ReportFont boldFont()
+{
+    ReportFont f;
+    f.bold = true;
+    return f;
 }
 
 // Line numbers of a page: texts of the boxes in the first column.
