@@ -5,7 +5,7 @@ set -euo pipefail
 ZQV_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ZQV_BUILD=${ZQV_BUILD:-$ZQV_ROOT/build}
 ZQV_PACKAGES=(cmake g++ ninja-build pkg-config qt6-base-dev libgl-dev libpq-dev postgresql
-              libfreexl-dev libsodium-dev poppler-utils fonts-dejavu-core qt6-l10n-tools pgbouncer)
+              libfreexl-dev libsodium-dev poppler-utils fonts-dejavu-core fonts-urw-base35 qt6-l10n-tools pgbouncer)
 
 log() { printf '== %s\n' "$*" >&2; }
 

@@ -195,12 +195,9 @@ void ReportLayout::placeGroup(int begin, int end, bool first)
     m_row = begin;
     if (header->startNewPage && !first && m_y > m_contentTop + kEpsilon)
         newPage();
-    if (header->keepTogether) {
-        const double height = header->height + (end - begin) * m_data->height
-                              + (footer ? footer->height : 0);
-        if (!fits(height) && m_y > m_contentTop + kEpsilon)
-            newPage();
-    }
+    if (header->keepTogether && !fits(groupHeight(begin, end)) && m_y > m_contentTop + kEpsilon)
+        newPage();
+    m_row = begin;
     placeKept(*header);
     placeRows(begin, end);
     m_row = end - 1;
@@ -208,6 +205,21 @@ void ReportLayout::placeGroup(int begin, int end, bool first)
         placeKept(*footer);
     m_scopeBegin = 0;
     m_scopeEnd = m_rowCount;
+}
+
+// The group's bands as they will be laid out, grown texts included.
+double ReportLayout::groupHeight(int begin, int end)
+{
+    m_row = begin;
+    double height = layBand(*m_tmpl.band(ReportBand::GroupHeader)).height;
+    for (int r = begin; r < end; ++r) {
+        m_row = r;
+        height += layBand(*m_data).height;
+    }
+    m_row = end - 1;
+    if (const ReportBand *footer = m_tmpl.band(ReportBand::GroupFooter))
+        height += layBand(*footer).height;
+    return height;
 }
 
 QImage ReportLayout::picture(const QString &dataset, const QString &field)
@@ -241,9 +253,11 @@ ReportLayout::LaidBand ReportLayout::layBand(const ReportBand &band)
             out.wrap = item.wrap;
             out.frame = item.frame;
             out.frameWidth = item.frameWidth;
-            if (item.grow)
-                growth[laid.items.size()] =
-                    std::max(0.0, ReportPainter::textHeight(out, width) - item.height);
+            // A box holds at least one whole line: a font whose lines are
+            // taller than the template's (Nimbus Sans for Arial) gets the room.
+            growth[laid.items.size()] = std::max(
+                0.0, (item.grow ? ReportPainter::textHeight(out, width) : ReportPainter::lineHeight(out))
+                         - item.height);
             break;
         case ReportItem::Line:
             out.kind = PreparedItem::Line;

@@ -51,6 +51,7 @@ private:
     void placeKept(const ReportBand &band);
     void placeRows(int begin, int end);
     void placeGroup(int begin, int end, bool first);
+    double groupHeight(int begin, int end);
     QImage picture(const QString &dataset, const QString &field);
 
     const ReportTemplate &m_tmpl;

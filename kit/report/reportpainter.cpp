@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
@@ -217,19 +218,47 @@ bool paint(QPagedPaintDevice *device, const PreparedReport &report, int first, i
     return painter.end();
 }
 
+namespace {
+// Texts are measured at a printer's resolution, where fonts scale as on paper.
+constexpr double kMeasureDpi = 600;
+constexpr double kMeasureDpmm = kMeasureDpi / 25.4;
+
+const QImage &measureDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(kMeasureDpi / 0.0254));
+        image.setDotsPerMeterY(qRound(kMeasureDpi / 0.0254));
+        return image;
+    }();
+    return device;
+}
+} // namespace
+
+double lineHeight(const PreparedItem &item)
+{
+    if (item.text.isEmpty())
+        return 0;
+    // Asked for every text of every row: measured once per font.
+    const ReportFont &f = item.font;
+    const QString key =
+        QStringLiteral("%1|%2|%3%4%5").arg(f.family).arg(f.size).arg(f.bold).arg(f.italic).arg(f.underline);
+    thread_local QHash<QString, double> measured;
+    auto it = measured.constFind(key);
+    if (it == measured.constEnd()) {
+        const QImage &device = measureDevice();
+        const QFontMetricsF metrics(QFont(f.toQFont(), &device), &device);
+        it = measured.insert(key, metrics.height() / kMeasureDpmm + 2 * kGapY);
+    }
+    return *it;
+}
+
 double textHeight(const PreparedItem &item, double widthMm)
 {
     if (item.text.isEmpty())
         return 0;
-    // Measured at a printer's resolution, where fonts scale as on paper.
-    constexpr double dpi = 600;
-    constexpr double dpmm = dpi / 25.4;
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(qRound(dpi / 0.0254));
-        image.setDotsPerMeterY(qRound(dpi / 0.0254));
-        return image;
-    }();
+    const QImage &device = measureDevice();
+    constexpr double dpmm = kMeasureDpmm;
     const QFont font(item.font.toQFont(), &device);
     const QFontMetricsF metrics(font, &device);
     const double inner = std::max(0.0, (widthMm - 2 * kGapX) * dpmm);

@@ -25,6 +25,10 @@ bool paint(QPagedPaintDevice *device, const PreparedReport &report, int first = 
 // lines, its inner gaps included; 0 for an empty text.
 double textHeight(const PreparedItem &item, double widthMm);
 
+// Height in mm of one line of the item's text, its gaps included; 0 for an
+// empty text.
+double lineHeight(const PreparedItem &item);
+
 // One page as an image at the given resolution, on white.
 QImage renderPage(const PreparedPage &page, double dpi);
 

@@ -262,6 +262,50 @@ private slots:
         QVERIFY2(text.contains(totals), qPrintable(text));
     }
 
+    // A description of 120 characters wraps in its printed row, which grows
+    // with it: every word prints, in order, and what follows the row prints
+    // below it, not on it.
+    void longDescriptionPrintsWhole()
+    {
+        using namespace ReportFixture;
+        Fixture f;
+        const QDate day = busyDay(f.school());
+        const QString note = QStringLiteral("Pembelian alat tulis, tinta printer dan kertas HVS F4 untuk ujian "
+                                            "akhir semester genap tahun 2026/2027 Oleh Budi Hidayat");
+        QCOMPARE(note.size(), 120);
+        query("update tpembukuan set ket3 = $1 where kode = (select min(kode) from tpembukuan "
+              "where kodesekolah = $2 and tgl = $3)",
+              {note, f.school(), day});
+        auto w = f.open<Tfbukukas>(day, day);
+        QVERIFY(w->list->recordCount() > 1);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("bukukas.pdf");
+        QVERIFY(w->report->exportPdf(pdf));
+        const PreparedReport &r = w->report->prepared();
+        int pageNo = 0;
+        while (pageNo < r.pageCount() && !r.pages[pageNo].findText(note))
+            ++pageNo;
+        QVERIFY(pageNo < r.pageCount());
+        const PreparedPage &page = r.pages[pageNo];
+        const QRectF cell = page.findText(note)->rect;
+        QVERIFY2(cell.height() > 6, "the row did not grow");
+        const QList<PdfWord> words = pdfWords(pdf, pageNo + 1);
+        const QString fault = printedFault(words, note, cell);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault + "\n" + pdfText(pdf, pageNo + 1)));
+
+        double rowBottom = 0;
+        for (const PdfWord &w : wordsIn(words, toPoints(QRectF(0, cell.top(), 210, cell.height()))))
+            rowBottom = std::max(rowBottom, w.box.bottom());
+        int below = 0;
+        for (const PreparedItem &i : page.items)
+            if (i.kind == PreparedItem::Text && !i.text.isEmpty() && qAbs(i.rect.top() - cell.bottom()) < 0.01)
+                for (const PdfWord &w : wordsIn(words, toPoints(i.rect))) {
+                    ++below;
+                    QVERIFY2(w.box.top() > rowBottom - 0.5, qPrintable(w.text));
+                }
+        QVERIFY(below > 0);
+    }
+
     // "Saldo :" is what came in less what went out over the printed rows;
     // the lists print who entered each row.
     void treasurerBook()

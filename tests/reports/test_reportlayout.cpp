@@ -15,6 +15,13 @@ using namespace ReportFixture;
 namespace {
 constexpr double kEps = 1e-6;
 
+// The full letterhead's four lines (10 pt, two of them bold, in 5 mm boxes)
+// grow with a font of taller lines and push what follows down by as much.
+double letterheadGrowth()
+{
+    return 2 * lineGrowth(boldFont(), 5) + 2 * lineGrowth(ReportFont(), 5);
+}
+
 int pagesWith(const PreparedReport &r, const QString &text)
 {
     int n = 0;
@@ -53,6 +60,7 @@ private slots:
         QCOMPARE(report.warnings(), QStringList());
         const PreparedReport &r = report.prepared();
         QCOMPARE(r.pageCount(), pages);
+        const double bold = lineGrowth(boldFont(), 5);
 
         QStringList lines;
         for (int p = 0; p < r.pageCount(); ++p) {
@@ -61,7 +69,7 @@ private slots:
             // The letterhead repeats at the top of every page.
             const PreparedItem *school = page.findText("SMK BAKTI MULIA");
             QVERIFY2(school, qPrintable(QString("page %1").arg(p + 1)));
-            QCOMPARE(school->rect, QRectF(34, 17, 106, 5));
+            QCOMPARE(school->rect, QRectF(34, 17 + bold, 106, 5 + bold));
             QVERIFY(page.findText("YAYASAN PENDIDIKAN NUSANTARA"));
             // No band runs past the bottom margin: a row is never split.
             for (const PreparedItem &i : page.items)
@@ -70,7 +78,7 @@ private slots:
             QCOMPARE(pageLines.size(), rowsPerPage[p]);
             // Rows start right under the letterhead on later pages.
             if (p > 0 && !pageLines.isEmpty())
-                QCOMPARE(page.findText(pageLines.first())->rect.top(), 38.0);
+                QCOMPARE(page.findText(pageLines.first())->rect.top(), 38.0 + letterheadGrowth());
             lines += pageLines;
         }
         QStringList expected;
@@ -97,20 +105,23 @@ private slots:
         report.setDataset("frxpetugas", user(&report, "frxpetugas"));
         QVERIFY(report.prepare());
         const PreparedPage &page = report.prepared().pages.first();
-        QCOMPARE(page.findText("LAPORAN PEMBAYARAN")->rect, QRectF(10, 40, 190, 5));
-        QCOMPARE(page.findText("Sebesar (Rp.)")->rect, QRectF(177, 49, 23, 8));
-        QCOMPARE(page.findText("1")->rect, QRectF(10, 57, 8, 7));
-        QCOMPARE(page.findText("Siswa 2")->rect, QRectF(80, 64, 39, 7));
+        // Where the fonts' lines are taller than the 10 pt boxes, the
+        // letterhead and the title grow and everything under them moves down.
+        const double head = letterheadGrowth(), title = lineGrowth(boldFont(), 5), down = head + title;
+        QCOMPARE(page.findText("LAPORAN PEMBAYARAN")->rect, QRectF(10, 40 + head, 190, 5 + title));
+        QCOMPARE(page.findText("Sebesar (Rp.)")->rect, QRectF(177, 49 + down, 23, 8));
+        QCOMPARE(page.findText("1")->rect, QRectF(10, 57 + down, 8, 7));
+        QCOMPARE(page.findText("Siswa 2")->rect, QRectF(80, 64 + down, 39, 7));
         QCOMPARE(page.findText("2.000")->align, Qt::AlignRight | Qt::AlignVCenter);
-        QCOMPARE(page.findText("Total : ")->rect, QRectF(10, 71, 167, 9));
-        QCOMPARE(page.findText("3.000")->rect, QRectF(177, 71, 23, 9));
+        QCOMPARE(page.findText("Total : ")->rect, QRectF(10, 71 + down, 167, 9));
+        QCOMPARE(page.findText("3.000")->rect, QRectF(177, 71 + down, 23, 9));
         QCOMPARE(page.findText("LAPORAN PEMBAYARAN")->font.bold, true);
         QCOMPARE(page.findText("Siswa 2")->frame,
                  Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
         const auto lines = page.itemsOfKind(PreparedItem::Line);
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first()->doubleLine);
-        QCOMPARE(lines.first()->line(), QLineF(10, 34.3, 200, 34.3));
+        QCOMPARE(lines.first()->line(), QLineF(10, 34.3 + head, 200, 34.3 + head));
     }
 
     void letterheadOnFirstPageOnly()
@@ -204,17 +215,20 @@ private slots:
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(pictures.first()->rect, QRectF(10, 11, 23, 21));
         QCOMPARE(!pictures.first()->image.isNull(), picture);
-        // A missing value prints nothing and moves nothing.
+        // A missing value prints nothing and moves nothing; a line of a font
+        // taller than its box moves the lines under it by as much.
         auto textAt = [&](const QRectF &rect) {
             for (const PreparedItem &i : page.items)
                 if (i.kind == PreparedItem::Text && i.rect == rect)
                     return i.text;
             return QStringLiteral("<no item>");
         };
-        QCOMPARE(textAt(QRectF(34, 11, 106, 5)), yayasan.toString());
-        QCOMPARE(textAt(QRectF(34, 17, 106, 5)), QStringLiteral("SMK BAKTI MULIA"));
-        QCOMPARE(textAt(QRectF(34, 22, 106, 5)), QStringLiteral("Jl. Kenanga No. 12, Sleman"));
-        QCOMPARE(textAt(QRectF(34, 27, 106, 5)), telp.toString());
+        const double bold = lineGrowth(boldFont(), 5), plain = lineGrowth(ReportFont(), 5);
+        const double y = yayasan.isValid() ? bold : 0, t = telp.isValid() ? plain : 0;
+        QCOMPARE(textAt(QRectF(34, 11, 106, 5 + y)), yayasan.toString());
+        QCOMPARE(textAt(QRectF(34, 17 + y, 106, 5 + bold)), QStringLiteral("SMK BAKTI MULIA"));
+        QCOMPARE(textAt(QRectF(34, 22 + y + bold, 106, 5 + plain)), QStringLiteral("Jl. Kenanga No. 12, Sleman"));
+        QCOMPARE(textAt(QRectF(34, 27 + y + bold + plain, 106, 5 + t)), telp.toString());
         QVERIFY(!page.texts().contains(QString()));
     }
 
@@ -255,6 +269,76 @@ private slots:
             "dimohon dengan hormat untuk menunaikan kewajiban biaya pendidikan untuk ananda :");
         QVERIFY(paragraph);
         QVERIFY(paragraph->align & Qt::AlignJustify);
+    }
+
+    // A box lower than a line of its font still holds the line whole: it
+    // grows to one line and moves what is under it; an empty one moves
+    // nothing.
+    void boxHoldsOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a line") << "Jl. Kenanga";
+        QTest::newRow("empty") << "";
+    }
+    void boxHoldsOneLine()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QFile f(dir.filePath("low.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("{'bands':[{'type':'title','height':10,'items':["
+                               "{'text':'%1','y':2,'height':3},{'text':'Telp','y':5,'height':6}]}]}")
+                    .arg(text)
+                    .replace('\'', '"')
+                    .toUtf8());
+        f.close();
+        Report report;
+        QVERIFY2(report.load(f.fileName()), qPrintable(report.errorString()));
+        QVERIFY(report.prepare());
+        const PreparedPage &page = report.prepared().pages.first();
+        const double line = text.isEmpty() ? 3 : 3 + lineGrowth(ReportFont(), 3);
+        QVERIFY(lineGrowth(ReportFont(), 3) > 0.5);
+        QCOMPARE(page.items.first().rect, QRectF(10, 12, 190, line));
+        QCOMPARE(page.findText("Telp")->rect, QRectF(10, 12 + line, 190, 6));
+    }
+
+    // A group kept together is measured as it prints: a header grown by a
+    // long name that no longer fits under the group before it starts a new
+    // page with its rows, instead of leaving its rows to the next page.
+    void keptTogetherAsGrown()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("groups.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "{'page':{'width':210,'height':330,'margins':10},'bands':["
+                    "{'type':'groupHeader','condition':'d.noinduk','keepTogether':true,'height':20,'items':["
+                    "{'field':'d.nama','width':30,'height':5,'grow':true}]},"
+                    "{'type':'data','dataset':'d','height':10,'items':[{'text':'[d.noinduk]-[Line]'}]},"
+                    "{'type':'groupFooter','height':10,'items':[{'text':'Total [d.noinduk]'}]}]}")
+                    .replace('\'', '"')
+                    .toUtf8());
+        f.close();
+        const QString longName =
+            QStringLiteral("Raden Ayu Kusumawardhani Anindyaswari Prameswari Hadiningrat Wicaksonowatie");
+        // The first group takes 40 of the page's 310 mm; the second's bands
+        // as the template sizes them take the 270 left, its grown name more.
+        QList<QVariantList> rows{{QStringLiteral("N1"), QStringLiteral("Ayu")}};
+        for (int i = 0; i < 24; ++i)
+            rows.append({QStringLiteral("N2"), longName});
+        Report report;
+        QVERIFY2(report.load(f.fileName()), qPrintable(report.errorString()));
+        report.setDataset("d", dataset("d", {{"noinduk", QMetaType::QString}, {"nama", QMetaType::QString}}, rows,
+                                       &report));
+        QVERIFY(report.prepare());
+        const PreparedReport &r = report.prepared();
+        QCOMPARE(r.pageCount(), 2);
+        QCOMPARE(r.pages[0].texts(), QStringList({"Ayu", "N1-1", "Total N1"}));
+        const QStringList second = r.pages[1].texts();
+        QCOMPARE(second.first(), longName);
+        QCOMPARE(second.count(), 1 + 24 + 1);
+        QCOMPARE(second.last(), QStringLiteral("Total N2"));
+        QVERIFY(r.pages[1].findText(longName)->rect.height() > 5);
     }
 
     void missingNamesAreReported()

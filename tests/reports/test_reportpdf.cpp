@@ -38,6 +38,7 @@ void runWithOnlyDejaVu(const QString &function)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FONTCONFIG_FILE"), conf.fileName());
     env.insert(QString::fromLatin1(kOnlyDejaVu), QStringLiteral("1"));
+    env.insert(QStringLiteral("ZQV_TEST_FONTS"), QStringLiteral("dejavu"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {function});

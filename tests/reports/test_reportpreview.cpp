@@ -278,7 +278,7 @@ private slots:
         QVERIFY(pv->pageCount() > 3);
         // The letterhead still sits at the top of every page.
         for (const PreparedPage &p : pv->report().pages)
-            QCOMPARE(p.findText("SMK BAKTI MULIA")->rect.top(), 22.0);
+            QCOMPARE(p.findText("SMK BAKTI MULIA")->rect.top(), 22.0 + lineGrowth(boldFont(), 5));
     }
 
     void pageSetupAfterTheReportIsGone()
