@@ -11,9 +11,12 @@ load_generated() {
     start=$(date +%s)
     # The indexes come after the rows: building them once is faster than
     # keeping them up to date through a million inserts.
+    # The accounts first: 90-grants.sql grants the program's its rows.
+    psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v app_user=zqv_app -v app_password= \
+        -f "$ZQV_ROOT/data/schema/accounts.sql" >/dev/null
     for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
         case $(basename "$f") in 40-*) continue ;; esac
-        psql -X -q -v ON_ERROR_STOP=1 -d "$db" -f "$f" >/dev/null
+        psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v app_user=zqv_app -f "$f" >/dev/null
     done
     psql -X -q -v ON_ERROR_STOP=1 -d "$db" -v schools="${BENCH_SCHOOLS:-100}" \
         -f "$ZQV_ROOT/bench/generate.sql" >/dev/null
