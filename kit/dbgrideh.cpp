@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
+#include <algorithm>
+#include <climits>
+#include <numeric>
 
 // The footer row with the column sums, below the grid, kept aligned with the
 // columns as they are resized, moved and scrolled.
@@ -82,7 +85,8 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     verticalHeader()->setMinimumWidth(36);
     verticalHeader()->setMinimumSectionSize(8);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    horizontalHeader()->setStretchLastSection(true);
+    // fitColumns() gives the width left over to the name column.
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
 
     setFontPixelSize(13);
@@ -91,12 +95,18 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     connect(m_model, &GridModel::currentRowChanged, this, &DBGridEh::selectDatasetRow);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         // A detached source (a load running) keeps the widths it had.
-        if (m_model->dataset())
+        if (m_model->dataset()) {
+            measureContent();
             fitColumns();
+        }
         selectDatasetRow();
         m_footer->update();
     });
-    connect(m_model, &QAbstractItemModel::dataChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] {
+        measureContent();
+        fitColumns();
+        m_footer->update();
+    });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) {
                 Dataset *ds = m_model->dataset();
@@ -105,6 +115,9 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
             });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer,
             qOverload<>(&QWidget::update));
+    // A group title follows the part of its group in view: repaint it whole.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_header->viewport(),
+            qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_footer,
             qOverload<>(&QWidget::update));
     connect(horizontalHeader(), &QHeaderView::sectionMoved, m_footer,
@@ -112,15 +125,16 @@ DBGridEh::DBGridEh(QWidget *parent) : QTableView(parent)
     connect(m_header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (m_fitting)
             return;
-        // The last column stretches by itself; that is no choice of the user's.
-        if (m_header->isPressed() && m_header->visualIndex(column) < m_header->count() - 1)
+        if (m_header->isPressed())
             m_userSized.insert(column);
         const int least = minimumColumnWidth(column);
-        if (width >= least)
-            return;
-        m_fitting = true;
-        m_header->resizeSection(column, least);
-        m_fitting = false;
+        if (width < least) {
+            m_fitting = true;
+            m_header->resizeSection(column, least);
+            m_fitting = false;
+        }
+        // The other columns take up what the user gave or took.
+        fitColumns();
     });
 }
 
@@ -149,6 +163,7 @@ Dataset *DBGridEh::dataset() const
 void DBGridEh::addColumn(const GridColumn &column)
 {
     m_model->addColumn(column);
+    measureContent();
     fitColumns();
     updateGeometries();
 }
@@ -157,6 +172,7 @@ void DBGridEh::setColumns(const QList<GridColumn> &columns)
 {
     m_userSized.clear();
     m_model->setColumns(columns);
+    measureContent();
     fitColumns();
     updateGeometries();
 }
@@ -178,6 +194,40 @@ int DBGridEh::footerWidthFor(const QString &text) const
     return QFontMetrics(m_footer->font()).horizontalAdvance(text) + 3 + 4 + 2;
 }
 
+namespace {
+
+bool isAmount(const GridColumn &column)
+{
+    return column.format == GridFormat::Currency || column.format == GridFormat::Number;
+}
+
+bool isText(const GridColumn &column)
+{
+    return column.format == GridFormat::Text || column.format == GridFormat::Memo;
+}
+
+// The largest level such that the parts, each at most its cap and at most
+// the level, add up to no more than the budget.
+int fillLevel(const QList<int> &caps, int budget)
+{
+    int low = 0, high = 0;
+    for (int cap : caps)
+        high = qMax(high, cap);
+    while (low < high) {
+        const int mid = (low + high + 1) / 2;
+        int used = 0;
+        for (int cap : caps)
+            used += qMin(cap, mid);
+        if (used <= budget)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+} // namespace
+
 int DBGridEh::baseColumnWidth(int column) const
 {
     const GridColumn &col = m_model->columns().at(column);
@@ -186,22 +236,34 @@ int DBGridEh::baseColumnWidth(int column) const
         width = qMax(width, cellWidthFor(formatGridValue(QDate(2000, 12, 28), GridFormat::Date)));
     if (col.footerSum)
         width = qMax(width, footerWidthFor(formatGridValue(999999999999.0, col.format)));
+    if (isAmount(col))
+        width = qMax(width, contentWidth(column));
     return width;
+}
+
+void DBGridEh::measureContent()
+{
+    const Dataset *ds = m_model->dataset();
+    m_contentWidths.clear();
+    for (const GridColumn &col : m_model->columns()) {
+        int widest = 0;
+        if (ds && col.format != GridFormat::Bool && ds->hasField(col.field)) {
+            // Text stops at the cap; an amount is always measured whole.
+            const int cap = isText(col) ? kMaxFitWidth : INT_MAX;
+            for (int r = 0; r < ds->recordCount() && widest < cap; ++r) {
+                const QString text = formatGridValue(ds->valueAt(r, col.field), col.format);
+                if (!text.isEmpty())
+                    widest = qMax(widest, cellWidthFor(text));
+            }
+            widest = qMin(widest, cap);
+        }
+        m_contentWidths.append(widest);
+    }
 }
 
 int DBGridEh::contentWidth(int column) const
 {
-    const Dataset *ds = m_model->dataset();
-    const GridColumn &col = m_model->columns().at(column);
-    if (!ds || col.format == GridFormat::Bool || !ds->hasField(col.field))
-        return 0;
-    int widest = 0;
-    for (int r = 0; r < ds->recordCount() && widest < kMaxFitWidth; ++r) {
-        const QString text = formatGridValue(ds->valueAt(r, col.field), col.format);
-        if (!text.isEmpty())
-            widest = qMax(widest, cellWidthFor(text));
-    }
-    return qMin(widest, kMaxFitWidth);
+    return m_contentWidths.value(column);
 }
 
 int DBGridEh::minimumColumnWidth(int column) const
@@ -224,19 +286,46 @@ int DBGridEh::minimumColumnWidth(int column) const
     return least;
 }
 
-// Each column to its base width and its widest value (a column the user
-// resized keeps its width), then each group to its title, the shortfall
-// shared by its columns.
+// The widest declared text column the user has not resized (the name or
+// "Keterangan"), else the last such column of any kind.
+int DBGridEh::stretchColumn() const
+{
+    int best = -1, last = -1;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int c = m_header->logicalIndex(v);
+        if (isColumnHidden(c) || m_userSized.contains(c))
+            continue;
+        last = c;
+        const GridColumn &col = m_model->columns().at(c);
+        if (isText(col) && (best < 0 || col.width > m_model->columns().at(best).width))
+            best = c;
+    }
+    return best >= 0 ? best : last;
+}
+
+// Each column to its base width (a column the user resized keeps its own),
+// each group to its title, the shortfall shared by its columns; then the
+// room left within the viewport goes to the text columns' values, the
+// smallest needs first, and the rest to the stretch column. Short of room,
+// the widest text columns give way down to their titles when that brings
+// every column into view; otherwise the grid scrolls.
 void DBGridEh::fitColumns()
 {
-    m_fitting = true;
-    for (int c = 0; c < m_model->columnCount(); ++c) {
+    const QList<GridColumn> &cols = m_model->columns();
+    QList<int> width(cols.size(), 0);
+    QList<int> visible;
+    for (int v = 0; v < m_header->count(); ++v) {
+        const int c = m_header->logicalIndex(v);
+        if (isColumnHidden(c))
+            continue;
+        visible.append(c);
         const int base = baseColumnWidth(c);
-        const int width = m_userSized.contains(c) ? qMax(columnWidth(c), base)
-                                                  : qMax(base, contentWidth(c));
-        if (width != columnWidth(c))
-            setColumnWidth(c, width);
+        width[c] = m_userSized.contains(c) ? qMax(columnWidth(c), base) : base;
     }
+    QList<int> floor = width;   // what a text column may give back down to
+    for (int c : visible)
+        if (isText(cols[c]) && !m_userSized.contains(c))
+            floor[c] = qMin(width[c], m_header->titleWidth(c));
     for (const TitleGroup &g : m_header->groups()) {
         QList<int> members;
         int total = 0;
@@ -244,15 +333,72 @@ void DBGridEh::fitColumns()
             const int c = m_header->logicalIndex(v);
             if (!isColumnHidden(c)) {
                 members.append(c);
-                total += columnWidth(c);
+                total += width[c];
             }
         }
         const int shortfall = m_header->groupTitleWidth(g.title) - total;
         for (int i = 0; shortfall > 0 && i < members.size(); ++i) {
             const int share = shortfall / members.size() + (i < shortfall % members.size() ? 1 : 0);
-            setColumnWidth(members[i], columnWidth(members[i]) + share);
+            width[members[i]] += share;
+            floor[members[i]] = width[members[i]];   // a group title is never cut either
         }
     }
+
+    int used = 0;
+    for (int c : visible)
+        used += width[c];
+    int room = viewport()->width() - used;
+    QList<int> growing, needs;
+    for (int c : visible) {
+        const int need = contentWidth(c) - width[c];
+        if (isText(cols[c]) && !m_userSized.contains(c) && need > 0) {
+            growing.append(c);
+            needs.append(need);
+        }
+    }
+    // The smallest needs first: as many values as the room allows show whole.
+    QList<int> order(growing.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return needs[a] < needs[b]; });
+    for (int i : order) {
+        const int extra = qMax(0, qMin(needs[i], room));
+        width[growing[i]] += extra;
+        room -= extra;
+    }
+    const int stretch = stretchColumn();
+    if (room > 0 && stretch >= 0)
+        width[stretch] += room;
+    QList<int> shrinking, spare;
+    int total = 0;
+    for (int c : visible)
+        if (width[c] > floor[c]) {
+            shrinking.append(c);
+            spare.append(width[c] - floor[c]);
+            total += spare.last();
+        }
+    // Text gives way only where that brings every column into view.
+    if (room < 0 && total + room >= 0) {
+        // Each keeps above its floor at most one level, as high as the room
+        // allows: the widest give way first.
+        const int budget = total + room;
+        const int level = fillLevel(spare, budget);
+        int left = budget;
+        for (int i = 0; i < shrinking.size(); ++i) {
+            const int keep = qMin(spare[i], level);
+            width[shrinking[i]] = floor[shrinking[i]] + keep;
+            left -= keep;
+        }
+        for (int i = 0; left > 0 && i < shrinking.size(); ++i)
+            if (spare[i] > level) {
+                ++width[shrinking[i]];
+                --left;
+            }
+    }
+
+    m_fitting = true;
+    for (int c : visible)
+        if (width[c] != columnWidth(c))
+            setColumnWidth(c, width[c]);
     m_fitting = false;
 }
 
@@ -288,6 +434,7 @@ void DBGridEh::setFontPixelSize(int pixels)
     verticalHeader()->setFont(f);
     m_footer->setFont(f);
     applyRowHeight();
+    measureContent();
     fitColumns();
     updateGeometries();
 }
@@ -369,9 +516,15 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-// A cell cut at its column's width shows its whole text as a tooltip.
+// A cell cut at its column's width shows its whole text as a tooltip; a new
+// viewport width fits the columns to it.
 bool DBGridEh::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::Resize) {
+        const bool handled = QTableView::viewportEvent(event);
+        fitColumns();
+        return handled;
+    }
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
     const QPoint pos = static_cast<QHelpEvent *>(event)->pos();

@@ -18,12 +18,16 @@
 // the current row's first tickable column; Enter on a row emits rowEntered
 // (and goes no further when a window listens). A detached
 // source shows no rows. doubleClicked() is the window's DblClick handler.
-// The last column takes the width left over. No column is narrower than the
-// width the window declared, its title (nor a group narrower than the group
-// title), a whole date (Date columns) or a footer sum of 999.999.999.999,
-// whatever the user drags it to. Each load widens a column to its widest
-// value (up to a cap; a cell cut there shows its text as a tooltip), except
-// the columns the user has resized, which keep their width.
+// Within the grid's width, every column first gets its declared width, its
+// title (a group no narrower than its group title), a whole date (Date
+// columns), and for amounts their widest value and a footer sum of
+// 999.999.999.999. Text columns widen to their values (up to a cap) only
+// with the room left then, shared so that the shortest needs are met first;
+// what is still left goes to the widest declared text column (the name or
+// "Keterangan" column), not to the last one. When the grid is too narrow for
+// that, text columns give up width down to their titles before an amount
+// leaves the view. A cell cut short shows its text as a tooltip. Columns the
+// user has resized keep their width, never narrower than the least above.
 #include "kit/gridcolumn.h"
 #include "kit/gridheader.h"
 
@@ -70,7 +74,7 @@ public:
     void showFindDialog();
     GridFindDialog *findDialog() const { return m_find; }
 
-    // The widest a load makes a column for its values.
+    // The widest the room left makes a text column for its values.
     static constexpr int kMaxFitWidth = 360;
 
 signals:
@@ -90,12 +94,17 @@ private:
     // Width a text needs in a cell, and in a footer cell.
     int cellWidthFor(const QString &text) const;
     int footerWidthFor(const QString &text) const;
-    // Declared width, title, whole date, largest footer sum.
+    // Declared width, title, whole date; for amounts the widest value and
+    // the largest footer sum.
     int baseColumnWidth(int column) const;
-    // The widest loaded value, capped at kMaxFitWidth.
+    // The widest loaded value of each column (text capped at kMaxFitWidth),
+    // measured once per load.
+    void measureContent();
     int contentWidth(int column) const;
     // The least width of a column: its base width, and its share of its group's.
     int minimumColumnWidth(int column) const;
+    // The column that takes the width left over; -1 when none may.
+    int stretchColumn() const;
     void fitColumns();
     void selectDatasetRow();
     void placeFooter();
@@ -110,4 +119,5 @@ private:
     bool m_syncing = false;
     bool m_fitting = false;
     QSet<int> m_userSized;   // columns the user resized: loads leave them be
+    QList<int> m_contentWidths;
 };

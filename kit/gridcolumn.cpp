@@ -1,5 +1,7 @@
 #include "kit/gridcolumn.h"
 
+#include "data/money.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -23,6 +25,14 @@ QString formatGridValue(const QVariant &value, GridFormat format)
     const QLocale locale;
     switch (format) {
     case GridFormat::Currency:
+        if (value.typeId() == QMetaType::QString) {
+            // Text as a sheet holds it: money when it reads as an amount, else as it is.
+            const QString text = value.toString();
+            const std::optional<Money> amount = Money::parse(text);
+            if (!amount || text.trimmed().isEmpty())
+                return text;
+            return locale.toCurrencyString(amount->toDouble(), QString(), 0);
+        }
         return locale.toCurrencyString(static_cast<double>(qRound64(value.toDouble())), QString(), 0);
     case GridFormat::Number:
         return locale.toString(static_cast<double>(qRound64(value.toDouble())), 'f', 0);

@@ -6,7 +6,7 @@
 enum class GridFormat {
     Text,      // as stored
     Memo,      // text column shown as its plain text
-    Currency,  // locale currency, no decimals
+    Currency,  // locale currency, no decimals; text that is no amount as it is
     Number,    // thousands separators, no decimals
     Date,      // dd/MM/yyyy
     Bool       // a tick

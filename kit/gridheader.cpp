@@ -107,7 +107,9 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     const int band = rect.height() / 2;
     QHeaderView::paintSection(painter, rect.adjusted(0, band, 0, 0), logicalIndex);
 
-    // Each section paints its slice of the shared group cell.
+    // Each section paints its slice of the shared group cell. The title is
+    // centred over the part of the group in view, so a group wider than the
+    // grid keeps its title on screen.
     QStyleOptionHeader opt;
     initStyleOption(&opt);
     opt.rect = groupRect(logicalIndex, band).translated(0, rect.top());
@@ -117,6 +119,8 @@ void GridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     opt.position = QStyleOptionHeader::Middle;
     painter->save();
     painter->setClipRect(QRect(rect.left(), rect.top(), rect.width(), band));
-    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+    opt.rect = opt.rect.intersected(QRect(0, opt.rect.top(), viewport()->width(), band));
+    style()->drawControl(QStyle::CE_HeaderLabel, &opt, painter, this);
     painter->restore();
 }

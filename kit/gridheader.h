@@ -1,7 +1,7 @@
 #pragma once
 // The title row of DBGridEh: a column whose title is "Group|Title" is drawn
 // with the group title over the sub-titles of its neighbouring columns of
-// the same group, in one band above them.
+// the same group, in one band above them, centred over the part in view.
 #include <QHeaderView>
 #include <QList>
 

@@ -3,7 +3,10 @@
 #include "data/dataset.h"
 #include "kit/teardown.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStylePainter>
+#include <QToolTip>
 
 namespace {
 // The dataset row of an entry; none for the empty entry.
@@ -53,6 +56,40 @@ void LookupBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+QRect LookupBox::textRect() const
+{
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    return style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+}
+
+void LookupBox::paintEvent(QPaintEvent *)
+{
+    // As QComboBox paints, with the text cut short by "…".
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    if (currentIndex() < 0 && !placeholderText().isEmpty()) {
+        opt.palette.setBrush(QPalette::ButtonText, opt.palette.placeholderText());
+        opt.currentText = placeholderText();
+    }
+    opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, textRect().width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+}
+
+bool LookupBox::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !toolTip().isEmpty())
+        return QComboBox::event(event);
+    if (fontMetrics().horizontalAdvance(currentText()) > textRect().width())
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), currentText(), this);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void LookupBox::refill()

@@ -4,7 +4,8 @@
 // makes its row the dataset's current row. It lists the dataset's rows
 // whenever the dataset is reloaded, by this window or any other, and nothing
 // while its source is detached. A chosen key survives a reload that still
-// has it; otherwise the box becomes empty.
+// has it; otherwise the box becomes empty. A choice too long for the box ends
+// in "…" and shows whole as a tooltip.
 //
 //   cxLookupComboBox1 = new LookupBox(this);
 //   cxLookupComboBox1->setObjectName("cxLookupComboBox1");
@@ -49,8 +50,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
+    // Where the chosen text is drawn.
+    QRect textRect() const;
     void refill();
     void chosen(int index);
 

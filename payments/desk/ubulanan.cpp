@@ -11,7 +11,7 @@
 namespace {
 
 const PaymentEntryDialog::Kind kMonthly{
-    "Tfbulanan", "Transaksi Bulanan", QSize(860, 474), "isbulanan", 0,
+    "Tfbulanan", "Transaksi Bulanan", QSize(880, 474), "isbulanan", 0,
     "Bulan", "Silahkan Pilih Bulan", true,
 };
 

@@ -135,8 +135,9 @@ Tfspotongansiswa::Tfspotongansiswa(const WindowContext &context, QWidget *parent
     sheetGrid->setColumns({{QStringLiteral("noinduk"), QStringLiteral("No. Induk"), 90},
                            {QStringLiteral("nama"), QStringLiteral("Nama"), 160},
                            {QStringLiteral("kelas"), QStringLiteral("Kelas"), 80},
-                           {QStringLiteral("potongan"), QStringLiteral("Besar|Potongan"), 90},
-                           {QStringLiteral("tambahan"), QStringLiteral("Besar|Tambahan"), 90}});
+                           // The cells' text: money when it is an amount, else as read.
+                           {QStringLiteral("potongan"), QStringLiteral("Besar|Potongan"), 90, GridFormat::Currency},
+                           {QStringLiteral("tambahan"), QStringLiteral("Besar|Tambahan"), 90, GridFormat::Currency}});
     sheetGrid->setDataSource(new DataSource(sheetRows, QStringLiteral("DataSource1"), this));
     sheetGrid->setMinimumSize(520, 180);
     openButton = newButton(QStringLiteral("btntambah"), QStringLiteral("Open"), this);

@@ -1,6 +1,6 @@
 // The list grid and the lookup box over real datasets: formats, record
-// numbers, footer sums, grouped titles, row colours, the find dialog and the
-// current-row link with the dataset.
+// numbers, footer sums, grouped titles, column widths within the grid, row
+// colours, the find dialog and the current-row link with the dataset.
 #include "childnamed.h"
 #include "testdb.h"
 
@@ -211,8 +211,8 @@ private slots:
     }
 
     // Titles are never cut, whatever width a window declares or the user
-    // drags, and the last column takes the width left beside the grid.
-    void titlesFitAndTheLastColumnFills()
+    // drags, and the columns fill the grid's width.
+    void titlesFitAndTheColumnsFill()
     {
         DBGridEh grid;
         grid.addColumn({"noinduk", "No. Induk", 113});
@@ -246,12 +246,13 @@ private slots:
             return QString();
         };
         QCOMPARE(titlesFit(), QString());
-        QCOMPARE(grid.columnWidth(grid.columnOf("noinduk")), 113);   // wide enough as declared
         QVERIFY(grid.titleGroups().size() == 3);
 
+        // The widest declared text column takes what is left, not the last one.
         const int last = grid.columnOf("nohp");
         QCOMPARE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
-        QVERIFY(grid.columnWidth(last) > 100);
+        QCOMPARE(grid.columnWidth(last), 100);   // wide enough as declared
+        QVERIFY(grid.columnWidth(grid.columnOf("noinduk")) > 113);
         if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
             grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/grid.png");
 
@@ -264,11 +265,10 @@ private slots:
         grid.setFontPixelSize(20);
         QCOMPARE(titlesFit(), QString());
 
-        // Narrower than its columns: the last one keeps its declared width
-        // and the grid scrolls.
+        // Narrower than its titles: text gives way down to them, and the
+        // grid scrolls.
         grid.resize(300, 300);
         QCoreApplication::processEvents();
-        QVERIFY(grid.columnWidth(last) >= 100);
         QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
         QCOMPARE(titlesFit(), QString());
         grid.resize(1600, 300);
@@ -276,9 +276,10 @@ private slots:
         QCOMPARE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
     }
 
-    // Loaded values widen their columns (up to a cap, with a tooltip beyond
-    // it), a footer holds twelve digits, a date shows whole, a column never
-    // gets narrower than declared, and one the user resized keeps its width.
+    // Loaded values widen their columns (text up to a cap, with a tooltip
+    // beyond it), a footer holds twelve digits, a date shows whole, a column
+    // never gets narrower than declared, and one the user resized keeps its
+    // width.
     void valuesAndFootersShowWhole()
     {
         TestDb db;
@@ -323,21 +324,23 @@ private slots:
             QVERIFY(QFontMetrics(footer->font()).horizontalAdvance(grid.footerText(field)) + 7
                     <= grid.columnWidth(grid.columnOf(field)));
 
-        // A value past the cap: the column stops there and the tooltip has it all.
+        // A value too long for the width left: the tooltip has it all.
         const int ket = grid.columnOf("ket");
-        QCOMPARE(grid.columnWidth(ket), DBGridEh::kMaxFitWidth);
+        QVERIFY(grid.columnWidth(ket) >= DBGridEh::kMaxFitWidth);
+        QVERIFY(cell.horizontalAdvance(longText) > grid.columnWidth(ket));
         const QRect longCell = grid.visualRect(grid.model()->index(1, ket));
         QHelpEvent tip(QEvent::ToolTip, longCell.center(),
                        grid.viewport()->mapToGlobal(longCell.center()));
         QCoreApplication::sendEvent(grid.viewport(), &tip);
         QTRY_COMPARE(QToolTip::text(), longText);
 
-        // Short values: the declared width holds, a date shows whole even
-        // without rows, a footer still holds twelve digits.
+        // Short values: the declared width holds (the spare goes to "Ket"), a
+        // date shows whole even without rows, a footer still holds twelve digits.
         ds.open(Connection::instance(),
                 QStringLiteral("select 'A' as nama, null::date as tgl, 1::float8 as besar, "
                                "1::float8 as jumlah, 'k' as ket, 'v' as via where false"));
-        QCOMPARE(grid.columnWidth(ket), 150);
+        QCOMPARE(grid.columnWidth(grid.columnOf("via")), 60);
+        QVERIFY(grid.columnWidth(ket) > 150);
         QVERIFY(cell.horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin
                 <= grid.columnWidth(grid.columnOf("tgl")));
         QVERIFY(QFontMetrics(footer->font()).horizontalAdvance(rupiah(999999999999.0)) + 7
@@ -356,6 +359,186 @@ private slots:
         QCOMPARE(grid.columnWidth(nama), 90);
         if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
             grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/grid-values.png");
+    }
+
+    // A long name or "Keterangan" beside amounts in a window of fixed width:
+    // every column stays inside the view, amounts and footer sums whole; the
+    // width left goes to the widest declared text column, not to the last.
+    void amountsStayInViewBesideLongText_data()
+    {
+        QTest::addColumn<QList<GridColumn>>("columns");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("stretch");   // takes the width left; "" when none is left
+
+        const QString name75 = QStringLiteral(
+            "'Muhammad Rizky Pratama Adiwangsa Kusumanegara Wijayakusuma Setiabudi Putra'");
+        const QString ket = QStringLiteral(
+            "'Pembayaran listrik, air dan internet gedung sekolah bulan Desember 2026 beserta denda "
+            "keterlambatan dari bulan sebelumnya'");
+        const QList<GridColumn> picker{{"noinduk", "No. Induk", 113},
+                                       {"nama", "Nama", 198},
+                                       {"skelas", "Kelas", 100, GridFormat::Memo}};
+        const QList<GridColumn> dues{{"uraian", "Uraian Pembayaran", 120},
+                                     {"besar", "Besar|Tagihan", 80, GridFormat::Currency},
+                                     {"potongan", "Besar|Potongan", 80, GridFormat::Currency},
+                                     {"totalbayar", "Besar|Total Bayar", 80, GridFormat::Currency, true},
+                                     {"tunggakan", "Besar|Tunggakan", 80, GridFormat::Currency, true}};
+        const QList<GridColumn> book{{"tgl", "Tanggal", 109, GridFormat::Date},
+                                     {"nota", "No. Referensi", 133, GridFormat::Memo},
+                                     {"ket", "Keterangan", 363, GridFormat::Memo},
+                                     {"debet", "Debet", 96, GridFormat::Currency, true},
+                                     {"kredit", "Kredit", 97, GridFormat::Currency, true},
+                                     {"namauser", "Petugas", 100}};
+        const QString bookRows = QStringLiteral(
+            "select * from (values (date '2026-12-17', '61352026121700901', %1, 888888888888::float8, "
+            "0::float8, 'admin'), (date '2026-12-17', '61352026121700902', 'Kas', 1, 999999999999, "
+            "'admin')) as t(tgl, nota, ket, debet, kredit, namauser)");
+
+        QTest::newRow("picker, 75-character name") << picker
+            << QStringLiteral("select '2627001' as noinduk, %1 as nama, 'XII IPA 2' as skelas").arg(name75)
+            << 560 << QString();
+        QTest::newRow("per-item dues, 12-digit fee") << dues
+            << QStringLiteral("select 'Seragam Batik Lengan Panjang dan Celana Kain Abu' as uraian, "
+                              "888888888888::float8 as besar, 0::float8 as potongan, "
+                              "888888888888::float8 as totalbayar, 888888888888::float8 as tunggakan")
+            << 700 << QString();
+        QTest::newRow("cash book, long Keterangan") << book << bookRows.arg(ket) << 1300
+                                                    << QStringLiteral("ket");
+        QTest::newRow("cash book, short values") << book << bookRows.arg(QStringLiteral("'Kas'")) << 1300
+                                                 << QStringLiteral("ket");
+        QTest::newRow("cash book, narrower than declared") << book << bookRows.arg(ket) << 760
+                                                           << QString();
+    }
+    void amountsStayInViewBesideLongText()
+    {
+        QFETCH(QList<GridColumn>, columns);
+        QFETCH(QString, rows);
+        QFETCH(int, width);
+        QFETCH(QString, stretch);
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        grid.setColumns(columns);
+        grid.setDataSource(&src);
+        grid.resize(width, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ds.open(Connection::instance(), rows);
+        QCoreApplication::processEvents();
+
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        const QFontMetrics cell(grid.font());
+        const QFontMetrics footer(grid.findChild<QWidget *>("footer")->font());
+        QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+        for (int c = 0; c < columns.size(); ++c) {
+            const GridColumn &col = columns[c];
+            const int left = grid.columnViewportPosition(c);
+            QVERIFY2(left >= 0 && left + grid.columnWidth(c) <= grid.viewport()->width(),
+                     qPrintable(QStringLiteral("%1 at %2 + %3 beyond %4").arg(col.title).arg(left)
+                                    .arg(grid.columnWidth(c)).arg(grid.viewport()->width())));
+            if (col.format != GridFormat::Currency)
+                continue;
+            for (int r = 0; r < ds.recordCount(); ++r) {
+                const QString text = grid.cellText(r, col.field);
+                QVERIFY2(cell.horizontalAdvance(text) + 2 * margin <= grid.columnWidth(c), qPrintable(text));
+            }
+            if (col.footerSum)
+                QVERIFY(footer.horizontalAdvance(grid.footerText(col.field)) + 7 <= grid.columnWidth(c));
+        }
+        // The columns reach the grid's right edge, the spare in the stretch column.
+        const int last = columns.size() - 1;
+        QCOMPARE(grid.columnViewportPosition(last) + grid.columnWidth(last), grid.viewport()->width());
+        if (!stretch.isEmpty()) {
+            const QString lastText = grid.cellText(0, columns[last].field);
+            QVERIFY(grid.columnWidth(last) <= qMax(columns[last].width, cell.horizontalAdvance(lastText) + 2 * margin + 8));
+            QVERIFY(grid.columnWidth(grid.columnOf(stretch)) > columns[grid.columnOf(stretch)].width);
+        }
+        // A text cut short shows whole as a tooltip.
+        for (int c = 0; c < columns.size(); ++c) {
+            const QString text = grid.cellText(0, columns[c].field);
+            if (columns[c].format == GridFormat::Currency || text.isEmpty()
+                || cell.horizontalAdvance(text) + 2 * margin <= grid.columnWidth(c))
+                continue;
+            const QRect cut = grid.visualRect(grid.model()->index(0, c));
+            QHelpEvent tip(QEvent::ToolTip, cut.center(), grid.viewport()->mapToGlobal(cut.center()));
+            QCoreApplication::sendEvent(grid.viewport(), &tip);
+            QTRY_COMPARE(QToolTip::text(), text);
+        }
+    }
+
+    // A group wider than the grid keeps its title over the part in view, as
+    // loaded and scrolled to its end.
+    void groupTitleStaysInView()
+    {
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        QList<GridColumn> columns{{"noinduk", "No. Induk", 90}, {"nama", "Nama", 220},
+                                  {"skelas", "Kelas", 100, GridFormat::Memo}};
+        QStringList fields;
+        for (int i = 1; i <= 12; ++i) {
+            columns.append({QStringLiteral("angsuran%1").arg(i), QStringLiteral("Angsuran|%1").arg(i), 90,
+                            GridFormat::Currency, true});
+            fields << QStringLiteral("1000000::float8 as angsuran%1").arg(i);
+        }
+        grid.setColumns(columns);
+        grid.setDataSource(&src);
+        grid.resize(900, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ds.open(Connection::instance(),
+                QStringLiteral("select '2627001' as noinduk, 'Muhammad Rizky Pratama Adiwangsa Kusumanegara "
+                               "Wijayakusuma Setiabudi Putra' as nama, 'X IPA 1' as skelas, %1")
+                    .arg(fields.join(", ")));
+        QCoreApplication::processEvents();
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
+        QHeaderView *header = grid.horizontalHeader();
+        // Dark pixels (the title's text) in the group's band, where it is in view.
+        auto titleShown = [&] {
+            const QImage band = header->viewport()->grab().toImage();
+            const int first = qMax(0, header->sectionViewportPosition(grid.columnOf("angsuran1")));
+            for (int x = first; x < header->viewport()->width(); ++x)
+                for (int y = 0; y < header->height() / 2; ++y)
+                    if (QColor(band.pixel(x, y)).lightness() < 100)
+                        return true;
+            return false;
+        };
+        QVERIFY(titleShown());
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(titleShown());
+    }
+
+    // A choice too long for its box shows whole as a tooltip.
+    void lookupBoxShowsALongChoiceWhole()
+    {
+        TestDb db;
+        Dataset items;
+        DataSource src(&items);
+        LookupBox box;
+        box.setDataSource(&src, "uraianpembayaran");
+        const QString name = QStringLiteral("Seragam Batik Lengan Panjang dan Celana Kain Abu");
+        items.open(Connection::instance(),
+                   QStringLiteral("select * from (values (1::bigint, $1), (2, 'Buku')) "
+                                  "as t(kode, uraianpembayaran) order by kode"),
+                   {name});
+        box.setFixedWidth(200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto tipAt = [&box] {
+            const QPoint at(20, box.height() / 2);
+            QHelpEvent tip(QEvent::ToolTip, at, box.mapToGlobal(at));
+            QCoreApplication::sendEvent(&box, &tip);
+        };
+        box.setKeyValue(1);
+        tipAt();
+        QTRY_COMPARE(QToolTip::text(), name);
+        box.setKeyValue(2);   // whole in the box: no tooltip
+        tipAt();
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void findDialogGoesToTheMatchingRow()

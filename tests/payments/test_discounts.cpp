@@ -32,6 +32,11 @@ namespace {
 
 const QString kSheet = QStringLiteral(ZQV_TEST_DATA "/payments/data/potongan.xls");
 
+QString rupiah(qint64 amount)
+{
+    return QLocale().toCurrencyString(double(amount), QString(), 0);
+}
+
 struct DiscountDesk : EntryFixture {
     TestContext context;
     QTemporaryDir folder;
@@ -208,6 +213,33 @@ private slots:
         QCOMPARE(d.count("select count(*) from tpotongan where besar is null or tambahan is null "
                          "or besar <> trunc(besar) or tambahan <> trunc(tambahan)"),
                  qint64(0));
+    }
+
+    // The sheet as opened, before the import: an amount shows as money, a
+    // cell that is none as it was read (the import skips and lists it).
+    void sheetShowsAmountsAsMoney()
+    {
+        DiscountDesk d;
+        const QList<std::pair<QVariant, QString>> cells{
+            {10000.0, rupiah(10000)},
+            {999999999999.0, rupiah(999999999999)},
+            {QStringLiteral("1.250.000"), rupiah(1250000)},
+            {QStringLiteral("Rp 150.000,00"), rupiah(150000)},
+            {-5000.0, rupiah(-5000)},
+            {1e20, QStringLiteral("1e+20")},
+            {2.5, QStringLiteral("2,5")},
+            {QStringLiteral("lima ribu"), QStringLiteral("lima ribu")},
+            {QStringLiteral(""), QString()},
+        };
+        QList<QVariantList> rows;
+        for (const auto &cell : cells)
+            rows.append({"2627001", cell.first, cell.first});
+        QVERIFY(d.window->readFile(d.sheet("tampil.xls", rows)));
+        QCOMPARE(d.window->sheetRows->recordCount(), cells.size());
+        for (int r = 0; r < cells.size(); ++r) {
+            QCOMPARE(d.window->sheetGrid->cellText(r, "potongan"), cells[r].second);
+            QCOMPARE(d.window->sheetGrid->cellText(r, "tambahan"), cells[r].second);
+        }
     }
 
     // A discount for a month the student has already paid is written, and

@@ -8,6 +8,7 @@
 
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
+#include "kit/dbgrideh.h"
 #include "kit/language.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
@@ -22,6 +23,8 @@
 #include <QClipboard>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -74,16 +77,17 @@ struct Dialogs : EntryFixture {
         return dialog;
     }
 
-    // A dialog of the kind with a type of one item of 100,000 chosen (the
-    // monthly one for its first month), "Dibayar" holding what is owed.
-    std::unique_ptr<PaymentEntryDialog> chosen(const QString &kind)
+    // A dialog of the kind with a type of one item of 100,000 (or the fee)
+    // chosen (the monthly one for its first month), "Dibayar" holding what is
+    // owed.
+    std::unique_ptr<PaymentEntryDialog> chosen(const QString &kind, qint64 fee = 100000)
     {
         std::unique_ptr<PaymentEntryDialog> dialog;
         const char *flag = kind == "monthly"       ? "isbulanan"
                            : kind == "installment" ? "isangsuran"
                            : kind == "per item"    ? "isperitem"
                                                    : "issukarela";
-        const QList<qint64> keys = addType(flag, QStringLiteral("Biaya"), {100000});
+        const QList<qint64> keys = addType(flag, QStringLiteral("Biaya"), {fee});
         if (kind == "monthly")
             dialog = open<Tfbulanan>();
         else if (kind == "installment")
@@ -191,6 +195,39 @@ private slots:
         QCOMPARE(b.secondBox->keyValue().toLongLong(), keys[1]);
         QCOMPARE(d.post(dialog.get(), 5000), QString());
         QCOMPARE(b.history->recordCount(), 1);
+    }
+
+    // A fee of twelve digits shows whole in the dues grid of its dialog,
+    // the footer sums too, with every column inside the grid.
+    void twelveDigitFeeShowsWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"monthly", "installment", "per item"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void twelveDigitFeeShowsWhole()
+    {
+        QFETCH(QString, kind);
+        Dialogs d;
+        auto dialog = d.chosen(kind, 999999999999);
+        QCoreApplication::processEvents();
+        const auto *grid = childNamed<DBGridEh>(dialog.get(), "DBGridEh2");
+        QCOMPARE(grid->model()->rowCount(), 1);
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const QFontMetrics cell(grid->font());
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        for (int c = 0; c < grid->columns().size(); ++c) {
+            const GridColumn &col = grid->columns()[c];
+            QVERIFY2(grid->columnViewportPosition(c) + grid->columnWidth(c) <= grid->viewport()->width(),
+                     qPrintable(col.title));
+            if (col.format != GridFormat::Currency)
+                continue;
+            QVERIFY2(cell.horizontalAdvance(grid->cellText(0, col.field)) + 2 * margin <= grid->columnWidth(c),
+                     qPrintable(col.title));
+            if (col.footerSum)
+                QVERIFY(cell.horizontalAdvance(grid->footerText(col.field)) + 7 <= grid->columnWidth(c));
+        }
+        QCOMPARE(grid->cellText(0, "totalbayar"), QLocale().toCurrencyString(999999999999.0, QString(), 0));
     }
 
     // One intended press posts once, in every entry dialog: a second click
