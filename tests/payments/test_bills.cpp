@@ -324,6 +324,8 @@ private slots:
         QVERIFY(!seen.items.contains(QStringLiteral("Rincian")));
         QCOMPARE(seen.detail, QStringLiteral("Connection refused"));
 
+        qInfo("result box %d x %d on a screen of %d x %d", seen.box.width(), seen.box.height(),
+              seen.available.width(), seen.available.height());
         QVERIFY2(seen.box.height() <= seen.available.height(), qPrintable(QStringLiteral("%1 x %2")
                      .arg(seen.box.width()).arg(seen.box.height())));
         QVERIFY(seen.available.contains(seen.box));
