@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <libpq-fe.h>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <thread>
@@ -234,6 +235,40 @@ constexpr int kTickMs = 50;
 constexpr int kCancelGraceMs = 3000;
 
 } // namespace
+
+// A cancel request reaches the server on a connection of its own, in its own
+// time: sent late, it would cancel whatever statement runs then. So a round
+// trip sends one at most, and does not return before it was delivered; a
+// session idle by then ignores it.
+class Connection::AnswerWait {
+public:
+    explicit AnswerWait(int deadlineMs) : m_deadlineMs(deadlineMs) { m_clock.start(); }
+    int deadlineMs() const { return m_deadlineMs; }
+    qint64 elapsed() const { return m_clock.elapsed(); }
+    bool cancelSent() const { return bool(m_delivered); }
+    bool cancelUnderWay() const { return m_delivered && !m_delivered->load(); }
+    void sendCancel(PGconn *conn)
+    {
+        m_delivered = std::make_shared<std::atomic_bool>(false);
+        PGcancel *cancel = PQgetCancel(conn);
+        if (!cancel) {
+            m_delivered->store(true);
+            return;
+        }
+        // It may hang as long as the server does, so it has a thread of its own.
+        std::thread([cancel, delivered = m_delivered] {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+            delivered->store(true);
+        }).detach();
+    }
+
+private:
+    int m_deadlineMs;
+    QElapsedTimer m_clock;
+    std::shared_ptr<std::atomic_bool> m_delivered;
+};
 
 Connection::LongDeadlines::LongDeadlines() : m_was(t_longDeadlines)
 {
@@ -560,7 +595,8 @@ RowSet Connection::runNow(const QString &sql, const QVariantList &params)
 {
     send(sql, params);
     ++m_roundTrips;
-    awaitAnswer(deadlineMs());
+    AnswerWait wait(deadlineMs());
+    awaitAnswer(wait);
     PGresult *res = nullptr;
     while (PGresult *next = PQgetResult(m_conn)) {
         if (res)
@@ -682,9 +718,7 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
     if (!PQenterPipelineMode(m_conn))
         throwFailure(m_conn, nullptr);
     // The whole batch shares the deadline of one statement.
-    const int deadlineMs = this->deadlineMs();
-    QElapsedTimer clock;
-    clock.start();
+    AnswerWait wait(deadlineMs());
     QList<RowSet> out;
     std::optional<DbError> error;
     int failed = -1;
@@ -697,7 +731,7 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
         // Every statement's result, then the sync point; after a failure the
         // rest arrive as aborted and are only drained.
         for (int i = 0; i <= statements.size(); ++i) {
-            awaitAnswer(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+            awaitAnswer(wait);
             PGresult *res = PQgetResult(m_conn);
             if (!res)
                 throwFailure(m_conn, nullptr);   // the session broke
@@ -716,7 +750,7 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
             } else
                 out.append(rowSet(res));
             // The end of this statement's results.
-            awaitAnswer(int(qMax<qint64>(0, deadlineMs - clock.elapsed())));
+            awaitAnswer(wait);
             while (PGresult *extra = PQgetResult(m_conn))
                 PQclear(extra);
         }
@@ -738,32 +772,29 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
     return out;
 }
 
-void Connection::awaitAnswer(int deadlineMs)
+void Connection::awaitAnswer(AnswerWait &wait)
 {
     WaitTicks ticks;
-    bool cancelled = false;
+    const qint64 givenUpAt = qint64(wait.deadlineMs()) + kCancelGraceMs;
     for (;;) {
-        if (!PQconsumeInput(m_conn) || !PQisBusy(m_conn))
-            return;   // answered, or broken: PQgetResult tells which
-        const qint64 elapsed = ticks.elapsed();
-        if (!cancelled && elapsed >= deadlineMs) {
-            cancelled = true;
-            // The cancel request opens a connection of its own and may hang
-            // as long as the server does, so it is sent from its own thread.
-            if (PGcancel *cancel = PQgetCancel(m_conn))
-                std::thread([cancel] {
-                    char error[256];
-                    PQcancel(cancel, error, sizeof error);
-                    PQfreeCancel(cancel);
-                }).detach();
-        }
-        if (cancelled && elapsed >= deadlineMs + kCancelGraceMs) {
+        if (!PQconsumeInput(m_conn))
+            return;   // broken: PQgetResult tells
+        const bool answered = !PQisBusy(m_conn);
+        // A cancel under way is waited for within its grace.
+        if (answered && (!wait.cancelUnderWay() || wait.elapsed() >= givenUpAt))
+            return;
+        if (!wait.cancelSent() && wait.elapsed() >= wait.deadlineMs())
+            wait.sendCancel(m_conn);
+        if (!answered && wait.cancelSent() && wait.elapsed() >= givenUpAt) {
             // Not even the cancel was answered: the session is given up.
             dropSession();
-            throw DbError(QStringLiteral("no answer from the server within %1 ms").arg(deadlineMs),
+            throw DbError(QStringLiteral("no answer from the server within %1 ms").arg(wait.deadlineMs()),
                           QStringLiteral("57014"));
         }
-        waitForSocket(PQsocket(m_conn), POLLIN, kTickMs);
+        if (answered)
+            QThread::msleep(5);
+        else
+            waitForSocket(PQsocket(m_conn), POLLIN, kTickMs);
         ticks.tick();
     }
 }

@@ -189,8 +189,10 @@ private:
     // The statements' rows in order; in failedAt the index of the one that failed.
     QList<RowSet> pipeline(const QList<Statement> &statements, int *failedAt);
     void send(const QString &sql, const QVariantList &params);
-    // Waits for the answer of the statement sent; cancels it at the deadline.
-    void awaitAnswer(int deadlineMs);
+    // One round trip's wait: its deadline and the one cancel it may send.
+    class AnswerWait;
+    // Waits for the next answer of the round trip; cancels it at the deadline.
+    void awaitAnswer(AnswerWait &wait);
     void dropSession();
     // The state of a transaction by its id, asked on a session of its own
     // within budgetMs; throws when the server could not be asked.

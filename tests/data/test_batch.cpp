@@ -154,7 +154,8 @@ private slots:
     }
 
     // A batch that outlives its deadline is cancelled as a statement is:
-    // told as a timeout, nothing of it kept, the session usable.
+    // told as a timeout, nothing of it kept, and the session usable: no
+    // cancel request of it arrives late and cancels the statements after it.
     void deadlineCancelsTheBatch()
     {
         TestDb db;
@@ -162,15 +163,20 @@ private slots:
         p.statementTimeoutMs = 300;
         Connection c(p);
         db.ownerExec("create table batched (k int primary key)");
-        QString sqlState;
-        try {
-            Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
-            t.batch(batchOf({insert(1), {"select pg_sleep(5)", {}}, insert(2)}));
-        } catch (const DbError &e) {
-            sqlState = e.sqlState();
+        for (int round = 0; round < 3; ++round) {
+            QString sqlState;
+            try {
+                Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
+                t.batch(batchOf({insert(1), {"select pg_sleep(5)", {}}, insert(2), insert(3), insert(4)}));
+            } catch (const DbError &e) {
+                sqlState = e.sqlState();
+            }
+            QCOMPARE(sqlState, QStringLiteral("57014"));
+            for (int next = 0; next < 3; ++next)
+                QCOMPARE(c.query("select 1 from pg_sleep(0.05)").scalar().toInt(), 1);
         }
-        QCOMPARE(sqlState, QStringLiteral("57014"));
-        QCOMPARE(rowsIn(c), 0);
+        Connection counter(db.params());
+        QCOMPARE(rowsIn(counter), 0);
     }
 
     // The link drops during a batch of a batched transaction.
