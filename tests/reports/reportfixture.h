@@ -97,6 +97,18 @@ inline Dataset *payments(int n, QObject *parent)
                    rows, parent);
 }
 
+// Lines of a receipt or a payment report: tgl, nota, noinduk, nama, skelas,
+// ket, ket1, melalui, debet, kredit, besar, tunggakan.
+inline Dataset *receiptLines(const QList<QVariantList> &rows, QObject *parent)
+{
+    return dataset(QStringLiteral("frxDBDataset1"),
+                   {{"tgl", QMetaType::QDate}, {"nota", QMetaType::QString}, {"noinduk", QMetaType::QString},
+                    {"nama", QMetaType::QString}, {"skelas", QMetaType::QString}, {"ket", QMetaType::QString},
+                    {"ket1", QMetaType::QString}, {"melalui", QMetaType::QString}, {"debet", QMetaType::Double},
+                    {"kredit", QMetaType::Double}, {"besar", QMetaType::Double}, {"tunggakan", QMetaType::Double}},
+                   rows, parent);
+}
+
 inline Dataset *student(QObject *parent)
 {
     return dataset(QStringLiteral("frxDBsiswa"),

@@ -123,15 +123,7 @@ private slots:
                          kLongName, QStringLiteral("XI TKJ 1"), QStringLiteral("SPP Desember"),
                          QStringLiteral("SPP Desember 2026"), QStringLiteral("Tunai"), 150000.0 * i, 0.0,
                          150000.0 * i, 150000.0 * i});
-        report.setDataset("frxDBDataset1",
-                          dataset(QStringLiteral("frxDBDataset1"),
-                                  {{"tgl", QMetaType::QDate}, {"nota", QMetaType::QString},
-                                   {"noinduk", QMetaType::QString}, {"nama", QMetaType::QString},
-                                   {"skelas", QMetaType::QString}, {"ket", QMetaType::QString},
-                                   {"ket1", QMetaType::QString}, {"melalui", QMetaType::QString},
-                                   {"debet", QMetaType::Double}, {"kredit", QMetaType::Double},
-                                   {"besar", QMetaType::Double}, {"tunggakan", QMetaType::Double}},
-                                  rows, &report));
+        report.setDataset("frxDBDataset1", receiptLines(rows, &report));
         // Exporting lays the pages out anew: the pages read below are the PDF's.
         const QString pdf = exported(report);
         QVERIFY2(report.warnings().isEmpty(), qPrintable(report.warnings().join(", ")));

@@ -185,18 +185,11 @@ private slots:
         report.setDataset("frxDBsiswa", student(&report));
         report.setDataset("frxDBDataset2", user(&report, "frxDBDataset2"));
         report.setDataset("frxDBDataset1",
-                          dataset(QStringLiteral("frxDBDataset1"),
-                                  {{"tgl", QMetaType::QDate}, {"nota", QMetaType::QString},
-                                   {"noinduk", QMetaType::QString}, {"nama", QMetaType::QString},
-                                   {"skelas", QMetaType::QString}, {"ket", QMetaType::QString},
-                                   {"ket1", QMetaType::QString}, {"melalui", QMetaType::QString},
-                                   {"debet", QMetaType::Double}, {"kredit", QMetaType::Double},
-                                   {"besar", QMetaType::Double}, {"tunggakan", QMetaType::Double}},
-                                  {{QDate(2026, 12, 17), QStringLiteral("2212261700001"), QStringLiteral("N0007"),
-                                    QStringLiteral("Ayu Lestari"), QStringLiteral("XI TKJ 1"), note,
-                                    QStringLiteral("Seragam dan Buku Paket Kelas XI Semester Genap"),
-                                    QStringLiteral("Tunai"), big, 0.0, big, big}},
-                                  &report));
+                          receiptLines({{QDate(2026, 12, 17), QStringLiteral("2212261700001"), QStringLiteral("N0007"),
+                                        QStringLiteral("Ayu Lestari"), QStringLiteral("XI TKJ 1"), note,
+                                        QStringLiteral("Seragam dan Buku Paket Kelas XI Semester Genap"),
+                                        QStringLiteral("Tunai"), big, 0.0, big, big}},
+                                      &report));
         QVERIFY(report.prepare());
         QVERIFY2(report.warnings().isEmpty(), qPrintable(report.warnings().join(", ")));
         const PreparedPage &page = report.prepared().pages.first();
