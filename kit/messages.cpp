@@ -171,6 +171,15 @@ void databaseError(const DbError &error)
     generalError(e.text, e.detail);
 }
 
+void withdraw(const QString &text)
+{
+    if (!qApp)
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *message = qobject_cast<QMessageBox *>(w); message && message->isVisible() && message->text() == text)
+            message->done(QMessageBox::Ok);
+}
+
 bool confirm(const QString &text, const QString &title)
 {
     const QString t = title.isEmpty() ? QStringLiteral("Konfirmasi") : title;

@@ -35,6 +35,9 @@ void generalError(const QString &text, const QString &detail = QString());
 // A failed statement: the user's sentence for it (data/dberror.h), the
 // server's text as the detail; the detail is logged too.
 void databaseError(const DbError &error);
+// Closes the boxes still showing this text, whose news is out of date (the
+// outcome of a save told as unknown, once it is known).
+void withdraw(const QString &text);
 // "Confirm unless No": true for every answer except No.
 bool confirm(const QString &text, const QString &title = QString());
 // A question whose default answer is No (Enter does not go on): true only

@@ -1,5 +1,6 @@
 #include "kit/unresolvedsaves.h"
 
+#include "data/dberror.h"
 #include "kit/messages.h"
 #include "kit/queryhelpers.h"
 
@@ -106,6 +107,8 @@ void UnresolvedSaves::told(Connection *db, SaveOutcome outcome)
     if (!m_waiting.contains(db))
         return;   // told already (at logout, say, before this was heard)
     const QList<FollowUp> followUps = m_waiting.take(db).followUps;
+    // A box still saying the outcome is unknown would now say the wrong thing.
+    Messages::withdraw(userError(DbError(QString(), QStringLiteral("08007"))).text);
     // The window first takes the state it has after its own save (a
     // stored amount is not offered again), then the buttons come back.
     if (outcome == SaveOutcome::Stored)

@@ -1,12 +1,14 @@
 // The file dialogs open in the user's documents folder (home when there is
 // none), whatever folder the program was started from; a full path asked
-// for is kept.
+// for is kept. A box whose news is out of date is withdrawn.
 #include "kit/language.h"
 #include "kit/messages.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -69,6 +71,30 @@ private slots:
         QCOMPARE(QDir::cleanPath(openedIn), QDir::cleanPath(expectedFolder));
         if (!selected.isEmpty())
             QCOMPARE(QDir::cleanPath(offered), QDir(expectedFolder).filePath(selected));
+    }
+
+    // Withdrawing closes the box showing that text, and no other.
+    void outdatedBoxWithdrawn()
+    {
+        const QString unknown = QStringLiteral("belum diketahui apakah data tersimpan");
+        bool otherStillShown = false;
+        QTimer::singleShot(50, this, [&] {
+            Messages::withdraw(QStringLiteral("data tersimpan"));
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            otherStillShown = box && box->isVisible() && box->text() == unknown;
+            Messages::withdraw(unknown);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QTimer safety;   // a box left open is closed, and the test fails
+        connect(&safety, &QTimer::timeout, this, [] {
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+        });
+        safety.start(5000);
+        Messages::error(unknown);
+        QVERIFY(otherStillShown);
+        QVERIFY(clock.elapsed() < 4000);
     }
 };
 
