@@ -69,9 +69,12 @@ struct Outage {
 };
 
 // The window's state and whether "Tambah" can be pressed.
-QString look(const MasterDataWindow *w)
+// With settle, what the window shows once the events waiting are handled;
+// without, what it shows at this moment.
+QString look(const MasterDataWindow *w, bool settle = true)
 {
-    QCoreApplication::processEvents();
+    if (settle)
+        QCoreApplication::processEvents();
     const char *state = w->viewState() == MasterDataWindow::ViewState::Browsing  ? "browsing"
                         : w->viewState() == MasterDataWindow::ViewState::Editing ? "editing"
                                                                                   : "unavailable";
@@ -229,7 +232,8 @@ private slots:
         Messages::clearShown();
         w->add();
         QVERIFY(w->loader->isRunning());
-        QCOMPARE(look(w.get()), QStringLiteral("unavailable, Tambah off"));
+        // A quick load may already be over, its end still to be handled.
+        QCOMPARE(look(w.get(), false), QStringLiteral("unavailable, Tambah off"));
         QVERIFY(w->loader->wait());
         QVERIFY(Messages::shown().isEmpty());
         QCOMPARE(look(w.get()), QStringLiteral("browsing, Tambah on"));
