@@ -8,6 +8,8 @@
 #include "reportfixture.h"
 #include "testdb.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +57,65 @@ QString texts(const QVector<const PreparedItem *> &items)
     return out.join(QLatin1String(" | "));
 }
 
+// The fields a template reads from one dataset, in the order first read.
+QStringList fieldsRead(const QString &path, const QString &datasetName)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringList fields;
+    const QRegularExpression ref(QRegularExpression::escape(datasetName) + QStringLiteral("\\.(\\w+)"));
+    for (auto m = ref.globalMatch(text); m.hasNext();) {
+        const QString field = m.next().captured(1);
+        if (!fields.contains(field))
+            fields.append(field);
+    }
+    return fields;
+}
+
+// Two students with the long name, under the fields a list printout reads:
+// a date for tgl..., an amount for a month, an instalment or a balance, a
+// short text for the rest. The second row's number is N0008.
+Dataset *studentRows(const QString &path, QObject *parent)
+{
+    static const QStringList amounts = {
+        QStringLiteral("dibayar"), QStringLiteral("totalbayar"), QStringLiteral("tunggakan"), QStringLiteral("saldo"),
+        QStringLiteral("januari"), QStringLiteral("februari"), QStringLiteral("maret"), QStringLiteral("april"),
+        QStringLiteral("mei"), QStringLiteral("juni"), QStringLiteral("juli"), QStringLiteral("agustus"),
+        QStringLiteral("september"), QStringLiteral("oktober"), QStringLiteral("november"), QStringLiteral("desember")};
+    const QStringList fields = fieldsRead(path, QStringLiteral("frxDBDataset1"));
+    QList<Column> columns;
+    QList<QVariantList> rows(2);
+    for (const QString &field : fields) {
+        const bool amount = amounts.contains(field) || field.startsWith(QLatin1String("angsuran"));
+        const bool date = field.startsWith(QLatin1String("tgl"));
+        columns.append({field, amount ? QMetaType::Double : date ? QMetaType::QDate : QMetaType::QString});
+        for (int i = 0; i < 2; ++i)
+            rows[i].append(amount ? QVariant(150000.0 * (i + 1))
+                           : date ? QVariant(QDate(2010, 3, 14))
+                           : field == QLatin1String("nama") ? QVariant(kLongName)
+                           : field == QLatin1String("noinduk") ? QVariant(QStringLiteral("N000%1").arg(7 + i))
+                           : field == QLatin1String("skelas") ? QVariant(QStringLiteral("XI TKJ 1"))
+                                                                : QVariant(QStringLiteral("Isi %1").arg(field)));
+    }
+    return dataset(QStringLiteral("frxDBDataset1"), columns, rows, parent);
+}
+
+// The one-row datasets of a list printout's heading (type, class, month, item).
+void setHeadings(Report &report)
+{
+    report.setDataset("frxDBjenis", dataset(QStringLiteral("frxDBjenis"), {{"jenispembayaran", QMetaType::QString}},
+                                            {{QStringLiteral("SPP")}}, &report));
+    report.setDataset("frxDBkelas", dataset(QStringLiteral("frxDBkelas"), {{"skelas", QMetaType::QString}},
+                                            {{QStringLiteral("XI TKJ 1")}}, &report));
+    report.setDataset("frxDBbulan", dataset(QStringLiteral("frxDBbulan"), {{"bulan", QMetaType::QString}},
+                                            {{QStringLiteral("Desember")}}, &report));
+    for (const char *item : {"frxDBuraian", "frxuraian"})
+        report.setDataset(item, dataset(QString::fromLatin1(item), {{"uraianpembayaran", QMetaType::QString}},
+                                        {{QStringLiteral("Seragam")}}, &report));
+}
+
 } // namespace
 
 class TestLongTexts : public QObject {
@@ -97,6 +158,15 @@ private slots:
         QTest::newRow("bill letter") << ":/reports/payments/tagihanpersiswa.json" << 6.0 << "Kelas";
         QTest::newRow("savings receipt") << ":/reports/savings/kwitansitabungan.json" << 6.0 << "Kelas";
         QTest::newRow("savings report") << ":/reports/savings/laporantabungan.json" << 10.0 << "2";
+        // The class lists: the second student's number is under the first's name.
+        QTest::newRow("monthly recap") << ":/reports/payments/rekapbulanan.json" << 6.0 << "N0008";
+        QTest::newRow("installment recap") << ":/reports/payments/rekapangsuran.json" << 6.0 << "N0008";
+        QTest::newRow("per-item recap") << ":/reports/payments/rekapperitem.json" << 6.0 << "N0008";
+        QTest::newRow("monthly arrears") << ":/reports/payments/tunggakanbulanan.json" << 6.0 << "N0008";
+        QTest::newRow("installment arrears") << ":/reports/payments/tunggakanangsuran.json" << 6.0 << "N0008";
+        QTest::newRow("per-item arrears") << ":/reports/payments/tunggakanperitem.json" << 6.0 << "N0008";
+        QTest::newRow("student list") << ":/reports/records/daftarsiswa.json" << 9.0 << "N0008";
+        QTest::newRow("balance recap") << ":/reports/savings/rekapsaldo.json" << 6.0 << "N0008";
     }
     void longNameWrapsInItsCell()
     {
@@ -123,7 +193,11 @@ private slots:
                          kLongName, QStringLiteral("XI TKJ 1"), QStringLiteral("SPP Desember"),
                          QStringLiteral("SPP Desember 2026"), QStringLiteral("Tunai"), 150000.0 * i, 0.0,
                          150000.0 * i, 150000.0 * i});
-        report.setDataset("frxDBDataset1", receiptLines(rows, &report));
+        if (below == QLatin1String("N0008")) {
+            setHeadings(report);
+            report.setDataset("frxDBDataset1", studentRows(path, &report));
+        } else
+            report.setDataset("frxDBDataset1", receiptLines(rows, &report));
         // Exporting lays the pages out anew: the pages read below are the PDF's.
         const QString pdf = exported(report);
         QVERIFY2(report.warnings().isEmpty(), qPrintable(report.warnings().join(", ")));
