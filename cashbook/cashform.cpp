@@ -4,6 +4,7 @@
 #include "kit/daterange.h"
 #include "kit/formdialog.h"
 #include "kit/moneyedit.h"
+#include "kit/memoedit.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -61,10 +62,9 @@ QLineEdit *CashForm::addShown(const QString &name, const QString &label, int wid
 
 QPlainTextEdit *CashForm::addMemo(const QString &name, const QString &label, int width, int height)
 {
-    auto *memo = new QPlainTextEdit(m_window);
+    auto *memo = new MemoEdit(m_window);
     memo->setObjectName(name);
     memo->setFixedHeight(height);
-    memo->setTabChangesFocus(true);
     add(label, memo, width);
     return memo;
 }

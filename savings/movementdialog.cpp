@@ -6,6 +6,7 @@
 #include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
 #include "kit/oneshotaction.h"
+#include "kit/memoedit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,10 +30,12 @@ MovementDialog::MovementDialog(const WindowContext &context, SavingsKind kind,
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("No. Referensi"), numberEdit);
     if (kind == SavingsKind::Withdrawal) {
-        noteEdit = new QPlainTextEdit(this);
+        noteEdit = new MemoEdit(this);
         noteEdit->setObjectName(QStringLiteral("cxMemo1"));
         noteEdit->setFixedHeight(60);
         form->addRow(QStringLiteral("Keterangan"), noteEdit);
+        // Made after "Sebesar", but Tab follows the boxes as they stand.
+        setTabOrder(noteEdit, amountEdit);
     }
     form->addRow(QStringLiteral("Sebesar"), amountEdit);
 

@@ -17,6 +17,7 @@
 #include "cashbook/ubukukasbendahara.h"
 #include "cashbook/ukasmasuk.h"
 #include "cashbook/ukasmasukbendahara.h"
+#include "cashbook/uinputkasmasukbendahara.h"
 #include "cashbook/usetorbendahara.h"
 #include "cashbook/umjenispembukuan.h"
 #include "cashbook/umuraianpembukuan.h"
@@ -384,6 +385,27 @@ private slots:
         QVERIFY2(w->list->locate("nota", shown), qPrintable(shown));
         QCOMPARE(w->list->asString("ket3"), "Sumbangan wali murid");
         QCOMPARE(w->list->asDouble("debet"), 250000.0);
+    }
+
+    // "Keterangan" entered back from "Besar" by Backtab puts the caret at the
+    // end of its text, and Tab leaves it again without typing a tab.
+    void descriptionFromTheKeyboard()
+    {
+        Fixture f;
+        Tfinputkasmasukbendahara d(f.context.context());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto *memo = childNamed<QPlainTextEdit>(&d, "cxDBMemo1");
+        memo->setPlainText(QStringLiteral("Sumbangan komite"));
+        auto *amount = childNamed<MoneyEdit>(&d, "cxDBCurrencyEdit1");
+        amount->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(amount, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), memo);
+        QVERIFY(memo->textCursor().atEnd());
+        QTest::keyClick(memo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Sumbangan komite"));
     }
 
     // Up to what is left, not a Rupiah more; then nothing is left and the

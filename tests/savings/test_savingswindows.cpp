@@ -16,6 +16,7 @@
 #include "kit/moneyedit.h"
 #include "kit/report/report.h"
 #include "savings/movementdialog.h"
+#include "savings/ukredittabungan.h"
 #include "kit/studentpanel.h"
 #include "savings/ulaporantabungan.h"
 #include "savings/urekapsaldo.h"
@@ -23,6 +24,7 @@
 #include "savings/utabungansiswa.h"
 #include "kit/daterange.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -114,6 +116,28 @@ private slots:
         }
         QCOMPARE(warnings, QStringList{"Isi Sebesar dengan angka yang benar"});
         QCOMPARE(f.balance(student), qint64(150000));
+    }
+
+    // A withdrawal's "Keterangan" is left by Tab for "Sebesar", typing no
+    // tab; entered back by Backtab, the caret is at the end of the note.
+    void withdrawalNoteFromTheKeyboard()
+    {
+        Fixture f;
+        Tfkredittabungan d(f.context);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto *note = childNamed<QPlainTextEdit>(&d, "cxMemo1");
+        note->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(note, QStringLiteral("Biaya study tour"));
+        QTest::keyClick(note, Qt::Key_Tab);
+        QCOMPARE(note->toPlainText(), QStringLiteral("Biaya study tour"));
+        auto *amount = childNamed<MoneyEdit>(&d, "cxCurrencyEdit1");
+        QCOMPARE(QApplication::focusWidget(), amount);
+        note->moveCursor(QTextCursor::Start);
+        QTest::keyClick(amount, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), note);
+        QVERIFY(note->textCursor().atEnd());
     }
 
     // Deposit, withdrawal within the balance, one above it, then the receipt.
