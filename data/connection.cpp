@@ -285,6 +285,11 @@ void Connection::setWaitHook(WaitHook hook)
     g_waitHook = std::move(hook);
 }
 
+Connection::WaitHook Connection::waitHook()
+{
+    return g_waitHook;
+}
+
 void Connection::setOutcomeHook(OutcomeHook hook)
 {
     g_outcomeHook = std::move(hook);

@@ -134,6 +134,9 @@ public:
     // busy indicator and repaint it. It must not run statements.
     using WaitHook = std::function<void(int elapsedMs, bool done)>;
     static void setWaitHook(WaitHook hook);
+    // The hook installed, for other waits of the GUI thread on the network
+    // (the WhatsApp gateway) to show the same indicator.
+    static WaitHook waitHook();
 
     // After a COMMIT whose answer was lost with the connection, the store
     // finds out what happened: this is set when it had committed after all,

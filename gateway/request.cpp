@@ -1,11 +1,15 @@
 #include "gateway/request.h"
 
+#include "data/connection.h"
 #include "data/settings.h"
 #include "gateway/directory.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -166,9 +170,22 @@ QByteArray TRequest::send(const QByteArray &verb, const QString &address,
         reply->abort();
     });
     timer.start(std::chrono::milliseconds(connectMs));
+    // On the GUI thread the busy indicator turns while the gateway is waited for.
+    const Connection::WaitHook waitHook =
+        qApp && QThread::currentThread() == qApp->thread() ? Connection::waitHook() : Connection::WaitHook();
+    QElapsedTimer waited;
+    waited.start();
+    QTimer ticker;
+    if (waitHook) {
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { waitHook(int(waited.elapsed()), false); });
+        ticker.start(50);
+    }
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     timer.stop();
+    ticker.stop();
+    if (waitHook)
+        waitHook(int(waited.elapsed()), true);
 
     if (timedOut) {
         const qint64 seconds = ((connected ? transferMs : connectMs) + 999) / 1000;

@@ -1,8 +1,10 @@
 // The HTTP client's requests besides the two the program sends every day:
-// their verbs, headers and bodies, and the time-out while connecting.
+// their verbs, headers and bodies, and the time-out while connecting, waited
+// for behind the busy indicator.
 #include "stubserver.h"
 #include "testdb.h"
 
+#include "data/connection.h"
 #include "data/settings.h"
 #include "gateway/request.h"
 
@@ -99,6 +101,10 @@ private slots:
         ProgramSettings s;
         s.gatewayUrl = QStringLiteral("http://127.0.0.1:%1/api/").arg(ntohs(addr.sin_port));
         TRequest::setTimeouts(400ms, 2s);
+        // The GUI thread's wait turns the busy indicator, and ends it.
+        int ticks = 0;
+        bool ended = false;
+        Connection::setWaitHook([&](int, bool done) { done ? void(ended = true) : void(++ticks); });
         QElapsedTimer clock;
         clock.start();
         QString error;
@@ -107,7 +113,10 @@ private slots:
         } catch (const GatewayError &e) {
             error = e.message();
         }
+        Connection::setWaitHook({});
         TRequest::setTimeouts(2s, 2s);
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+        QVERIFY(ended);
         for (int f : fillers)
             ::close(f);
         ::close(listener);
