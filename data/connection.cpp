@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <libpq-fe.h>
 #include <memory>
@@ -229,6 +230,15 @@ bool writesNothing(const QString &sql)
 }
 
 const QString kLookUpCaption = QStringLiteral("Memeriksa apakah data tersimpan...");
+const QString kStatusOfXid = QStringLiteral("select pg_xact_status($1::xid8)");
+
+// What pg_xact_status told of a save; anything else is still unknown.
+SaveOutcome outcomeOf(const QString &state)
+{
+    return state == QLatin1String("committed") ? SaveOutcome::Stored
+           : state == QLatin1String("aborted") ? SaveOutcome::NotStored
+                                                : SaveOutcome::Unknown;
+}
 
 constexpr int kTickMs = 50;
 // How long a cancelled statement may take to end before the session is given up.
@@ -288,6 +298,11 @@ void Connection::setWaitHook(WaitHook hook)
 Connection::WaitHook Connection::waitHook()
 {
     return g_waitHook;
+}
+
+QString Connection::lookUpCaption()
+{
+    return kLookUpCaption;
 }
 
 void Connection::setOutcomeHook(OutcomeHook hook)
@@ -375,8 +390,8 @@ void Connection::markUnresolved(const QVariant &xid)
 
 void Connection::settleUnresolved(const QVariant &xid, const QString &state)
 {
-    const bool committed = state == QLatin1String("committed");
-    if (!committed && state != QLatin1String("aborted"))
+    const SaveOutcome outcome = outcomeOf(state);
+    if (outcome == SaveOutcome::Unknown)
         return;
     {
         std::lock_guard lock(m_outcomeMutex);
@@ -386,7 +401,7 @@ void Connection::settleUnresolved(const QVariant &xid, const QString &state)
         m_unresolved = false;
     }
     if (g_outcomeHook)
-        g_outcomeHook(this, committed ? SaveOutcome::Stored : SaveOutcome::NotStored);
+        g_outcomeHook(this, outcome);
 }
 
 void Connection::askUnresolvedFirst(const QList<Statement> &statements)
@@ -394,15 +409,11 @@ void Connection::askUnresolvedFirst(const QList<Statement> &statements)
     if (!m_unresolved.load() || m_askingUnresolved)
         return;
     const QVariant xid = unresolvedCommit();
-    m_askingUnresolved = true;
     QString state;
-    try {
-        state = runNow(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
-    } catch (...) {
-        m_askingUnresolved = false;
-        throw;
+    {
+        const QScopedValueRollback<bool> asking(m_askingUnresolved, true);
+        state = runNow(kStatusOfXid, {xid}).scalar().toString();
     }
-    m_askingUnresolved = false;
     settleUnresolved(xid, state);
     if (!m_unresolved.load())
         return;
@@ -434,11 +445,7 @@ SaveOutcome Connection::resolveUnresolved()
         return SaveOutcome::Unknown;
     const QString state = lookUpCommit(xid);
     settleUnresolved(xid, state);
-    if (state == QLatin1String("committed"))
-        return SaveOutcome::Stored;
-    if (state == QLatin1String("aborted"))
-        return SaveOutcome::NotStored;
-    return SaveOutcome::Unknown;
+    return outcomeOf(state);
 }
 
 void Connection::setParams(const ConnectionParams &params)
@@ -921,19 +928,11 @@ bool Transaction::answerLost(const DbError &e) const
 
 QString Connection::transactionStatus(const QVariant &xid, int budgetMs)
 {
-    const int cap = m_capMs;
-    const bool asking = m_askingUnresolved;
-    m_capMs = qMax(1, budgetMs);
-    m_askingUnresolved = true;   // this is the asking
+    const QScopedValueRollback<int> cap(m_capMs, qMax(1, budgetMs));
+    const QScopedValueRollback<bool> asking(m_askingUnresolved, true);   // this is the asking
     try {
-        const QString state =
-            run(QStringLiteral("select pg_xact_status($1::xid8)"), {xid}).scalar().toString();
-        m_capMs = cap;
-        m_askingUnresolved = asking;
-        return state;
+        return run(kStatusOfXid, {xid}).scalar().toString();
     } catch (...) {
-        m_capMs = cap;
-        m_askingUnresolved = asking;
         dropSession();
         throw;
     }

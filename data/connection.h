@@ -147,6 +147,8 @@ public:
     // What the GUI thread's wait is about when it is more than a statement
     // (the look-up of a lost COMMIT); empty otherwise. The wait hook shows it.
     static QString waitCaption();
+    // The caption of that look-up: "Memeriksa apakah data tersimpan...".
+    static QString lookUpCaption();
     // A save whose outcome stayed unknown past the look-up is remembered by
     // its transaction id. Before anything else is sent, the next statement
     // on this connection asks that id's status first (one more round trip,

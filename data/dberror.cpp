@@ -69,16 +69,26 @@ QString duplicateText(const QString &constraint)
 
 } // namespace
 
+QString outcomeUnknownText()
+{
+    return QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah "
+                          "data tersimpan. Program memeriksanya begitu server menjawab.");
+}
+
+QString notStoredText()
+{
+    return QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
+}
+
 UserError userError(const DbError &error)
 {
     const QString state = error.sqlState();
     const QString server = error.message();
     QString text;
     if (state == QLatin1String("08007") || state == kEarlierSaveUnknown) {
-        text = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah "
-                              "data tersimpan. Program memeriksanya begitu server menjawab.");
+        text = outcomeUnknownText();
     } else if (error.isConnectionLost() && server.contains(QLatin1String("did not commit"))) {
-        text = QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
+        text = notStoredText();
     } else if (error.isConnectionLost()) {
         text = QStringLiteral("Koneksi ke server terputus");
     } else if (state == QLatin1String("23503")) {

@@ -13,5 +13,10 @@ struct UserError {
 
 UserError userError(const DbError &error);
 
+// The sentences of a save cut off by the connection: its outcome unknown
+// (the program goes on asking), or found not stored.
+QString outcomeUnknownText();
+QString notStoredText();
+
 // The Indonesian name of a table for "masih dipakai di ...".
 QString tableWord(const QString &table);

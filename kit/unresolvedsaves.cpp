@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kCaption = QStringLiteral("Memeriksa apakah data tersimpan...");
-const QString kNotStored = QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
 // At exit the program can no longer find out: the user has to.
 const QString kStillUnknown = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui "
                                              "apakah data tersimpan. Periksa datanya sebelum mengulang");
@@ -62,7 +60,7 @@ bool UnresolvedSaves::isWaiting() const
 
 QString UnresolvedSaves::caption() const
 {
-    return m_waiting.isEmpty() ? QString() : kCaption;
+    return m_waiting.isEmpty() ? QString() : Connection::lookUpCaption();
 }
 
 void UnresolvedSaves::setProbeIntervalMs(int ms)
@@ -108,7 +106,7 @@ void UnresolvedSaves::told(Connection *db, SaveOutcome outcome)
         return;   // told already (at logout, say, before this was heard)
     const QList<FollowUp> followUps = m_waiting.take(db).followUps;
     // A box still saying the outcome is unknown would now say the wrong thing.
-    Messages::withdraw(userError(DbError(QString(), QStringLiteral("08007"))).text);
+    Messages::withdraw(outcomeUnknownText());
     // The window first takes the state it has after its own save (a
     // stored amount is not offered again), then the buttons come back.
     if (outcome == SaveOutcome::Stored)
@@ -119,7 +117,7 @@ void UnresolvedSaves::told(Connection *db, SaveOutcome outcome)
     if (outcome == SaveOutcome::Stored)
         tellCommitRecovered();
     else
-        Messages::error(kNotStored);
+        Messages::error(notStoredText());
 }
 
 void UnresolvedSaves::probe()
