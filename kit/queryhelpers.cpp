@@ -66,6 +66,11 @@ qint64 ExecQuery(Connection &db, const QString &sql, const QVariantList &params)
     return db.exec(sql, params);
 }
 
+void tellCommitRecovered()
+{
+    Messages::information(QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+}
+
 namespace {
 
 void tellRecoveredCommit()
@@ -74,17 +79,8 @@ void tellRecoveredCommit()
         tellCommitRecovered();
 }
 
-} // namespace
-
-void tellCommitRecovered()
-{
-    Messages::information(QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
-}
-
-namespace {
-
-// Runs the action and shows its failure.
-bool runShown(const std::function<void()> &action)
+// Runs the action and shows its failure; beforeShown hears the failure first.
+bool runShown(const std::function<void()> &action, const std::function<void(const DbError &)> &beforeShown)
 {
     try {
         action();
@@ -92,6 +88,8 @@ bool runShown(const std::function<void()> &action)
         return true;
     } catch (const DbError &e) {
         tellRecoveredCommit();
+        if (beforeShown)
+            beforeShown(e);
         Messages::databaseError(e);
         return false;
     }
@@ -101,22 +99,15 @@ bool runShown(const std::function<void()> &action)
 
 bool guarded(const std::function<void()> &action)
 {
-    return runShown(action);
+    return runShown(action, {});
 }
 
 bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
                  const std::function<void()> &stored)
 {
-    try {
-        action();
-        tellRecoveredCommit();
-        return true;
-    } catch (const DbError &e) {
-        tellRecoveredCommit();
-        // Followed before the message is shown: the server may tell while it is.
+    // Followed before the message is shown: the server may tell while it is.
+    return runShown(action, [&](const DbError &e) {
         if (e.sqlState() == QLatin1String("08007"))
             UnresolvedSaves::instance().whenStored(db, window, stored);
-        Messages::databaseError(e);
-        return false;
-    }
+    });
 }
