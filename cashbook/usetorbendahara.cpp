@@ -59,11 +59,7 @@ Tfsetorbendahara::Tfsetorbendahara(const WindowContext &context, QWidget *parent
     depositAction = new OneShotAction(depositButton, [this] { return deposit(); });
     depositAction->setHoldAfterDone(true);
     depositAction->waitForSavesOn(m_context.connection());
-    // An amount typed is a new intent; a stray key that leaves the box blank is none.
-    connect(amountEdit, &QLineEdit::textEdited, depositAction, [this](const QString &text) {
-        if (!text.trimmed().isEmpty())
-            depositAction->release();
-    });
+    depositAction->releaseOnTyping(amountEdit);
     connect(sourceBox, &LookupBox::keyChanged, depositAction, &OneShotAction::release);
     connect(targetBox, &LookupBox::keyChanged, depositAction, &OneShotAction::release);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);

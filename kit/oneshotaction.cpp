@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -47,6 +48,14 @@ void OneShotAction::release()
 {
     m_held = false;
     showState();
+}
+
+void OneShotAction::releaseOnTyping(QLineEdit *box)
+{
+    connect(box, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!text.trimmed().isEmpty())
+            release();
+    });
 }
 
 void OneShotAction::hold()

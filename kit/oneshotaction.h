@@ -18,13 +18,14 @@
 //
 //   postAction = new OneShotAction(postButton, [this] { return post(); });
 //   postAction->setHoldAfterDone(true);
-//   connect(paidEdit, &QLineEdit::textEdited, postAction, &OneShotAction::release);
+//   postAction->releaseOnTyping(paidEdit);
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 class Connection;
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 class OneShotAction : public QObject {
@@ -40,6 +41,9 @@ public:
     // The window's own condition for the button (its lists are loaded...).
     void setAvailable(bool available);
     bool isAvailable() const { return m_available; }
+    // Released by an amount typed in box, even the same amount again; a
+    // stray key that leaves the box blank is no new intent.
+    void releaseOnTyping(QLineEdit *box);
     // Off, and never run, while a save on db waits for its outcome.
     void waitForSavesOn(Connection &db);
     bool isHeld() const { return m_held; }

@@ -81,12 +81,7 @@ PaymentEntryDialog::PaymentEntryDialog(const WindowContext &context, const Recei
     postAction = new OneShotAction(postButton, [this] { return post(); });
     postAction->setHoldAfterDone(true);
     postAction->waitForSavesOn(m_context.connection());
-    // Any amount typed is a new intent, even the same amount again; a stray
-    // key that leaves the box blank is none.
-    connect(paidEdit, &QLineEdit::textEdited, postAction, [this](const QString &text) {
-        if (!text.trimmed().isEmpty())
-            postAction->release();
-    });
+    postAction->releaseOnTyping(paidEdit);
     for (LookupBox *box : {typeBox, secondBox})
         if (box)
             connect(box, &LookupBox::keyChanged, this, [this] {
