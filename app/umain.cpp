@@ -288,7 +288,8 @@ void Tfmain::loginItemClick()
     }
     if (!Messages::confirm(QStringLiteral("Ingin Logout?")))
         return;
-    // The last chance to learn what became of a save: nobody asks later.
+    // The user leaving should hear what became of a save; the program goes
+    // on asking after the logout, but tells the next user then.
     UnresolvedSaves::instance().settleBeforeLeaving();
     // Nothing opened under this login may go on working after it.
     m_windows.closeFreeWindows();

@@ -84,10 +84,14 @@ Money availableOf(const RowSet &sums)
     return Money::fromVariant(sums.value(0, "collected")) - Money::fromVariant(sums.value(0, "deposited"));
 }
 
-// The row's key once it is written and committed with the insert.
+// The row's key once it is written and committed with the insert. The row
+// itself, by its number, amounts and clerk, tells a lost COMMIT's outcome.
 qint64 insertAndCommit(Connection &db, Transaction &t, const Book &book, const Statement &insert,
-                       const QString &nota)
+                       const QString &nota, const QVariantList &debetKreditUser)
 {
+    t.witness({onBook(book, QStringLiteral("{table}")),
+               QStringLiteral("nota = $2 and debet = $3 and kredit = $4 and kodeuser = $5"),
+               QVariantList{nota} + debetKreditUser});
     Batch writes;
     const Batch::Handle row = writes.add(insert);
     if (t.commit(writes))
@@ -210,7 +214,7 @@ SavedCash CashBookStore::add(CashKind kind, const CashEntry &entry)
                              "nota, ke, ket, debet, kredit, ismasuk, issetor) "
                              "values ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, false) returning kode");
     }
-    out.kode = insertAndCommit(m_db, t, book, {sql, values}, out.number.nota);
+    out.kode = insertAndCommit(m_db, t, book, {sql, values}, out.number.nota, {debet, kredit, m_user});
     return out;
 }
 
@@ -239,6 +243,11 @@ SavedCash CashBookStore::change(CashKind kind, qint64 kode, const CashEntry &ent
                                      .arg(set)),
                     values});
     t.batch(update);
+    // The changed row carries this transaction's id; a delete leaves none.
+    t.witness({onBook(book, QStringLiteral("{table}")),
+               QStringLiteral("kode = $2 and tgl = $3 and %1 = $4")
+                   .arg(QLatin1String(isCashIn(kind) ? "debet" : "kredit")),
+               {kode, entry.date, entry.amount.toVariant()}});
     t.commit(Batch());
     const RowSet &changed = updated.rows();
     if (!changed.isEmpty()) {
@@ -342,7 +351,8 @@ SavedDeposit CashBookStore::deposit(const Deposit &d)
                                           "true, true, $9, $10) returning kode"),
                            {m_school, m_year, m_user, d.date, out.number.nota, out.number.counter,
                             d.description, d.amount.toVariant(), d.source, d.target}};
-    out.kode = insertAndCommit(m_db, t, kTreasurerBook, insert, out.number.nota);
+    out.kode = insertAndCommit(m_db, t, kTreasurerBook, insert, out.number.nota,
+                               {d.amount.toVariant(), Money().toVariant(), m_user});
     out.available -= d.amount;
     return out;
 }

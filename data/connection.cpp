@@ -218,65 +218,67 @@ bool onlyReads(const QString &sql)
     return sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
 }
 
-// What may still run while an earlier save's outcome is unknown: reads and
-// the frame of a transaction, nothing that writes a row.
-bool writesNothing(const QString &sql)
-{
-    const QString text = sql.trimmed();
-    for (const char *word : {"select", "begin", "commit", "rollback", "savepoint", "release"})
-        if (text.startsWith(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 const QString kLookUpCaption = QStringLiteral("Memeriksa apakah data tersimpan...");
-const QString kStatusOfXid = QStringLiteral("select pg_xact_status($1::xid8)");
 
-// What pg_xact_status told of a save; anything else is still unknown.
-SaveOutcome outcomeOf(const QString &state)
+DbError earlierSaveUnknown(const QString &why)
 {
-    return state == QLatin1String("committed") ? SaveOutcome::Stored
-           : state == QLatin1String("aborted") ? SaveOutcome::NotStored
-                                                : SaveOutcome::Unknown;
+    return DbError(why, kEarlierSaveUnknown);
 }
 
 constexpr int kTickMs = 50;
 // How long a cancelled statement may take to end before the session is given up.
 constexpr int kCancelGraceMs = 3000;
+// Cancel requests under way at once, each on a thread of its own while a
+// server or pooler hangs; past this a session due for a cancel is given up.
+constexpr int kMaxCancelsUnderWay = 4;
+std::atomic_int g_cancelsUnderWay{0};
 
 } // namespace
 
 // A cancel request reaches the server on a connection of its own, in its own
-// time: sent late, it would cancel whatever statement runs then. So a round
-// trip sends one at most, and does not return before it was delivered; a
-// session idle by then ignores it.
+// time: sent late, it would cancel whatever statement runs then (through a
+// pooler perhaps another clerk's). So a round trip sends one at most and
+// does not go on on its session before it was delivered: one not delivered
+// within the grace gives the session up, once the answer is read.
 class Connection::AnswerWait {
 public:
     explicit AnswerWait(int deadlineMs) : m_deadlineMs(deadlineMs) { m_clock.start(); }
     int deadlineMs() const { return m_deadlineMs; }
     qint64 elapsed() const { return m_clock.elapsed(); }
-    bool cancelSent() const { return bool(m_delivered); }
-    bool cancelUnderWay() const { return m_delivered && !m_delivered->load(); }
-    void sendCancel(PGconn *conn)
+    bool cancelSent() const { return m_sent; }
+    bool cancelUnderWay() const { return m_sent && !(m_delivered && m_delivered->load()); }
+    // The session may not be used after this round trip.
+    bool sessionSpent() const { return m_spent; }
+    void spendSession() { m_spent = true; }
+    // False when no cancel could be sent (too many still under way).
+    bool sendCancel(PGconn *conn)
     {
-        m_delivered = std::make_shared<std::atomic_bool>(false);
+        m_sent = true;
         PGcancel *cancel = PQgetCancel(conn);
-        if (!cancel) {
-            m_delivered->store(true);
-            return;
+        if (!cancel)
+            return false;
+        if (g_cancelsUnderWay.fetch_add(1) >= kMaxCancelsUnderWay) {
+            g_cancelsUnderWay.fetch_sub(1);
+            PQfreeCancel(cancel);
+            return false;
         }
+        m_delivered = std::make_shared<std::atomic_bool>(false);
         // It may hang as long as the server does, so it has a thread of its own.
         std::thread([cancel, delivered = m_delivered] {
             char error[256];
             PQcancel(cancel, error, sizeof error);
             PQfreeCancel(cancel);
             delivered->store(true);
+            g_cancelsUnderWay.fetch_sub(1);
         }).detach();
+        return true;
     }
 
 private:
     int m_deadlineMs;
     QElapsedTimer m_clock;
+    bool m_sent = false;
+    bool m_spent = false;
     std::shared_ptr<std::atomic_bool> m_delivered;
 };
 
@@ -367,85 +369,52 @@ Connection::~Connection()
 {
     if (m_conn)
         PQfinish(m_conn);
-    if (m_unresolved.load() && g_outcomeHook)
+    if (m_unresolved.isSet() && g_outcomeHook)
         g_outcomeHook(this, SaveOutcome::Forgotten);
 }
 
-QVariant Connection::unresolvedCommit() const
+void Connection::markUnresolved(const LostCommit &save)
 {
-    std::lock_guard lock(m_outcomeMutex);
-    return m_unresolvedXid;
-}
-
-void Connection::markUnresolved(const QVariant &xid)
-{
-    {
-        std::lock_guard lock(m_outcomeMutex);
-        m_unresolvedXid = xid;
-        m_unresolved = true;
-    }
+    m_unresolved.set(save);
     if (g_outcomeHook)
         g_outcomeHook(this, SaveOutcome::Unknown);
 }
 
-void Connection::settleUnresolved(const QVariant &xid, const QString &state)
+void Connection::settleUnresolved(const QVariant &xid, SaveOutcome outcome)
 {
-    const SaveOutcome outcome = outcomeOf(state);
-    if (outcome == SaveOutcome::Unknown)
+    if (outcome == SaveOutcome::Unknown || outcome == SaveOutcome::Forgotten || !m_unresolved.clearIf(xid))
         return;
-    {
-        std::lock_guard lock(m_outcomeMutex);
-        if (!m_unresolved.load() || m_unresolvedXid != xid)
-            return;
-        m_unresolvedXid.clear();
-        m_unresolved = false;
-    }
     if (g_outcomeHook)
         g_outcomeHook(this, outcome);
 }
 
-void Connection::askUnresolvedFirst(const QList<Statement> &statements)
+bool Connection::stillUnresolved()
 {
-    if (!m_unresolved.load() || m_askingUnresolved)
-        return;
-    const QVariant xid = unresolvedCommit();
-    QString state;
-    {
-        const QScopedValueRollback<bool> asking(m_askingUnresolved, true);
-        state = runNow(kStatusOfXid, {xid}).scalar().toString();
-    }
-    settleUnresolved(xid, state);
-    if (!m_unresolved.load())
-        return;
-    for (const Statement &s : statements)
-        if (!writesNothing(s.sql))
-            throw DbError(QStringLiteral("an earlier save's outcome is still unknown; nothing is written "
-                                         "before the server tells it"),
-                          kEarlierSaveUnknown);
+    if (!m_unresolved.isSet() || m_askingUnresolved)
+        return m_unresolved.isSet();
+    const LostCommit save = m_unresolved.save();
+    settleUnresolved(save.xid, lookUpOnce(save, deadlineMs()));
+    return m_unresolved.isSet();
 }
 
-QString Connection::transactionStatusOn(const ConnectionParams &params, const QVariant &xid, int budgetMs)
+SaveOutcome Connection::lookUpOn(const ConnectionParams &params, const LostCommit &save, int budgetMs)
 {
     Connection probe(params);
     const Lock lock = probe.acquire();
-    try {
-        return probe.transactionStatus(xid, budgetMs);
-    } catch (const DbError &) {
-        return QString();
-    }
+    return probe.lookUpOnce(save, budgetMs);
 }
 
 SaveOutcome Connection::resolveUnresolved()
 {
-    if (!m_unresolved.load())
+    if (!m_unresolved.isSet())
         return SaveOutcome::Unknown;
     const Lock lock = acquire();
-    const QVariant xid = unresolvedCommit();
-    if (xid.isNull())
+    const LostCommit save = m_unresolved.save();
+    if (save.isNull())
         return SaveOutcome::Unknown;
-    const QString state = lookUpCommit(xid);
-    settleUnresolved(xid, state);
-    return outcomeOf(state);
+    const SaveOutcome outcome = lookUpCommit(save);
+    settleUnresolved(save.xid, outcome);
+    return outcome;
 }
 
 void Connection::setParams(const ConnectionParams &params)
@@ -598,8 +567,13 @@ RowSet Connection::run(const QString &sql, const QVariantList &params)
         runBatch(alone);
         return rows.rows();
     }
+    if (m_txDepth == 0 && stillUnresolved()) {
+        Batch alone;
+        const Batch::Handle rows = alone.add({sql, params});
+        runReadOnly(alone);
+        return rows.rows();
+    }
     ensureOpen();
-    askUnresolvedFirst({{sql, params}});
     return runNow(sql, params);
 }
 
@@ -615,8 +589,13 @@ RowSet Connection::runNow(const QString &sql, const QVariantList &params)
             PQclear(res);
         res = next;
     }
+    std::optional<DbError> error;
     if (!succeeded(res))
-        throwFailure(m_conn, res);
+        error = failure(m_conn, res);
+    if (wait.sessionSpent())
+        dropSession();
+    if (error)
+        throw *error;
     return rowSet(res);
 }
 
@@ -693,6 +672,10 @@ qint64 Connection::roundTrips()
 
 void Connection::runBatch(const Batch &statements)
 {
+    if (m_txDepth == 0 && m_pendingBegin.isEmpty() && stillUnresolved()) {
+        runReadOnly(statements);
+        return;
+    }
     statements.forget();
     Batch all;
     if (!m_pendingBegin.isEmpty())
@@ -726,7 +709,6 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
     if (statements.isEmpty())
         return {};
     ensureOpen();
-    askUnresolvedFirst(statements);
     if (!PQenterPipelineMode(m_conn))
         throwFailure(m_conn, nullptr);
     // The whole batch shares the deadline of one statement.
@@ -772,8 +754,8 @@ QList<RowSet> Connection::pipeline(const QList<Statement> &statements, int *fail
             failed = int(out.size());
         }
     }
-    if (m_conn && !PQexitPipelineMode(m_conn))
-        dropSession();   // left mid-pipeline: the session cannot be trusted
+    if (m_conn && (!PQexitPipelineMode(m_conn) || wait.sessionSpent()))
+        dropSession();   // left mid-pipeline, or a cancel may still arrive: the session cannot be trusted
     if (error) {
         if (error->sqlState().isEmpty() && !(m_conn && PQstatus(m_conn) == CONNECTION_OK))
             error = DbError(error->message(), QStringLiteral("08006"));
@@ -792,11 +774,20 @@ void Connection::awaitAnswer(AnswerWait &wait)
         if (!PQconsumeInput(m_conn))
             return;   // broken: PQgetResult tells
         const bool answered = !PQisBusy(m_conn);
-        // A cancel under way is waited for within its grace.
-        if (answered && (!wait.cancelUnderWay() || wait.elapsed() >= givenUpAt))
+        // A cancel under way is waited for within its grace; past it the
+        // answer is read and the session given up.
+        if (answered && !wait.cancelUnderWay())
             return;
-        if (!wait.cancelSent() && wait.elapsed() >= wait.deadlineMs())
-            wait.sendCancel(m_conn);
+        if (answered && wait.elapsed() >= givenUpAt) {
+            wait.spendSession();
+            return;
+        }
+        if (!wait.cancelSent() && wait.elapsed() >= wait.deadlineMs() && !wait.sendCancel(m_conn)) {
+            // No cancel can go out: the session is given up at once.
+            dropSession();
+            throw DbError(QStringLiteral("no answer from the server within %1 ms").arg(wait.deadlineMs()),
+                          QStringLiteral("57014"));
+        }
         if (!answered && wait.cancelSent() && wait.elapsed() >= givenUpAt) {
             // Not even the cancel was answered: the session is given up.
             dropSession();
@@ -813,6 +804,9 @@ void Connection::awaitAnswer(AnswerWait &wait)
 
 Transaction::Transaction(Connection &c, Isolation isolation, Begin begin) : m_conn(c), m_lock(c.acquire())
 {
+    if (m_conn.m_txDepth == 0 && m_conn.stillUnresolved())
+        throw earlierSaveUnknown(QStringLiteral("an earlier save's outcome is still unknown; nothing is "
+                                                "written before the server tells it"));
     if (m_conn.m_txDepth == 0) {
         const QString text = isolation == Isolation::Serializable
             ? QStringLiteral("begin isolation level serializable")
@@ -926,19 +920,46 @@ bool Transaction::answerLost(const DbError &e) const
             && !(m_conn.m_conn && PQstatus(m_conn.m_conn) == CONNECTION_OK));
 }
 
-QString Connection::transactionStatus(const QVariant &xid, int budgetMs)
+void Connection::runReadOnly(const Batch &statements)
 {
-    const QScopedValueRollback<int> cap(m_capMs, qMax(1, budgetMs));
-    const QScopedValueRollback<bool> asking(m_askingUnresolved, true);   // this is the asking
+    statements.forget();
+    Batch all;
+    all.add({QStringLiteral("begin isolation level read committed read only"), {}});
+    all.append(statements);
+    all.add({QStringLiteral("commit"), {}});
     try {
-        return run(kStatusOfXid, {xid}).scalar().toString();
-    } catch (...) {
-        dropSession();
+        all.answer(pipeline(all.statements(), nullptr));
+    } catch (const DbError &e) {
+        // A failure leaves the read-only transaction open and aborted.
+        if (m_conn && PQstatus(m_conn) == CONNECTION_OK) {
+            try {
+                runNow(QStringLiteral("rollback"), {});
+            } catch (const DbError &) {
+                dropSession();
+            }
+        }
+        // read_only_sql_transaction: it would have written.
+        if (e.sqlState() == QLatin1String("25006"))
+            throw earlierSaveUnknown(e.message());
         throw;
     }
 }
 
-QString Connection::lookUpCommit(const QVariant &xid)
+SaveOutcome Connection::lookUpOnce(const LostCommit &save, int budgetMs)
+{
+    const QScopedValueRollback<int> cap(m_capMs, qMax(1, budgetMs));
+    const QScopedValueRollback<bool> asking(m_askingUnresolved, true);   // this is the asking
+    const Statement lookUp = UnresolvedCommit::lookUp(save);
+    try {
+        ensureOpen();
+        return UnresolvedCommit::outcomeOf(runNow(lookUp.sql, lookUp.params));
+    } catch (const DbError &e) {
+        dropSession();
+        return UnresolvedCommit::outcomeOfFailure(e.sqlState());
+    }
+}
+
+SaveOutcome Connection::lookUpCommit(const LostCommit &save)
 {
     // A server that froze or restarted, or a pooler back after a moment,
     // may answer a little later; a COMMIT that reached the server may still
@@ -948,34 +969,38 @@ QString Connection::lookUpCommit(const QVariant &xid)
     const int budget = qMax(1, m_params.commitLookUpMs);
     QElapsedTimer clock;
     clock.start();
-    QString state;
     for (;;) {
-        try {
-            state = transactionStatus(xid, int(budget - clock.elapsed()));
-        } catch (const DbError &) {
-            state.clear();
-        }
-        if (state == QLatin1String("committed") || state == QLatin1String("aborted"))
-            return state;
+        const SaveOutcome outcome = lookUpOnce(save, int(qMax<qint64>(1, budget - clock.elapsed())));
+        if (outcome != SaveOutcome::Unknown)
+            return outcome;
         const qint64 left = budget - clock.elapsed();
         if (left <= 0)
-            return QString();
+            return SaveOutcome::Unknown;
         span.pause(int(qMin<qint64>(left, 200)));
     }
 }
 
 void Transaction::resolveLostCommit(const QVariant &xid)
 {
-    const QString state = m_conn.lookUpCommit(xid);
-    if (state == QLatin1String("committed")) {
+    const LostCommit save{xid, m_witness};
+    switch (m_conn.lookUpCommit(save)) {
+    case SaveOutcome::Stored:
         t_recoveredCommit = true;
         return;
-    }
-    if (state == QLatin1String("aborted"))
+    case SaveOutcome::NotStored:
         throw DbError(QStringLiteral("connection lost during commit; the transaction did not commit"),
                       QStringLiteral("08006"));
+    case SaveOutcome::Undetermined:
+        throw DbError(QStringLiteral("connection lost during commit; transaction %1 committed, but no row "
+                                     "of this save shows it was this save")
+                          .arg(xid.toString()),
+                      kSaveUndetermined);
+    case SaveOutcome::Unknown:
+    case SaveOutcome::Forgotten:
+        break;
+    }
     // Remembered: the connection asks again before it writes anything more.
-    m_conn.markUnresolved(xid);
+    m_conn.markUnresolved(save);
     throw DbError(QStringLiteral("connection lost during commit; outcome unknown"), QStringLiteral("08007"));
 }
 

@@ -7,6 +7,7 @@
 // counts toward the statement's deadline.
 #include "data/batch.h"
 #include "data/rowset.h"
+#include "data/unresolvedcommit.h"
 
 #include <QString>
 #include <QVariantList>
@@ -32,17 +33,11 @@ struct ConnectionParams {
 // How long a statement may take before it is cancelled from the client.
 enum class Deadline { Short, Long };
 
-// What became of a save whose COMMIT went out but whose answer was lost.
-enum class SaveOutcome {
-    Unknown,     // the server could not say within the look-up time
-    Stored,      // asked again later: it committed
-    NotStored,   // asked again later: it did not
-    Forgotten,   // the connection was closed for good before the server said
-};
-
-// The program's own SQLSTATE for a write refused while an earlier save's
-// outcome is unknown (the server's codes never begin with Z).
+// The program's own SQLSTATEs (the server's codes never begin with Z): a
+// write refused while an earlier save's outcome is unknown, and a save
+// whose COMMIT the server can no longer tell apart from another's.
 inline const QString kEarlierSaveUnknown = QStringLiteral("ZQ001");
+inline const QString kSaveUndetermined = QStringLiteral("ZQ002");
 
 // A failed statement: the server's own text (for the detail part and the
 // log), its SQLSTATE, and the table and constraint it names. userMessage()
@@ -149,30 +144,33 @@ public:
     static QString waitCaption();
     // The caption of that look-up: "Memeriksa apakah data tersimpan...".
     static QString lookUpCaption();
-    // A save whose outcome stayed unknown past the look-up is remembered by
-    // its transaction id. Before anything else is sent, the next statement
-    // on this connection asks that id's status first (one more round trip,
-    // only then); while it stays unknown, reads run and writes are refused
-    // (kEarlierSaveUnknown). The hook hears of every change of that state, on
-    // whichever thread it happened, possibly with the connection's lock
-    // held: it must not wait for anything. Unknown when a save ended so,
-    // Stored or NotStored once the server told, Forgotten when the
-    // connection is destroyed first.
+    // A save whose outcome stayed unknown past the look-up is remembered
+    // (data/unresolvedcommit.h). Before anything else is sent, the next
+    // statement on this connection asks after it first (one more round trip,
+    // only then; a look-up that fails fails nothing of the caller's). While
+    // it stays unknown no transaction begins (kEarlierSaveUnknown, before
+    // anything is sent: every transaction is a store's write), and every
+    // statement outside one runs in a read-only transaction, so the server
+    // refuses whatever would write. The hook hears of every change of that
+    // state, on whichever thread it happened, possibly with the connection's
+    // lock held: it must not wait for anything. Unknown when a save ended
+    // so; Stored, NotStored or Undetermined once the server told; Forgotten
+    // when the connection is destroyed first.
     using OutcomeHook = std::function<void(Connection *, SaveOutcome)>;
     static void setOutcomeHook(OutcomeHook hook);
-    bool hasUnresolvedCommit() const { return m_unresolved.load(); }
-    QVariant unresolvedCommit() const;
-    // The status a probe found for xid ("committed", "aborted", anything
-    // else: still unknown), applied if xid is still the one waited for.
-    void settleUnresolved(const QVariant &xid, const QString &state);
+    bool hasUnresolvedCommit() const { return m_unresolved.isSet(); }
+    LostCommit unresolvedCommit() const { return m_unresolved.save(); }
+    // What a look-up found for the save of id xid, applied if that save is
+    // still the one waited for; Unknown changes nothing.
+    void settleUnresolved(const QVariant &xid, SaveOutcome outcome);
     // Asks for the unresolved save's outcome, again and again for up to
     // the look-up time, behind the busy indicator (at logout and exit, when
     // there will be no later). Gives Unknown when nothing was unresolved.
     SaveOutcome resolveUnresolved();
-    // The status of a transaction asked on a session of its own within
-    // budgetMs ("committed", "aborted", "in progress"); empty when the
-    // server could not be asked. For probes off the GUI thread.
-    static QString transactionStatusOn(const ConnectionParams &params, const QVariant &xid, int budgetMs);
+    // The save's outcome asked once on a session of its own within
+    // budgetMs; Unknown when the server could not be asked. For probes off
+    // the GUI thread.
+    static SaveOutcome lookUpOn(const ConnectionParams &params, const LostCommit &save, int budgetMs);
 
     // Several statements without parameters, from a trusted file (schema, fixtures).
     void runScript(const QString &sql);
@@ -199,15 +197,18 @@ private:
     // Waits for the next answer of the round trip; cancels it at the deadline.
     void awaitAnswer(AnswerWait &wait);
     void dropSession();
-    // The state of a transaction by its id, asked on a session of its own
-    // within budgetMs; throws when the server could not be asked.
-    QString transactionStatus(const QVariant &xid, int budgetMs);
-    // The look-up loop of a lost COMMIT: the state, or empty when unknown.
-    QString lookUpCommit(const QVariant &xid);
-    void markUnresolved(const QVariant &xid);
-    // Before sending statements: an unresolved save is asked about first;
-    // writes are refused while it stays unknown.
-    void askUnresolvedFirst(const QList<Statement> &statements);
+    // The save's outcome asked once on this connection's session within
+    // budgetMs; Unknown when the server could not be asked.
+    SaveOutcome lookUpOnce(const LostCommit &save, int budgetMs);
+    // The look-up loop of a lost COMMIT, for up to the look-up time.
+    SaveOutcome lookUpCommit(const LostCommit &save);
+    void markUnresolved(const LostCommit &save);
+    // Before a statement goes out: an unresolved save is asked about first.
+    // True while its outcome stays unknown; never throws.
+    bool stillUnresolved();
+    // Statements outside a transaction while an earlier save is unknown:
+    // inside a read-only one, so the server refuses any that writes.
+    void runReadOnly(const Batch &statements);
 
     friend class Transaction;
     std::recursive_timed_mutex m_mutex;
@@ -218,9 +219,7 @@ private:
     int m_txDepth = 0;
     qint64 m_roundTrips = 0;
     QString m_pendingBegin;   // a BEGIN that goes out with the next statement or batch
-    mutable std::mutex m_outcomeMutex;   // guards m_unresolvedXid
-    QVariant m_unresolvedXid;            // a save whose outcome is unknown
-    std::atomic_bool m_unresolved{false};
+    UnresolvedCommit m_unresolved;
     bool m_askingUnresolved = false;
 };
 
@@ -232,15 +231,20 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // change what the stores' locks and checks guarantee. A BEGIN that finds the
 // session dropped begins again on a new one (nothing was written yet).
 //
+// While an earlier save on the connection is unknown, a transaction does not
+// begin: it throws kEarlierSaveUnknown before anything is sent.
+//
 // When the connection breaks during COMMIT, or COMMIT's answer does not come
 // within the deadline, commit() asks the server by the transaction's id
-// whether it committed, on a new session, again and again for up to
-// commitLookUpMs behind the busy indicator ("Memeriksa apakah data
-// tersimpan..."): if so it returns (and Connection::takeRecoveredCommit() is
-// true), if not it throws a DbError (SQLSTATE 08006) saying nothing was
-// saved, and when the server cannot be asked, or the COMMIT is still at work
-// there, all that time, it throws SQLSTATE 08007
-// (transaction_resolution_unknown).
+// and the save's own row (witness()) whether it committed, on a new
+// session, again and again for up to commitLookUpMs behind the busy
+// indicator ("Memeriksa apakah data tersimpan..."): if so it returns (and
+// Connection::takeRecoveredCommit() is true), if not it throws a DbError
+// (SQLSTATE 08006) saying nothing was saved; when the id was committed but
+// the save's row does not show it (another transaction got the id after a
+// crash, or there is no witness) it throws kSaveUndetermined, and when the
+// server cannot be asked, or the COMMIT is still at work there, all that
+// time, it throws SQLSTATE 08007 (transaction_resolution_unknown).
 //
 // Batched, a transaction costs two round trips: Begin::WithFirstBatch sends
 // BEGIN with the first statement or batch(), and the first batch() also asks
@@ -260,6 +264,10 @@ public:
     // False when the rows did not come back: a COMMIT whose answer was lost
     // and that was found committed after all.
     bool commit(const Batch &statements);
+    // The row this save writes, by which a COMMIT whose answer was lost is
+    // known to be this save's once the server calls its id committed;
+    // without one such a COMMIT is told as undetermined (kSaveUndetermined).
+    void witness(const SaveWitness &row) { m_witness = row; }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
@@ -269,6 +277,7 @@ private:
     // After COMMIT's answer was lost: returns when it committed after all.
     void resolveLostCommit(const QVariant &xid);
     Connection &m_conn;
+    SaveWitness m_witness;
     Connection::Lock m_lock;
     bool m_done = false;
     QVariant m_xid;   // asked for with the first batch

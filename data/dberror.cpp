@@ -75,9 +75,38 @@ QString outcomeUnknownText()
                           "data tersimpan. Program memeriksanya begitu server menjawab.");
 }
 
+QString storedText()
+{
+    return QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan.");
+}
+
 QString notStoredText()
 {
     return QStringLiteral("Koneksi ke server terputus saat menyimpan: data tidak tersimpan");
+}
+
+QString undeterminedText()
+{
+    return QStringLiteral("Tidak dapat dipastikan apakah data tersimpan. Periksa datanya sebelum mengulang.");
+}
+
+QString stillUnknownText()
+{
+    return QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui apakah data tersimpan. "
+                          "Periksa datanya sebelum mengulang");
+}
+
+QString earlierSaveUnknownText()
+{
+    return QStringLiteral("Data belum disimpan: penyimpanan sebelumnya masih diperiksa. "
+                          "Simpan lagi setelah program memberi tahu hasilnya.");
+}
+
+QString aboutSave(const QString &subject, const QString &sentence)
+{
+    if (subject.isEmpty() || sentence.isEmpty())
+        return sentence;
+    return subject + QStringLiteral(": ") + sentence.left(1).toLower() + sentence.mid(1);
 }
 
 UserError userError(const DbError &error)
@@ -85,8 +114,12 @@ UserError userError(const DbError &error)
     const QString state = error.sqlState();
     const QString server = error.message();
     QString text;
-    if (state == QLatin1String("08007") || state == kEarlierSaveUnknown) {
+    if (state == QLatin1String("08007")) {
         text = outcomeUnknownText();
+    } else if (state == kEarlierSaveUnknown) {
+        text = earlierSaveUnknownText();
+    } else if (state == kSaveUndetermined) {
+        text = undeterminedText();
     } else if (error.isConnectionLost() && server.contains(QLatin1String("did not commit"))) {
         text = notStoredText();
     } else if (error.isConnectionLost()) {

@@ -13,10 +13,20 @@ struct UserError {
 
 UserError userError(const DbError &error);
 
-// The sentences of a save cut off by the connection: its outcome unknown
-// (the program goes on asking), or found not stored.
+// The sentences of a save cut off by the connection, all in one place: its
+// outcome unknown (the program goes on asking), found stored, found not
+// stored, impossible to tell, and still unknown when the program stops
+// asking (at exit). A write refused while an earlier save is still being
+// asked after has a sentence of its own: nothing of it was stored.
 QString outcomeUnknownText();
+QString storedText();
 QString notStoredText();
+QString undeterminedText();
+QString stillUnknownText();
+QString earlierSaveUnknownText();
+// One of those sentences about a named save ("Transaksi Pembayaran, nota
+// ...: koneksi ke server ..."); the sentence alone without a subject.
+QString aboutSave(const QString &subject, const QString &sentence);
 
 // The Indonesian name of a table for "masih dipakai di ...".
 QString tableWord(const QString &table);

@@ -46,6 +46,8 @@ qint64 MasterDataStore::insert(const QVariantMap &values)
               .arg(quoted(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     Transaction t(m_db);
     const qint64 kode = m_db.query(sql, params).scalar().toLongLong();
+    row.insert(QStringLiteral("kode"), kode);
+    t.witness(SaveWitness::rowWith(m_table, row));
     t.commit();
     return kode;
 }
@@ -69,6 +71,10 @@ bool MasterDataStore::update(qint64 kode, const QVariantMap &values)
     sql += scope(params.size() + 1, params);
     Transaction t(m_db);
     const qint64 n = m_db.exec(sql, params);
+    QVariantMap row = values;
+    row.remove(QStringLiteral("kodesekolah"));
+    row.insert(QStringLiteral("kode"), kode);
+    t.witness(SaveWitness::rowWith(m_table, row));
     t.commit();
     return n == 1;
 }

@@ -78,8 +78,22 @@ bool OneShotAction::savesWaiting() const
 
 void OneShotAction::showState()
 {
-    if (m_button && !m_running)
-        m_button->setEnabled(m_available && !m_held && !savesWaiting());
+    if (!m_button || m_running)
+        return;
+    const bool enabled = m_available && !m_held && !savesWaiting();
+    QWidget *window = m_button->window();
+    if (!enabled && m_button->hasFocus()) {
+        // Qt would hand the focus on to the next button ("Keluar", "Batal"),
+        // where a stray Space closes the window: the window keeps it instead.
+        window->setFocus(Qt::OtherFocusReason);
+        m_focusParked = true;
+    }
+    m_button->setEnabled(enabled);
+    if (enabled && m_focusParked) {
+        m_focusParked = false;
+        if (window->focusWidget() == window || !window->focusWidget())
+            m_button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 bool OneShotAction::run()
@@ -113,9 +127,8 @@ bool OneShotAction::run()
         finish();
         throw;
     }
-    // An action that turned its own button off (a save whose outcome is
-    // unknown, the window's reload unanswered) keeps it off until the
-    // window says it may work again.
+    // An action that turned its own button off (the window's reload
+    // unanswered, say) keeps it off until the window says it may work again.
     if (m_button && !m_button->isEnabled())
         m_available = false;
     finish();

@@ -15,6 +15,8 @@
 // calls setAvailable(true).
 // A button that writes money waits for an earlier save on its connection
 // whose outcome is still unknown (kit/unresolvedsaves.h): waitForSavesOn().
+// A button turned off while it has the focus leaves it with its window, so
+// a stray key reaches no other button, and takes it back when it comes on.
 //
 //   postAction = new OneShotAction(postButton, [this] { return post(); });
 //   postAction->setHoldAfterDone(true);
@@ -73,4 +75,5 @@ private:
     bool m_running = false;
     bool m_draining = false;      // input queued during the run is being handed over
     Connection *m_savesOn = nullptr;
+    bool m_focusParked = false;   // the window holds the button's focus while it is off
 };

@@ -2,6 +2,7 @@
 
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/dberror.h"
 #include "kit/messages.h"
 #include "kit/unresolvedsaves.h"
 
@@ -68,7 +69,7 @@ qint64 ExecQuery(Connection &db, const QString &sql, const QVariantList &params)
 
 void tellCommitRecovered()
 {
-    Messages::information(QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+    Messages::information(storedText());
 }
 
 namespace {
@@ -105,9 +106,15 @@ bool guarded(const std::function<void()> &action)
 bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
                  const std::function<void()> &stored)
 {
+    return guardedSave(db, window, QString(), action, stored);
+}
+
+bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
+                 const std::function<void()> &stored)
+{
     // Followed before the message is shown: the server may tell while it is.
     return runShown(action, [&](const DbError &e) {
         if (e.sqlState() == QLatin1String("08007"))
-            UnresolvedSaves::instance().whenStored(db, window, stored);
+            UnresolvedSaves::instance().whenStored(db, window, stored, subject);
     });
 }

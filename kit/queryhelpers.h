@@ -58,6 +58,11 @@ void tellCommitRecovered();
 // for its outcome (kit/unresolvedsaves.h): the money buttons on db stay off
 // until the server tells, and when it tells stored, stored() runs if window
 // still exists, so the window does what it does after its own save and the
-// same amount is never offered again.
+// same amount is never offered again. stored() changes the window only
+// while it still shows what was saved (the same receipt, student or book).
+// subject names the save in the late message ("Transaksi Pembayaran, nota
+// ... (name)").
+bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
+                 const std::function<void()> &stored);
 bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
                  const std::function<void()> &stored);

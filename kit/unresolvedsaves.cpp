@@ -11,9 +11,6 @@
 
 namespace {
 
-// At exit the program can no longer find out: the user has to.
-const QString kStillUnknown = QStringLiteral("Koneksi ke server terputus saat menyimpan; belum diketahui "
-                                             "apakah data tersimpan. Periksa datanya sebelum mengulang");
 constexpr int kProbeMs = 3000;
 // A probe asks no longer than this, so it never lags far behind the server.
 constexpr int kProbeBudgetMs = 5000;
@@ -35,6 +32,7 @@ UnresolvedSaves &UnresolvedSaves::instance()
 UnresolvedSaves::UnresolvedSaves() : m_timer(new QTimer(this))
 {
     m_timer->setInterval(kProbeMs);
+    m_lookUps.setMaxThreadCount(1);
     connect(m_timer, &QTimer::timeout, this, &UnresolvedSaves::probe);
     // The connection may call from any thread and with its lock held: only
     // hand over here. A connection going away on the GUI thread is
@@ -68,12 +66,15 @@ void UnresolvedSaves::setProbeIntervalMs(int ms)
     m_timer->setInterval(ms);
 }
 
-void UnresolvedSaves::whenStored(Connection &db, QObject *window, std::function<void()> stored)
+void UnresolvedSaves::whenStored(Connection &db, QObject *window, std::function<void()> stored,
+                                 const QString &subject)
 {
     auto it = m_waiting.find(&db);
     if (it == m_waiting.end())
         return;   // told already
     it->followUps.append({window, std::move(stored)});
+    if (it->subject.isEmpty())
+        it->subject = subject;
 }
 
 void UnresolvedSaves::heard(Connection *db, SaveOutcome outcome)
@@ -93,6 +94,7 @@ void UnresolvedSaves::heard(Connection *db, SaveOutcome outcome)
         break;
     case SaveOutcome::Stored:
     case SaveOutcome::NotStored:
+    case SaveOutcome::Undetermined:
         told(db, outcome);
         break;
     }
@@ -104,20 +106,25 @@ void UnresolvedSaves::told(Connection *db, SaveOutcome outcome)
 {
     if (!m_waiting.contains(db))
         return;   // told already (at logout, say, before this was heard)
-    const QList<FollowUp> followUps = m_waiting.take(db).followUps;
+    const Waiting waited = m_waiting.take(db);
     // A box still saying the outcome is unknown would now say the wrong thing.
-    Messages::withdraw(outcomeUnknownText());
+    for (const QString &unknown : {outcomeUnknownText(), stillUnknownText()}) {
+        Messages::withdraw(unknown);
+        Messages::withdraw(aboutSave(waited.subject, unknown));
+    }
     // The window first takes the state it has after its own save (a
     // stored amount is not offered again), then the buttons come back.
     if (outcome == SaveOutcome::Stored)
-        for (const FollowUp &f : followUps)
+        for (const FollowUp &f : waited.followUps)
             if (f.window && f.stored)
                 guarded(f.stored);
     emit changed();
     if (outcome == SaveOutcome::Stored)
-        tellCommitRecovered();
+        Messages::information(aboutSave(waited.subject, storedText()));
+    else if (outcome == SaveOutcome::NotStored)
+        Messages::error(aboutSave(waited.subject, notStoredText()));
     else
-        Messages::error(notStoredText());
+        Messages::error(aboutSave(waited.subject, undeterminedText()));
 }
 
 void UnresolvedSaves::probe()
@@ -126,23 +133,23 @@ void UnresolvedSaves::probe()
         if (it->probing)
             continue;
         Connection *db = it.key();
-        const QVariant xid = db->unresolvedCommit();
-        if (xid.isNull())
+        const LostCommit save = db->unresolvedCommit();
+        if (save.isNull())
             continue;
         it->probing = true;
         const ConnectionParams params = db->params();
         const int budget = qMin(kProbeBudgetMs, qMax(1, params.statementTimeoutMs));
         QPointer<UnresolvedSaves> self(this);
-        QThreadPool::globalInstance()->start([self, db, xid, params, budget] {
-            const QString state = Connection::transactionStatusOn(params, xid, budget);
-            QMetaObject::invokeMethod(qApp, [self, db, xid, state] {
+        m_lookUps.start([self, db, save, params, budget] {
+            const SaveOutcome outcome = Connection::lookUpOn(params, save, budget);
+            QMetaObject::invokeMethod(qApp, [self, db, save, outcome] {
                 if (!self)
                     return;
                 auto it = self->m_waiting.find(db);
                 if (it == self->m_waiting.end())
                     return;   // told meanwhile, or the connection is gone
                 it->probing = false;
-                db->settleUnresolved(xid, state);
+                db->settleUnresolved(save.xid, outcome);
             }, Qt::QueuedConnection);
         });
     }
@@ -162,7 +169,7 @@ void UnresolvedSaves::settleBeforeLeaving()
             continue;   // told on the way
         if (outcome == SaveOutcome::Unknown) {
             // Still followed: after a logout the program goes on asking.
-            Messages::error(kStillUnknown);
+            Messages::error(aboutSave(m_waiting.value(db).subject, stillUnknownText()));
         } else {
             told(db, outcome);
         }

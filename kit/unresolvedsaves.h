@@ -8,9 +8,12 @@
 // - every few seconds the server is asked from a pool thread, so the answer
 //   comes even while nobody touches the program;
 // - once it tells, the user reads whether the data was stored, also when the
-//   window that saved is closed by then; a window still open that was
-//   stored does what it does after its own save (whenStored), one that was
-//   not gets its buttons back with what was typed.
+//   window that saved is closed by then, in a sentence that names the save
+//   (its subject), so a clerk who moved on knows which it was; a window
+//   still open that was stored does what it does after its own save
+//   (whenStored: it changes only what still shows the saved data), one that
+//   was not gets its buttons back with what was typed; every box still
+//   saying that the outcome is unknown closes.
 // A save that nobody follows (a background load's) is told the same way.
 #include "data/connection.h"
 
@@ -18,6 +21,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <functional>
 
 class QTimer;
@@ -32,8 +36,12 @@ public:
     bool isWaiting() const;
     // "Memeriksa apakah data tersimpan..." while any save waits; empty otherwise.
     QString caption() const;
-    // What window does once the server tells that its save on db was stored.
-    void whenStored(Connection &db, QObject *window, std::function<void()> stored);
+    // What window does once the server tells that its save on db was
+    // stored; subject names the save in what the user reads ("Transaksi
+    // Pembayaran, nota ... (name)"). Several windows may follow one save (a
+    // dialog and the list behind it).
+    void whenStored(Connection &db, QObject *window, std::function<void()> stored,
+                    const QString &subject = QString());
     // At logout and exit: asks once more, within the look-up time, behind
     // the busy indicator, and tells what it found; at exit there is no later.
     void settleBeforeLeaving();
@@ -52,6 +60,7 @@ private:
     };
     struct Waiting {
         QList<FollowUp> followUps;
+        QString subject;
         bool probing = false;
     };
     void heard(Connection *db, SaveOutcome outcome);
@@ -60,6 +69,8 @@ private:
 
     QHash<Connection *, Waiting> m_waiting;
     QTimer *m_timer;
+    // The look-ups' own thread: never queued behind background loads.
+    QThreadPool m_lookUps;
 };
 
 // Installs the follower at start-up, as showBusyWhileWaiting() does the indicator.

@@ -263,6 +263,11 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
          {settlement.receipt, m_school, settlement.channel, paid, change, reference}});
     const ReadBack after = readBack(key);
     writes.append(after.batch);
+    t.witness({QStringLiteral("tmtransaksi"),
+               QStringLiteral("kode = $2 and kodesekolah = $3 and isprint and kodemelalui = $4 "
+                              "and dibayar is not distinct from coalesce($5, dibayar) "
+                              "and norefbank is not distinct from coalesce($6, norefbank)"),
+               {settlement.receipt, m_school, settlement.channel, paid, reference}});
     // Not answered: a COMMIT found committed after its answer was lost.
     const bool answered = t.commit(writes);
     if (answered && update.rows().affected != 1) {
@@ -338,6 +343,11 @@ CancelledReceipt PaymentStore::cancel(qint64 receipt)
                     key});
     const ReadBack after = readBack(key);
     writes.append(after.batch);
+    // Only a settled receipt's header is written; an unsettled one's cancel
+    // only deletes, and rows gone cannot show whose delete it was.
+    if (out.wasSettled)
+        t.witness({QStringLiteral("tmtransaksi"), QStringLiteral("kode = $2 and kodesekolah = $3 and not isprint"),
+                   key});
     const bool answered = t.commit(writes);
     // Not answered (a COMMIT recovered after a lost answer): the lines read under the lock.
     out.lines = answered ? int(deleted.rows().affected) : lines;

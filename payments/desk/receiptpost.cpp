@@ -85,6 +85,19 @@ PostedReceipt ReceiptPost::commit()
                                        line.texts.value(1), line.texts.value(2), line.texts.value(3),
                                        line.texts.value(4), line.installment, line.amount.toVariant(),
                                        number.lineId(line.installment)}});
+    if (!m_lines.isEmpty()) {
+        // A new header is this clerk's too; a reopened one may be another's.
+        const PostLine &first = m_lines.first();
+        m_transaction->witness(
+            {QStringLiteral("tdtransaksi"),
+             QStringLiteral("kodemtransaksi in (select kode from tmtransaksi where kodesekolah = $2 "
+                            "and kodeperiode = $3 and tgl = $4 and ke = $5 "
+                            "and ($6::bigint is null or kodeuser = $6)) "
+                            "and kodeuraianpembayaran = $7 and kodebulan = $8 and angsuranke = $9 "
+                            "and debet = $10"),
+             key + QVariantList{m_kode == 0 ? QVariant(m_user) : QVariant(), first.item, first.month,
+                                first.installment, first.amount.toVariant()}});
+    }
     Batch readBack;
     const ReceiptReads after = CashierReads::addReceipt(readBack, CashierReads::receiptKeySql(), key);
     writes.append(readBack);

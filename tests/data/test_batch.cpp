@@ -218,6 +218,7 @@ private slots:
             t.batch(batchOf({insert(1, batch == "first" ? mark : QString())}));
             Batch last;
             const Batch::Handle second = last.add(insert(2, batch == "last" ? mark : QString()));
+            t.witness({QStringLiteral("batched"), QStringLiteral("k = $2"), {2}});
             rowsBack = t.commit(last);
             QCOMPARE(second.answered(), rowsBack);
             recovered = c.takeRecoveredCommit();

@@ -13,6 +13,7 @@
 #include "cashbook/usetorbendahara.h"
 #include "data/connection.h"
 #include "data/dataset.h"
+#include "data/dberror.h"
 #include "kit/backgroundload.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
@@ -135,12 +136,13 @@ struct Fixture : EntryFixture {
         return d;
     }
 
-    // The program's connection through the proxy, with short deadlines and
-    // a short look-up.
+    // The program's connection through the proxy, with a short look-up. The
+    // deadline is what a held COMMIT runs into; it leaves room for a loaded
+    // machine's first batch.
     void throughProxy(FaultProxy &proxy)
     {
         ConnectionParams p = proxy.params();
-        p.statementTimeoutMs = 500;
+        p.statementTimeoutMs = 2500;
         p.connectTimeoutS = 1;
         p.commitLookUpMs = 1000;
         Connection::instance().setParams(p);
@@ -239,19 +241,46 @@ private slots:
         auto insertYear = [&c](const QString &name) {
             Transaction t(c);
             c.exec("insert into tmthnpelajaran (thnpelajaran) values ($1)", {name});
+            t.witness(SaveWitness::rowWith(QStringLiteral("tmthnpelajaran"), {{"thnpelajaran", name}}));
             t.commit();
         };
         proxy.holdAt(kCommit, FaultProxy::Hold::Request);
         QVERIFY_THROWS_EXCEPTION(DbError, insertYear(QStringLiteral("2031/2032")));
         QVERIFY(c.hasUnresolvedCommit());
 
-        // Still held: reads run, writes are refused before they are sent.
+        // Still held: every read runs, whatever its first word; a transaction
+        // is refused before it is sent, and the server refuses whatever else
+        // would write.
         QCOMPARE(c.query("select 7").scalar().toInt(), 7);
-        try {
-            insertYear(QStringLiteral("2032/2033"));
-            QFAIL("a write went out while a save's outcome was unknown");
-        } catch (const DbError &e) {
-            QCOMPARE(e.sqlState(), kEarlierSaveUnknown);
+        QCOMPARE(c.query("with seven as (select 7 as v) select v from seven").scalar().toInt(), 7);
+        Batch reads;
+        const Batch::Handle counted = reads.add({"with y as (select * from tmthnpelajaran) select count(*) from y", {}});
+        c.batch(reads);
+        QVERIFY(counted.rows().scalar().toLongLong() >= 0);
+        const QStringList writes{
+            QStringLiteral("transaction"),
+            QStringLiteral("with y as (insert into tmthnpelajaran (thnpelajaran) values ('2032/2033') "
+                           "returning kode) select count(*) from y"),
+            QStringLiteral("select nextval(pg_get_serial_sequence('tmthnpelajaran', 'kode'))"),
+            QStringLiteral("insert into tmthnpelajaran (thnpelajaran) values ('2032/2033')"),
+        };
+        for (const QString &write : writes) {
+            const qint64 sent = c.roundTrips();
+            try {
+                if (write == QLatin1String("transaction"))
+                    insertYear(QStringLiteral("2032/2033"));
+                else
+                    c.query(write);
+                QFAIL(qPrintable("a write went out while a save's outcome was unknown: " + write));
+            } catch (const DbError &e) {
+                QCOMPARE(e.sqlState(), kEarlierSaveUnknown);
+                QCOMPARE(userError(e).text, QStringLiteral("Data belum disimpan: penyimpanan sebelumnya masih "
+                                                           "diperiksa. Simpan lagi setelah program memberi tahu "
+                                                           "hasilnya."));
+            }
+            // A transaction is refused after the look-up, before anything of it is sent.
+            if (write == QLatin1String("transaction"))
+                QCOMPARE(c.roundTrips() - sent, 1);
         }
         QCOMPARE(f.rows("select count(*) from tmthnpelajaran where thnpelajaran = '2032/2033'"), 0);
 
@@ -292,6 +321,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, [&c] {
             Transaction t(c);
             c.exec("insert into tmthnpelajaran (thnpelajaran) values ('2031/2032')");
+            t.witness(SaveWitness::rowWith(QStringLiteral("tmthnpelajaran"), {{"thnpelajaran", "2031/2032"}}));
             t.commit();
         }());
         QCoreApplication::processEvents();
