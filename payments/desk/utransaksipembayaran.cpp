@@ -289,15 +289,19 @@ void Tftransaksipembayaran::sendReceipt()
     message.total = m_receipt.total;
     message.today = QDate::currentDate();
 
-    QString error;
+    WhatsAppFailure why;
     const QString phone = student.value(QStringLiteral("nohp_wali")).toString();
     busyIndicator->start();
-    const bool sent = m_context.sendWhatsApp(phone, receiptWhatsAppText(message), &error);
+    const bool sent = m_context.sendWhatsApp(phone, receiptWhatsAppText(message), &why);
     busyIndicator->stop();
-    if (sent)
+    if (sent) {
         Messages::information(QStringLiteral("Terkirim ke %1").arg(phone));
-    else if (!error.isEmpty())
-        Messages::warning(error);
+    } else if (!why.reason.isEmpty()) {
+        // The guardian, the number and the reason; the address and the network's words as the detail.
+        Messages::warning(QStringLiteral("Pesan WhatsApp tidak terkirim ke %1 %2 (%3): %4")
+                              .arg(message.noinduk, message.nama, phone, why.reason),
+                          QString(), why.detail);
+    }
 }
 
 void Tftransaksipembayaran::cancelReceipt()

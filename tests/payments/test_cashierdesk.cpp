@@ -247,6 +247,20 @@ private slots:
         QCOMPARE(desk.context.sent[0].phone, desk.window->studentPanel->guardianPhoneEdit->text());
         QVERIFY2(Messages::shownTexts(Messages::Kind::Information).contains("Terkirim ke " + desk.context.sent[0].phone),
                  qPrintable(Messages::shownTexts(Messages::Kind::Information).join("|")));
+        // Not sent: the student, the number and the reason; the technical words as the detail.
+        Messages::clearShown();
+        desk.context.sendSucceeds = false;
+        desk.context.sendFailure = {"server WhatsApp tidak dapat dihubungi", "http://127.0.0.1:1/api/: Connection refused"};
+        desk.window->sendButton->click();
+        const QList<Messages::Shown> told = Messages::shown();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].kind, Messages::Kind::Warning);
+        const QVariantMap &shownStudent = desk.window->studentPanel->current()->row;
+        QCOMPARE(told[0].text, QString("Pesan WhatsApp tidak terkirim ke %1 %2 (%3): server WhatsApp tidak dapat dihubungi")
+                                   .arg(shownStudent.value("noinduk").toString(), shownStudent.value("nama").toString(),
+                                        desk.context.sent[1].phone));
+        QCOMPARE(told[0].detail, QString("http://127.0.0.1:1/api/: Connection refused"));
+        desk.context.sendSucceeds = true;
 
         // A settled receipt takes no more lines.
         Messages::clearShown();
