@@ -93,7 +93,7 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
     }
     post.begin(reads);
     // A refusal shows the receipt and what the months owe as they are now.
-    posted.shown = post.heldAsRead();
+    posted.shown = post.targetAsRead();
     Money owed;
     for (const MonthReads &month : monthReads)
         owed += Money::fromVariant(month.due.rows().value(0, "tunggakan"));

@@ -97,7 +97,7 @@ struct PostedReceipt {
     int lines = 0;
     QString refused;           // why nothing was written, in the user's words
     ReceiptOnScreen shown;     // the receipt as it stands after the post; when refused, the
-                               // held receipt as read (receipt 0 when none is held)
+                               // one the request points at as read (ReceiptPost::targetAsRead)
     std::optional<Money> owed; // what the choice owed, read under the lock before the post
 };
 

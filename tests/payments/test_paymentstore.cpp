@@ -280,17 +280,22 @@ private slots:
     // Two cashiers post for one student at the same instant, both with the
     // number proposed to them: two receipts, each with its own line; what
     // the second may pay is what the first left.
+    // The one refused is shown the receipt the other stored under the
+    // number both were given.
     void twoCashiersAtOnce_data()
     {
         QTest::addColumn<qint64>("each");
         QTest::addColumn<int>("receipts");
-        QTest::newRow("both fit") << qint64(50000) << 2;
-        QTest::newRow("second would overpay") << qint64(100000) << 1;
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("both fit") << qint64(50000) << 2 << "";
+        QTest::newRow("second would overpay") << qint64(100000) << 1 << "Pembayaran Lebih Besar Dari Tagihan";
+        QTest::newRow("second finds it paid") << qint64(150000) << 1 << "Pembayaran Sudah Lunas";
     }
     void twoCashiersAtOnce()
     {
         QFETCH(qint64, each);
         QFETCH(int, receipts);
+        QFETCH(QString, refused);
         MonthlyFixture f({150000});
         Connection first(f.db.params()), second(f.db.params());
         QVERIFY(first.ping() && second.ping());
@@ -302,9 +307,15 @@ private slots:
         QCOMPARE(errors, QList<QString>({QString(), QString()}));
         QCOMPARE(f.headers(), receipts);
         QList<qint64> counters;
-        for (const PostedReceipt &p : posted) {
+        for (int i = 0; i < 2; ++i) {
+            const PostedReceipt &p = posted[i];
             if (!p.refused.isEmpty()) {
-                QCOMPARE(p.refused, "Pembayaran Lebih Besar Dari Tagihan");
+                QCOMPARE(p.refused, refused);
+                const PostedReceipt &stored = posted[1 - i];
+                QCOMPARE(p.shown.receipt, stored.receipt);
+                QCOMPARE(p.shown.nota, stored.nota);
+                QCOMPARE(p.shown.total, Money::rupiah(each));
+                QCOMPARE(p.shown.lines.rows, stored.shown.lines.rows);
                 continue;
             }
             counters << p.counter;
