@@ -154,12 +154,14 @@ void round(Connection &db, const Picked &p, const QDate &day, std::map<QString, 
     settlement.receipt = posted.receipt;
     settlement.total = posted.shown.total;   // as the pay dialog shows it
     settlement.paid = posted.shown.total;
+    SettledReceipt settled;
     timed(QStringLiteral("4 settle in cash"), [&] {
-        if (!store.settle(settlement).settled)
+        settled = store.settle(settlement);
+        if (!settled.settled)
             throw DbError(QStringLiteral("settle refused"));
     });
     timed(QStringLiteral("5 cancel a settled receipt"), [&] {
-        if (!store.cancel(posted.receipt).refused.isEmpty())
+        if (!store.cancel(settled.shown).refused.isEmpty())   // as the window shows it
             throw DbError(QStringLiteral("cancel refused"));
     });
 

@@ -42,8 +42,7 @@ start_slow_link() {
 tcp_password() {
     PGPASSWORD=$(random_password)
     export PGPASSWORD
-    psql -X -q -h "$1" -p "$2" -U postgres -d postgres -v ON_ERROR_STOP=1 -v password="$PGPASSWORD" \
-        >/dev/null <<'SQL'
-alter role postgres password :'password';
-SQL
+    { psql_set password "$PGPASSWORD"
+      echo "alter role postgres password :'password';"
+    } | psql -X -q -h "$1" -p "$2" -U postgres -d postgres -v ON_ERROR_STOP=1 >/dev/null
 }

@@ -127,7 +127,8 @@ QByteArray TRequest::send(const QByteArray &verb, const QString &address,
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        throw GatewayError(QStringLiteral("Alamat tidak valid: %1").arg(shown(url)));
+        throw GatewayError(GatewayError::Kind::BadAddress,
+                           QStringLiteral("Alamat tidak valid: %1").arg(shown(url)));
 
     QNetworkRequest request(url);
     for (const Header &h : headers)
@@ -188,17 +189,23 @@ QByteArray TRequest::send(const QByteArray &verb, const QString &address,
         waitHook(int(waited.elapsed()), true);
 
     if (timedOut) {
-        const qint64 seconds = ((connected ? transferMs : connectMs) + 999) / 1000;
-        throw GatewayError(connected
-            ? QStringLiteral("%1 tidak menjawab dalam %2 detik").arg(shown(url)).arg(seconds)
-            : QStringLiteral("%1 tidak dapat dihubungi dalam %2 detik").arg(shown(url)).arg(seconds));
+        const int seconds = int(((connected ? transferMs : connectMs) + 999) / 1000);
+        const QString message = connected ? QStringLiteral("%1 tidak menjawab dalam %2 detik")
+                                          : QStringLiteral("%1 tidak dapat dihubungi dalam %2 detik");
+        throw GatewayError(GatewayError::Kind::TimedOut, message.arg(shown(url)).arg(seconds), QString(), 0,
+                           seconds);
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status != 0 && (status < 200 || status > 299))
-        throw GatewayError(QStringLiteral("%1 menjawab HTTP %2").arg(shown(url)).arg(status), status);
+    if (status != 0 && (status < 200 || status > 299)) {
+        const QString phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        throw GatewayError(GatewayError::Kind::Refused,
+                           QStringLiteral("%1 menjawab HTTP %2").arg(shown(url)).arg(status),
+                           QStringLiteral("HTTP %1 %2").arg(status).arg(phrase).trimmed(), status);
+    }
     if (reply->error() != QNetworkReply::NoError)
-        throw GatewayError(QStringLiteral("%1 tidak dapat dihubungi: %2")
+        throw GatewayError(GatewayError::Kind::Unreachable,
+                           QStringLiteral("%1 tidak dapat dihubungi: %2")
                                .arg(shown(url), networkReason(reply->error())),
-                           0, reply->errorString());
+                           reply->errorString());
     return reply->readAll();
 }

@@ -14,21 +14,36 @@
 
 struct ProgramSettings;
 
-// message(): what the user reads, in Indonesian; detail(): the technical
-// reason behind it (the network layer's own text), for the detail part.
+// message(): what the user reads, in Indonesian, with the address; detail():
+// the network layer's own text behind it (or the HTTP reason phrase), for the
+// detail part. kind() lets a caller tell it in its own words.
 class GatewayError : public std::runtime_error {
 public:
-    explicit GatewayError(const QString &message, int status = 0, const QString &detail = QString())
-        : std::runtime_error(message.toStdString()), m_message(message), m_status(status),
-          m_detail(detail) {}
+    enum class Kind {
+        BadAddress,    // the configured address is not an http(s) address
+        Unreachable,   // no connection: refused, unknown host, network down
+        TimedOut,      // no connection or no answer within seconds()
+        Refused,       // an answer outside 2xx, with its status()
+        BadAnswer,     // an answer of the wrong shape
+    };
+
+    GatewayError(Kind kind, const QString &message, const QString &detail = QString(), int status = 0,
+                 int seconds = 0)
+        : std::runtime_error(message.toStdString()), m_kind(kind), m_message(message), m_detail(detail),
+          m_status(status), m_seconds(seconds) {}
+    Kind kind() const { return m_kind; }
     QString message() const { return m_message; }
     QString detail() const { return m_detail; }
     // The HTTP status of the answer; 0 when none arrived.
     int status() const { return m_status; }
+    // The time-out that ran out, in whole seconds; 0 unless TimedOut.
+    int seconds() const { return m_seconds; }
 private:
+    Kind m_kind;
     QString m_message;
-    int m_status;
     QString m_detail;
+    int m_status;
+    int m_seconds;
 };
 
 class TRequest {

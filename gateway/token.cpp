@@ -16,14 +16,16 @@ QString keyOf(const QByteArray &answer)
     if (parsed.error != QJsonParseError::NoError)
         return QString();
     if (!doc.isObject())
-        throw GatewayError(QStringLiteral("Jawaban layanan token bukan objek JSON"));
+        throw GatewayError(GatewayError::Kind::BadAnswer,
+                           QStringLiteral("Jawaban layanan token bukan objek JSON"));
     const QJsonValue list = doc.object().value(QLatin1String("Response"));
     if (!list.isArray())
         return QString();
     QString key;
     for (const QJsonValue &element : list.toArray()) {
         if (!element.isObject() || !element.toObject().contains(QLatin1String("tokenwa")))
-            throw GatewayError(QStringLiteral("Jawaban layanan token tanpa tokenwa"));
+            throw GatewayError(GatewayError::Kind::BadAnswer,
+                               QStringLiteral("Jawaban layanan token tanpa tokenwa"));
         key = element.toObject().value(QLatin1String("tokenwa")).toString();
     }
     return key;

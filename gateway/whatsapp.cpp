@@ -1,6 +1,7 @@
 #include "gateway/whatsapp.h"
 
 #include "data/settings.h"
+#include "gateway/directory.h"
 #include "gateway/request.h"
 
 #include <QJsonArray>
@@ -23,6 +24,31 @@ QString accountOf(const QString &phone, const QString &domain)
 QString segment(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text, "@"));
+}
+
+// Why the gateway did not take the message, in the clerk's words: the same
+// for every guardian, so a list of many says it without the address.
+QString reasonOf(const GatewayError &e)
+{
+    switch (e.kind()) {
+    case GatewayError::Kind::TimedOut:
+        return QStringLiteral("server WhatsApp tidak menjawab dalam %1 detik").arg(e.seconds());
+    case GatewayError::Kind::Refused:
+        return QStringLiteral("server WhatsApp menolak pesan (HTTP %1)").arg(e.status());
+    default:
+        return QStringLiteral("server WhatsApp tidak dapat dihubungi");
+    }
+}
+
+// The gateway's address (no account or query in it) and the network's own
+// words: told once, behind the reasons.
+QString detailOf(const GatewayError &e, const ProgramSettings &settings)
+{
+    const QString address =
+        QUrl(TDiretory::urlWA(settings)).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+    if (e.kind() == GatewayError::Kind::BadAddress)
+        return QStringLiteral("Alamat server WhatsApp tidak valid: ") + address;
+    return e.detail().isEmpty() ? address : address + QStringLiteral(": ") + e.detail();
 }
 
 } // namespace
@@ -58,9 +84,9 @@ bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const Q
         return true;
     } catch (const GatewayError &e) {
         if (error)
-            *error = QStringLiteral("Pesan WhatsApp tidak terkirim: ") + e.message();
+            *error = reasonOf(e);
         if (detail)
-            *detail = e.detail();
+            *detail = detailOf(e, settings);
         return false;
     }
 }

@@ -12,9 +12,11 @@ struct ProgramSettings;
 // true: the gateway took the message (a 2xx answer; its body is not read).
 // false, *error == wrongNumberText() ("No. HP Salah"): the number does not
 //   begin with "0"; nothing was sent, so a caller sending many goes on.
-// false, *error set: the gateway could not be reached, timed out or answered
-//   outside 2xx; *error is Indonesian, *detail the technical reason (the
-//   network layer's text) when there is one.
+// false, *error set: the gateway could not be reached ("server WhatsApp tidak
+//   dapat dihubungi"), did not answer in time ("server WhatsApp tidak menjawab
+//   dalam N detik") or answered outside 2xx ("server WhatsApp menolak pesan
+//   (HTTP n)"); the same words for every number. *detail is the gateway's
+//   address with the network layer's own text, when there is one.
 QString wrongNumberText();
 
 bool sendWhatsApp(const ProgramSettings &settings, const QString &token, const QString &sesion,

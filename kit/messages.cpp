@@ -136,9 +136,9 @@ void information(const QString &text, const QString &title)
     box(Kind::Information, text, title.isEmpty() ? QStringLiteral("Informasi") : title);
 }
 
-void warning(const QString &text, const QString &title)
+void warning(const QString &text, const QString &title, const QString &detail)
 {
-    box(Kind::Warning, text, title.isEmpty() ? QStringLiteral("Peringatan") : title);
+    box(Kind::Warning, text, title.isEmpty() ? QStringLiteral("Peringatan") : title, detail);
 }
 
 void error(const QString &text, const QString &title)

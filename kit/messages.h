@@ -21,7 +21,9 @@ struct Shown {
 };
 
 void information(const QString &text, const QString &title = QString());
-void warning(const QString &text, const QString &title = QString());
+// The detail, when given, is the technical text behind the warning, shown
+// behind "Tampilkan Rincian...".
+void warning(const QString &text, const QString &title = QString(), const QString &detail = QString());
 void error(const QString &text, const QString &title = QString());
 // A warning whose lines (one for each student not reached, say) show in a
 // scrolling list under the text, so that however many there are the box

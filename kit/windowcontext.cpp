@@ -21,15 +21,3 @@ bool WhatsAppSender::operator()(const QString &phone, const QString &message, Wh
         *failure = why;
     return sent;
 }
-
-bool WhatsAppSender::operator()(const QString &phone, const QString &message, QString *error) const
-{
-    WhatsAppFailure why;
-    const bool sent = (*this)(phone, message, &why);
-    if (error) {
-        *error = why.reason;
-        if (!why.detail.isEmpty())
-            *error += QStringLiteral("\n\nRincian: ") + why.detail;
-    }
-    return sent;
-}

@@ -16,8 +16,9 @@
 
 class Connection;
 
-// Why a text did not go: the user's sentence, and the network's own words
-// behind it when there are any.
+// Why a text did not go: the reason in the user's words, the same for every
+// guardian ("server WhatsApp tidak dapat dihubungi"), and the technical
+// detail behind it (the gateway's address, the network's own words).
 struct WhatsAppFailure {
     QString reason;
     QString detail;
@@ -37,8 +38,6 @@ public:
 
     explicit operator bool() const { return bool(m_send); }
     bool operator()(const QString &phone, const QString &message, WhatsAppFailure *failure) const;
-    // For a box that tells one failure: the reason with the detail under it.
-    bool operator()(const QString &phone, const QString &message, QString *error) const;
 
 private:
     Send m_send;

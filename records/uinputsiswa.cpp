@@ -140,6 +140,14 @@ Tfinputsiswa::Tfinputsiswa(const WindowContext &context, QWidget *parent)
     layout->addLayout(columns, 1);
     layout->addLayout(bar);
 
+    // Tab reads the form as it is laid out: the barcode, the right column top
+    // to bottom, the buttons, and the photo, seldom wanted, last.
+    const QList<QWidget *> tabOrder{barcodeEdit, numberEdit, nisnEdit, nameEdit, birthPlaceEdit,
+                                    birthDateEdit, addressEdit, genderBox, classBox, guardianEdit,
+                                    guardianPhoneEdit, saveButton, cancelButton, photoButton};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
     busyIndicator = new BusyIndicator(this);
 }
 

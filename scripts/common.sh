@@ -50,13 +50,14 @@ as_pg() {
     fi
 }
 
-# start_cluster DIR PORT [LISTEN]: creates the cluster on first use, starts it.
-# The socket lives in DIR, a folder only the cluster's owner may enter (root
-# passes anyway), so a session through it is trusted. LISTEN is a TCP address
-# ('' for sockets only) where every account logs in with its SCRAM password
-# (the superuser has none, so it cannot log in there).
+# start_cluster DIR PORT [LISTEN [DATABASES]]: creates the cluster on first
+# use, starts it. The socket lives in DIR, a folder only the cluster's owner
+# may enter (root passes anyway), so a session through it is trusted. LISTEN
+# is a TCP address ('' for sockets only) where every account logs in with its
+# SCRAM password (the superuser has none, so it cannot log in there), into
+# DATABASES only (comma-separated; default all).
 start_cluster() {
-    local dir=$1 port=$2 listen=${3:-}
+    local dir=$1 port=$2 listen=${3:-} databases=${4:-all}
     local bin; bin=$(pg_bin)
     mkdir -p "$dir"
     chmod 700 "$dir"
@@ -66,8 +67,8 @@ start_cluster() {
             -E UTF8 --no-sync --locale=C.UTF-8 >/dev/null
     fi
     # Written at every start: a cluster of an earlier version trusted TCP too.
-    printf '%s\n' 'local all all trust' 'host all all 127.0.0.1/32 scram-sha-256' \
-        'host all all ::1/128 scram-sha-256' | as_pg tee "$dir/data/pg_hba.conf" >/dev/null
+    printf '%s\n' 'local all all trust' "host $databases all 127.0.0.1/32 scram-sha-256" \
+        "host $databases all ::1/128 scram-sha-256" | as_pg tee "$dir/data/pg_hba.conf" >/dev/null
     if ! as_pg "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
         as_pg "$bin/pg_ctl" -D "$dir/data" -w -l "$dir/server.log" \
             -o "-p $port -k $dir -c listen_addresses='$listen' -c password_encryption=scram-sha-256 -c fsync=off -c max_connections=200" \
@@ -82,6 +83,15 @@ stop_cluster() {
     as_pg "$(pg_bin)/pg_ctl" -D "$dir/data" -m fast stop >/dev/null 2>&1 || true
 }
 
+# psql_set NAME VALUE: a \set line for psql's standard input. Any local user
+# may read a process's arguments, so a secret reaches psql this way, never
+# as -v NAME=VALUE.
+psql_set() {
+    local v=${2//\\/\\\\}
+    v=${v//\'/\\\'}
+    printf "\\\\set %s '%s'\\n" "$1" "$v"
+}
+
 # apply_schema HOST PORT DB [APP_USER [APP_PASSWORD]]: the two accounts
 # (data/schema/accounts.sql, as the superuser; an existing role is kept),
 # then the numbered schema files in order as the owner zqv_owner, the last
@@ -89,8 +99,9 @@ stop_cluster() {
 apply_schema() {
     shopt -s nullglob
     local host=$1 port=$2 db=$3 app=${4:-zqv_app} password=${5:-}
-    psql -X -q -h "$host" -p "$port" -U postgres -d "$db" -v ON_ERROR_STOP=1 \
-        -v app_user="$app" -v app_password="$password" -f "$ZQV_ROOT/data/schema/accounts.sql" >/dev/null
+    psql_set app_password "$password" |
+        psql -X -q -h "$host" -p "$port" -U postgres -d "$db" -v ON_ERROR_STOP=1 \
+            -v app_user="$app" -f - -f "$ZQV_ROOT/data/schema/accounts.sql" >/dev/null
     for f in "$ZQV_ROOT"/data/schema/[0-9]*.sql; do
         PGOPTIONS="-c role=zqv_owner" psql -X -q -h "$host" -p "$port" -U postgres -d "$db" \
             -v ON_ERROR_STOP=1 -v app_user="$app" -f "$f" >/dev/null
@@ -117,16 +128,16 @@ select rolpassword from pg_authid where rolname = :'role' and rolpassword like '
 SQL
 }
 
-# start_pooler DIR PORT PGSOCKET PGPORT USER SECRET: PgBouncer in transaction
-# pooling on 127.0.0.1:PORT in front of the cluster whose socket is in
-# PGSOCKET, every database under its own name (the `*` entry), four server
-# connections per database and user. Its config, log and pid live in DIR.
-# Only USER logs in, with the password whose SECRET (the password itself or
-# its SCRAM verifier) the pooler keeps. PgBouncer refuses to run as root: it
-# runs as postgres then.
+# start_pooler DIR PORT PGSOCKET PGPORT USER SECRET [DB]: PgBouncer in
+# transaction pooling on 127.0.0.1:PORT in front of the cluster whose socket
+# is in PGSOCKET, serving DB only or, without DB, every database under its
+# own name (the `*` entry), four server connections per database and user.
+# Its config, log and pid live in DIR. Only USER logs in, with the password
+# whose SECRET (the password itself or its SCRAM verifier) the pooler keeps.
+# PgBouncer refuses to run as root: it runs as postgres then.
 start_pooler() {
-    local dir=$1 port=$2 pgsocket=$3 pgport=$4 user=$5 secret=$6
-    local bin i
+    local dir=$1 port=$2 pgsocket=$3 pgport=$4 user=$5 secret=$6 db=${7:-}
+    local bin i entry="* = host=$pgsocket port=$pgport"
     bin=$(command -v pgbouncer || echo /usr/sbin/pgbouncer)
     if [ -z "$secret" ]; then
         log "PgBouncer needs a password for $user"
@@ -139,13 +150,14 @@ start_pooler() {
         log "port $port is taken (the system's PgBouncer? systemctl stop pgbouncer)"
         return 1
     fi
+    [ -z "$db" ] || entry="$db = host=$pgsocket port=$pgport dbname=$db"
     mkdir -p "$dir"
     chmod 700 "$dir"
     (umask 077; printf '"%s" "%s"\n' "$user" "$secret" > "$dir/userlist.txt")
     if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir" "$dir/userlist.txt"; fi
     cat > "$dir/pgbouncer.ini" <<EOF
 [databases]
-* = host=$pgsocket port=$pgport
+$entry
 
 [pgbouncer]
 listen_addr = 127.0.0.1
@@ -188,11 +200,12 @@ ini_value() {
 }
 
 # set_ini_value FILE SECTION KEY VALUE: sets KEY of [SECTION] (which has it);
-# the file stays readable by its owner only.
+# the file stays readable by its owner only. VALUE, a password maybe, reaches
+# awk through the environment, not its arguments.
 set_ini_value() {
     (umask 077
-     awk -v want="[$2]" -v key="$3" -v value="$4" '/^\[/ { section = $0 }
-         section == want && index($0, key "=") == 1 { $0 = key "=" value }
+     ZQV_INI_VALUE=$4 awk -v want="[$2]" -v key="$3" '/^\[/ { section = $0 }
+         section == want && index($0, key "=") == 1 { $0 = key "=" ENVIRON["ZQV_INI_VALUE"] }
          { print }' "$1" > "$1.new")
     mv "$1.new" "$1"
 }
@@ -217,7 +230,8 @@ start_demo() {
 
     mkdir -p "$DEMO_HOME"
     chmod 755 "$DEMO_HOME"   # as root the cluster runs as postgres, who passes through
-    start_cluster "$DEMO_PGDIR" "$pg_port" 127.0.0.1
+    # Over TCP the cluster admits to the demo's database only.
+    start_cluster "$DEMO_PGDIR" "$pg_port" 127.0.0.1 "$db"
 
     # config.ini names the school, settings.ini the server; it holds the
     # program's password: readable by its owner only.
@@ -248,13 +262,18 @@ start_demo() {
             -f "$ZQV_ROOT/data/schema/demo-school.sql" >/dev/null
     fi
     # The account's password is the one of settings.ini, also after a new
-    # one replaced the shipped password in a folder of an earlier run.
-    psql -X -q -h "$DEMO_PGDIR" -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
-        -v role="$user" -v password="$password" >/dev/null <<'SQL'
+    # one replaced the shipped password in a folder of an earlier run. No
+    # account but the superuser connects to the cluster's own databases
+    # (pg_hba.conf, above, admits over TCP to the demo's database only).
+    { psql_set password "$password"
+      cat <<'SQL'
 select format('alter role %I password %L', :'role', :'password') \gexec
+revoke connect on database postgres, template1 from public;
 SQL
+    } | psql -X -q -h "$DEMO_PGDIR" -p "$pg_port" -U postgres -d postgres -v ON_ERROR_STOP=1 \
+        -v role="$user" >/dev/null
     start_pooler "$DEMO_HOME/pgbouncer" "$port" "$DEMO_PGDIR" "$pg_port" "$user" \
-        "$(scram_verifier "$DEMO_PGDIR" "$pg_port" "$user")"
+        "$(scram_verifier "$DEMO_PGDIR" "$pg_port" "$user")" "$db"
     log "the demo runs through PgBouncer in transaction pooling on 127.0.0.1:$port (PostgreSQL on $pg_port behind it)"
 }
 

@@ -69,7 +69,7 @@ PostedReceipt EntryStore::post(const EntryPayment &payment, bool needsItem,
     ReceiptPost post(m_db, m_school, m_year, m_user, payment);
     post.begin(reads);
     // A refusal shows the receipt and what is owed as they are now.
-    posted.shown = post.heldAsRead();
+    posted.shown = post.targetAsRead();
     const Entry entry = decide();
     posted.owed = entry.owed;
     if (post.settled()) {

@@ -93,7 +93,7 @@ PostedReceipt PaymentStore::postMonthly(const MonthlyPayment &payment)
     }
     post.begin(reads);
     // A refusal shows the receipt and what the months owe as they are now.
-    posted.shown = post.heldAsRead();
+    posted.shown = post.targetAsRead();
     Money owed;
     for (const MonthReads &month : monthReads)
         owed += Money::fromVariant(month.due.rows().value(0, "tunggakan"));
@@ -238,7 +238,7 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
 
     QVariant paid, change, reference;
     if (savings) {
-        if (out.balance < out.total)
+        if (*out.balance < out.total)
             out.refused = QStringLiteral("Saldo Tabungan Kurang Dari Total Pembayaran");
     } else if (transfer) {
         reference = settlement.bankReference;
@@ -279,11 +279,11 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
     return out;
 }
 
-CancelledReceipt PaymentStore::cancel(qint64 receipt)
+CancelledReceipt PaymentStore::cancel(const ReceiptOnScreen &seen)
 {
     CancelledReceipt out;
     Transaction t(m_db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-    const QVariantList key{receipt, m_school};
+    const QVariantList key{seen.receipt, m_school};
     Locks locks(m_db);
     // Only a settled receipt counts as collected money, so only its
     // cancelling can leave a deposit uncovered: then the deposit locks of
@@ -309,9 +309,24 @@ CancelledReceipt PaymentStore::cancel(qint64 receipt)
                          "  from tdtransaksi where kodemtransaksi = h.kode group by 1) t on true "
                          "where h.kode = $1 and h.kodesekolah = $2 order by t.type"),
           key});
+    // The receipt as it stands under the lock, read as the window reads it,
+    // to hold against what the cashier saw and to show when refused.
+    const ReceiptReads now = CashierReads::addReceipt(reads, CashierReads::receiptByKeySql(), key);
     t.batch(reads);
+    out.shown = now.shown();
     if (locked.rows().isEmpty())
         return out;
+    // Settled by another cashier since it was shown: its money is in the
+    // drawer, and deleting its lines would leave it unexplained.
+    if (!seen.settled && out.shown.settled) {
+        out.refused = QStringLiteral("Nota ini sudah dibayar sejak ditampilkan, periksa lagi");
+        return out;
+    }
+    if (seen.settled != out.shown.settled || seen.lines.rowCount() != out.shown.lines.rowCount()
+        || seen.total != out.shown.total) {
+        out.refused = QStringLiteral("Rincian nota berubah sejak ditampilkan, periksa lagi");
+        return out;
+    }
     const RowSet &types = byType.rows();
     out.wasSettled = types.value(0, "isprint").toBool();
     int lines = 0;
@@ -367,7 +382,7 @@ PaymentStore::ReadBack PaymentStore::readBack(const QVariantList &key)
     return out;
 }
 
-ReceiptOnScreen PaymentStore::shownAfter(const ReadBack &readBack, bool answered, Money *balance)
+ReceiptOnScreen PaymentStore::shownAfter(const ReadBack &readBack, bool answered, std::optional<Money> *balance)
 {
     if (!answered)
         m_db.batch(readBack.batch);

@@ -29,6 +29,8 @@
 // refused.
 // cancel() deletes a receipt's lines and, for a settled one, its payment
 // data, unless the cashier has already handed that money to the treasurer.
+// It acts on the receipt as the cashier saw it: one settled since, or whose
+// lines or total changed since, is refused and comes back as it now is.
 #include "data/money.h"
 #include "payments/desk/cashierreads.h"
 
@@ -75,14 +77,16 @@ struct SettledReceipt {
     Money change;      // "Kembali": paid less total, cash only
     QString refused;   // why nothing was written, in the user's words
     ReceiptOnScreen shown;   // the receipt as it stands once settled, or as read when refused
-    Money balance;           // the student's savings balance once settled, or as read when refused
+    // The student's savings balance once settled, or as read when refused;
+    // none when the refusal came before anything was read.
+    std::optional<Money> balance;
 };
 
 struct CancelledReceipt {
     int lines = 0;              // lines deleted
     bool wasSettled = false;    // its payment data was cleared
     QString refused;
-    ReceiptOnScreen shown;      // the receipt as it stands once cancelled
+    ReceiptOnScreen shown;      // the receipt as it stands once cancelled, or as read when refused
 };
 
 struct PostedReceipt {
@@ -93,7 +97,7 @@ struct PostedReceipt {
     int lines = 0;
     QString refused;           // why nothing was written, in the user's words
     ReceiptOnScreen shown;     // the receipt as it stands after the post; when refused, the
-                               // held receipt as read (receipt 0 when none is held)
+                               // one the request points at as read (ReceiptPost::targetAsRead)
     std::optional<Money> owed; // what the choice owed, read under the lock before the post
 };
 
@@ -107,7 +111,9 @@ public:
 
     // Both throw DbError; refusals come back in `refused`.
     SettledReceipt settle(const Settlement &settlement);
-    CancelledReceipt cancel(qint64 receipt);
+    // `seen` is the receipt as the cashier saw it (its key, whether it was
+    // settled, its lines and total).
+    CancelledReceipt cancel(const ReceiptOnScreen &seen);
 
 private:
     // The reads of a receipt (and its student's savings balance) for the
@@ -119,7 +125,8 @@ private:
         Batch::Handle balance;
     };
     static ReadBack readBack(const QVariantList &key);
-    ReceiptOnScreen shownAfter(const ReadBack &readBack, bool answered, Money *balance = nullptr);
+    ReceiptOnScreen shownAfter(const ReadBack &readBack, bool answered,
+                               std::optional<Money> *balance = nullptr);
 
     Connection &m_db;
     qint64 m_school;

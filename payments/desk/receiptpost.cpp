@@ -26,12 +26,14 @@ void ReceiptPost::begin(const Batch &reads)
                    day + QVariantList{m_request.counter}});
     const Batch::Handle nextCounter =
         batch.add({CashierReads::nextCounterSql(QStringLiteral("$2"), QStringLiteral("$3")), day});
-    const ReceiptReads held =
-        CashierReads::addReceipt(batch, CashierReads::receiptByKeySql(), {m_request.heldReceipt, m_school});
+    const ReceiptReads target =
+        m_request.heldReceipt != 0
+            ? CashierReads::addReceipt(batch, CashierReads::receiptByKeySql(), {m_request.heldReceipt, m_school})
+            : CashierReads::addReceipt(batch, CashierReads::receiptKeySql(), day + QVariantList{m_request.counter});
     batch.append(reads);
     m_transaction->batch(batch);
 
-    m_held = held.shown();
+    m_target = target.shown();
     m_counter = m_request.counter;
     const RowSet &found = atCounter.rows();
     if (m_counter >= 1 && found.rowCount() == 1

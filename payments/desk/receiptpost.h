@@ -1,8 +1,8 @@
 #pragma once
 // One post of receipt lines in two round trips, shared by every kind of fee.
 // The first sends BEGIN, the placement's lock, the header at the counter
-// asked for, the next free counter, the held receipt as it stands (for a
-// refusal to show) and the post's own reads (each after the
+// asked for, the next free counter, the receipt the request points at as
+// it stands (for a refusal to show) and the post's own reads (each after the
 // lock, so each sees what a cashier before it committed). The header is
 // the one the caller holds, else a new one at the counter asked for, else
 // (another cashier took that counter since) a new one at the next free
@@ -53,9 +53,11 @@ public:
     void begin(const Batch &reads);
 
     bool settled() const { return m_settled; }
-    // The receipt the caller holds as it stood under the lock (none when it
-    // holds none), for a window to show again after a refusal.
-    const ReceiptOnScreen &heldAsRead() const { return m_held; }
+    // The receipt the request points at as it stood under the lock, for a
+    // window to show after a refusal: the one the caller holds, else the one
+    // stored at the counter asked for (another cashier's, stored under that
+    // number meanwhile); none when neither is there.
+    const ReceiptOnScreen &targetAsRead() const { return m_target; }
     // The header posted into: its key (0 while it is to be inserted).
     qint64 receipt() const { return m_kode; }
 
@@ -79,6 +81,6 @@ private:
     bool m_settled = false;
     bool m_renumbered = false;
     QList<PostLine> m_lines;
-    ReceiptOnScreen m_held;
+    ReceiptOnScreen m_target;
 };
 

@@ -43,7 +43,7 @@ void Tfangsuran::loadType()
     planTypeHistory(plan);
     plan.finish([this](const LoadResult &result) {
         const Money owed = Money::fromVariant(dues->value(QStringLiteral("tunggakan")));
-        // After a post only "Sisa Tagihan" follows; "Dibayar" stays empty.
+        // After a post only "Sisa Tagihan" follows; "Dibayar" stays as it is.
         if (m_afterPost)
             outstandingEdit->setValue(owed);
         else
@@ -63,8 +63,8 @@ PostedReceipt Tfangsuran::postEntry(Money paid)
     return EntryStore(context().connection(), context().session).postInstallment(entryPayment(paid));
 }
 
-// What is still owed went down with the post.
-void Tfangsuran::posted()
+// What is still owed and paid, as the server holds them after a post.
+void Tfangsuran::refresh()
 {
     m_afterPost = true;
     loadType();

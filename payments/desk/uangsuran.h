@@ -13,11 +13,11 @@ public:
 protected:
     void typeChosen() override;
     PostedReceipt postEntry(Money paid) override;
-    void posted() override;
+    void refresh() override;
 
 private:
     void loadType();
 
     bool m_reloadWhenDone = false;   // the type changed while a load ran
-    bool m_afterPost = false;        // the reload follows a post: "Dibayar" stays empty
+    bool m_afterPost = false;        // the reload follows a post: "Dibayar" stays as it is
 };

@@ -142,13 +142,14 @@ bool Tfbayar::settleOnce()
         return true;
     }
     Messages::warning(settled->refused);
-    // Nothing left to settle here: the window shows the receipt as it is.
-    if (settled->shown.settled || settled->shown.lines.isEmpty()) {
+    // Refused before anything was read (a box left empty), or nothing left
+    // to settle here: the window shows the receipt as it is.
+    if (!settled->balance || settled->shown.settled || settled->shown.lines.isEmpty()) {
         reject();
         return false;
     }
     showTotal(settled->shown.total);
-    balanceEdit->setValue(settled->balance);
+    balanceEdit->setValue(*settled->balance);
     paidEdit->setFocus();
     return false;
 }

@@ -6,7 +6,8 @@
 // and settles once per press through the caller's settle step, with the
 // total shown; the payments store checks the amounts again. A refusal is
 // shown and leaves the dialog open with the figures the server read and
-// "Dibayar" as typed, unless there is nothing left to settle.
+// "Dibayar" as typed, unless it came before the server was asked (an empty
+// bank reference) or there is nothing left to settle.
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
 #include "payments/desk/paymentstore.h"

@@ -65,8 +65,8 @@ PostedReceipt Tfbulanan::postEntry(Money paid)
     return PaymentStore(context().connection(), context().session).postMonthly(payment);
 }
 
-// What is owed changed with the post.
-void Tfbulanan::posted()
+// What is owed and paid, as the server holds them after a post.
+void Tfbulanan::refresh()
 {
     loadDues();
     loadTypeHistory();

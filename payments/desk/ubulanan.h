@@ -18,7 +18,7 @@ protected:
     void typeChosen() override;
     void secondChosen() override;
     PostedReceipt postEntry(Money paid) override;
-    void posted() override;
+    void refresh() override;
 
 private:
     void loadDues();

@@ -227,8 +227,12 @@ bool PaymentEntryDialog::post()
             Messages::warning(result.refused);
             if (result.owed && outstandingEdit)
                 outstandingEdit->setValue(*result.owed);
+            // Refused too, the window and the history show what the server
+            // holds: the receipt under this number may be another cashier's,
+            // stored meanwhile. The dialog still posts into none but its own.
             if (result.shown.receipt != 0)
                 emit receiptChanged(result.shown);
+            refresh();
             paidEdit->setFocus();
             return;
         }
@@ -241,7 +245,7 @@ bool PaymentEntryDialog::post()
         emit receiptChanged(result.shown);
         if (result.owed && outstandingEdit)
             outstandingEdit->setValue(std::max(*result.owed - *paid, Money()));
-        posted();
+        refresh();
         // Emptied, not refilled: a second press must not pay the rest.
         paidEdit->clear();
         done = true;
@@ -268,5 +272,5 @@ void PaymentEntryDialog::reloadReceipt()
         m_target.nota = stored.nota;
     }
     emit receiptChanged(stored);
-    posted();
+    refresh();
 }

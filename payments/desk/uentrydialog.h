@@ -63,8 +63,9 @@ protected:
     virtual void secondChosen() {}
     // The dialog's post, with the choices checked and the amount above 0.
     virtual PostedReceipt postEntry(Money paid) = 0;
-    // What changes after a post besides the receipt.
-    virtual void posted() {}
+    // What a post, refused or not, changes besides the receipt: the
+    // history, and what is owed.
+    virtual void refresh() {}
     // What the database holds of the receipt, after a post the server
     // told stored only later.
     void reloadReceipt();

@@ -69,7 +69,7 @@ PostedReceipt Tfperitem::postEntry(Money paid)
 
 // The item owes less now; the choice stays for a further payment (the
 // reload empties the box).
-void Tfperitem::posted()
+void Tfperitem::refresh()
 {
     const QVariant item = chosenSecond();
     loadItems();

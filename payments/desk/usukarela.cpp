@@ -56,7 +56,7 @@ PostedReceipt Tfsukarela::postEntry(Money paid)
     return EntryStore(context().connection(), context().session).postVoluntary(entryPayment(paid));
 }
 
-void Tfsukarela::posted()
+void Tfsukarela::refresh()
 {
     loadItemHistory();
 }

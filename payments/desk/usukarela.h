@@ -15,5 +15,5 @@ protected:
     void typeChosen() override;
     void secondChosen() override;
     PostedReceipt postEntry(Money paid) override;
-    void posted() override;
+    void refresh() override;
 };

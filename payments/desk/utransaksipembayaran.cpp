@@ -258,8 +258,10 @@ std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlemen
                              m_payDialog->accept();
                      }))
         return std::nullopt;
-    // Settled or refused, the receipt as the server read it.
-    m_balance = settled.balance;
+    // Settled or refused, the receipt and balance as the server read them;
+    // a refusal that read nothing leaves both as they were.
+    if (settled.balance)
+        m_balance = *settled.balance;
     if (settled.shown.receipt != 0)
         showReceipt(settled.shown);
     return settled;
@@ -289,15 +291,19 @@ void Tftransaksipembayaran::sendReceipt()
     message.total = m_receipt.total;
     message.today = QDate::currentDate();
 
-    QString error;
+    WhatsAppFailure why;
     const QString phone = student.value(QStringLiteral("nohp_wali")).toString();
     busyIndicator->start();
-    const bool sent = m_context.sendWhatsApp(phone, receiptWhatsAppText(message), &error);
+    const bool sent = m_context.sendWhatsApp(phone, receiptWhatsAppText(message), &why);
     busyIndicator->stop();
-    if (sent)
+    if (sent) {
         Messages::information(QStringLiteral("Terkirim ke %1").arg(phone));
-    else if (!error.isEmpty())
-        Messages::warning(error);
+    } else if (!why.reason.isEmpty()) {
+        // The guardian, the number and the reason; the address and the network's words as the detail.
+        Messages::warning(QStringLiteral("Pesan WhatsApp tidak terkirim ke %1 %2 (%3): %4")
+                              .arg(message.noinduk, message.nama, phone, why.reason),
+                          QString(), why.detail);
+    }
 }
 
 void Tftransaksipembayaran::cancelReceipt()
@@ -315,14 +321,15 @@ void Tftransaksipembayaran::cancelReceipt()
         Messages::information(QStringLiteral("Password Tidak Sesuai"));
         return;
     }
-    const qint64 receipt = m_receipt.receipt;
+    // The receipt as the cashier saw it: one settled or changed since is refused.
+    const ReceiptOnScreen seen = m_receipt;
+    const qint64 receipt = seen.receipt;
     guardedSave(m_context.connection(), this, [&] {
         const CancelledReceipt cancelled =
-            PaymentStore(m_context.connection(), m_context.session).cancel(receipt);
-        if (!cancelled.refused.isEmpty()) {
+            PaymentStore(m_context.connection(), m_context.session).cancel(seen);
+        if (cancelled.refused.isEmpty() || cancelled.shown.receipt != 0)
+            showReceipt(cancelled.shown);
+        if (!cancelled.refused.isEmpty())
             Messages::warning(cancelled.refused);
-            return;
-        }
-        showReceipt(cancelled.shown);
     }, [this, receipt] { showReceipt(reads().receipt(receipt)); });
 }

@@ -9,6 +9,7 @@
 #include "cashbook/cashbookstore.h"
 #include "data/connection.h"
 #include "data/dberror.h"
+#include "data/session.h"
 #include "payments/desk/paymentstore.h"
 
 #include <QtTest>
@@ -426,13 +427,17 @@ private slots:
                     {f.school, f.year, h.user, h.type});
         QVERIFY(receipt != 0);
         const Money left = f.storeOf(h).available(h.type);
+        Session session;
+        session.school = f.school;
+        session.year = f.year;
+        const ReceiptOnScreen seen = CashierReads(Connection::instance(), session).receipt(receipt);
         Connection first(f.db.params()), second(f.db.params());
         QVERIFY(first.ping() && second.ping());
         SavedDeposit deposited;
         CancelledReceipt cancelled;
         const QList<QString> errors = runAtOnce({
             [&] { deposited = f.storeOf(h, first).deposit(f.deposit(h, left)); },
-            [&] { cancelled = PaymentStore(second, f.school, f.year, h.user).cancel(receipt); },
+            [&] { cancelled = PaymentStore(second, f.school, f.year, h.user).cancel(seen); },
         });
         QCOMPARE(errors, QList<QString>({QString(), QString()}));
         if (deposited.refused.isEmpty()) {

@@ -112,19 +112,32 @@ private slots:
         QVERIFY(!r.body.contains('\n'));
     }
 
+    // The reason in the clerk's words, the same whatever the number; the
+    // gateway's address and the network's own text only in the detail.
     void gatewayFailuresReachTheCaller_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("500 answer") << QStringLiteral("500") << QStringLiteral("HTTP 500");
-        QTest::newRow("404 answer") << QStringLiteral("404") << QStringLiteral("HTTP 404");
-        QTest::newRow("closed port") << QStringLiteral("closed") << QStringLiteral("tidak dapat dihubungi");
-        QTest::newRow("never answers") << QStringLiteral("quiet") << QStringLiteral("tidak menjawab");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("detail");   // %1: the gateway's address
+        const QString phone = QStringLiteral("081234567");
+        QTest::newRow("refused connection") << QStringLiteral("closed") << phone
+            << QStringLiteral("server WhatsApp tidak dapat dihubungi") << QStringLiteral("%1: Connection refused");
+        QTest::newRow("time-out") << QStringLiteral("quiet") << phone
+            << QStringLiteral("server WhatsApp tidak menjawab dalam 1 detik") << QStringLiteral("%1");
+        QTest::newRow("HTTP 500") << QStringLiteral("500") << phone
+            << QStringLiteral("server WhatsApp menolak pesan (HTTP 500)") << QStringLiteral("%1: HTTP 500 Stub");
+        QTest::newRow("HTTP 404") << QStringLiteral("404") << phone
+            << QStringLiteral("server WhatsApp menolak pesan (HTTP 404)") << QStringLiteral("%1: HTTP 404 Stub");
+        QTest::newRow("bad number") << QStringLiteral("500") << QStringLiteral("+6281234567")
+            << QStringLiteral("No. HP Salah") << QString();
     }
     void gatewayFailuresReachTheCaller()
     {
         QFETCH(QString, how);
-        QFETCH(QString, expected);
+        QFETCH(QString, phone);
+        QFETCH(QString, reason);
+        QFETCH(QString, detail);
         StubServer server;
         ProgramSettings s = settingsFor(server);
         if (how == QLatin1String("closed"))
@@ -133,17 +146,22 @@ private slots:
             server.stayQuiet();
         else
             server.answer(how.toInt(), R"({"status":"error"})");
+        // An account in the configured address is never shown.
+        const QString shownAddress = s.gatewayUrl;
+        s.gatewayUrl.replace(QLatin1String("http://"), QLatin1String("http://akun:sandi@"));
         TRequest::setTimeouts(2s, 400ms);
 
         QElapsedTimer clock;
         clock.start();
-        QString error;
-        const bool sent = sendWhatsApp(s, QStringLiteral("kunci"), QStringLiteral("sesi1"),
-                                       QStringLiteral("081234567"), QStringLiteral("Halo"), &error);
+        QString error, why = QStringLiteral("stale");
+        const bool sent = sendWhatsApp(s, QStringLiteral("kunci"), QStringLiteral("sesi1"), phone,
+                                       QStringLiteral("Halo"), &error, &why);
         TRequest::setTimeouts(2s, 2s);
         QVERIFY(!sent);
-        QVERIFY2(error.contains(expected), qPrintable(error));
-        QVERIFY(!error.contains(QLatin1String("kunci")));
+        QCOMPARE(error, reason);
+        QCOMPARE(why, detail.isNull() ? QString() : detail.arg(shownAddress));
+        QVERIFY(!why.contains(QLatin1String("kunci")) && !why.contains(QLatin1String("sandi")));
+        QVERIFY(!why.contains(QLatin1String("1234567")));
         QVERIFY(clock.elapsed() < 1500);
         QVERIFY(Messages::shown().isEmpty());
     }

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <algorithm>
 
 const QDate kDay(2027, 1, 4);   // no demo receipt on that day
 
@@ -74,6 +75,38 @@ struct MonthlyFixture : StoreFixture {
                        "and kodejenispembayaran = $2 and kodebulan = $3",
                        {placement, type, m}).scalar()).rupiah();
         return sum;
+    }
+
+    // The receipt as the cashier's window reads it, by its key.
+    ReceiptOnScreen shown(qint64 receipt) const
+    {
+        Session session;
+        session.school = school;
+        session.year = year;
+        return CashierReads(Connection::instance(), session).receipt(receipt);
+    }
+
+    qint64 student() const
+    {
+        return count("select kodesiswa from tperiode where kode = $1", {placement});
+    }
+
+    qint64 savings() const
+    {
+        return Money::fromVariant(Connection::instance()
+                                      .query("select saldo from qrsaldotabungan where kodesiswa = $1", {student()})
+                                      .scalar())
+            .rupiah();
+    }
+
+    // A savings deposit or withdrawal that leaves the balance at target.
+    void setSavings(qint64 target) const
+    {
+        const qint64 diff = target - savings();
+        count("insert into ttabungan (kodesiswa, tgl, debet, kredit, isdebet) "
+              "values ($1, $2, $3, $4, $5) returning kode",
+              {student(), kDay, double(std::max<qint64>(diff, 0)), double(std::max<qint64>(-diff, 0)),
+               diff >= 0});
     }
 
     qint64 headers() const

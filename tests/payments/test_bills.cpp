@@ -316,13 +316,15 @@ private slots:
         const QStringList lines = seen.items.split(QLatin1Char('\n'));
         QCOMPARE(lines, finished.at(0).at(1).toStringList());
         QCOMPARE(lines.size(), 34);
-        QCOMPARE(lines[0].left(30), QStringLiteral("U001 Ani Uji (081200000001): P"));
-        QVERIFY2(lines[0].endsWith(QStringLiteral("tidak dapat dihubungi: sambungan ditolak")), qPrintable(lines[0]));
+        // Each line the guardian, the number and the reason in words; the
+        // gateway's address and the network's own text once, in the detail.
+        QCOMPARE(lines[0], QStringLiteral("U001 Ani Uji (081200000001): server WhatsApp tidak dapat dihubungi"));
         QVERIFY(lines.contains(QStringLiteral("U003 Citra Uji (6281200000003): No. HP Salah")));
-        QVERIFY2(lines.last().startsWith(QStringLiteral("U130 Siswa Uji 130 (081200000130): ")),
-                 qPrintable(lines.last()));
+        QCOMPARE(lines.last(), QStringLiteral("U130 Siswa Uji 130 (081200000130): server WhatsApp tidak dapat dihubungi"));
         QVERIFY(!seen.items.contains(QStringLiteral("Rincian")));
-        QCOMPARE(seen.detail, QStringLiteral("Connection refused"));
+        QVERIFY(!seen.items.contains(QStringLiteral("http")));
+        QVERIFY(!seen.items.contains(QStringLiteral("Connection refused")));
+        QCOMPARE(seen.detail, QStringLiteral("http://127.0.0.1:1/api/: Connection refused"));
 
         qInfo("result box %d x %d on a screen of %d x %d", seen.box.width(), seen.box.height(),
               seen.available.width(), seen.available.height());

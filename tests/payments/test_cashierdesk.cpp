@@ -10,6 +10,7 @@
 #include "cashbook/ubukukas.h"
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
+#include "kit/dbgrideh.h"
 #include "kit/daterange.h"
 #include "kit/language.h"
 #include "kit/lookupbox.h"
@@ -31,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -92,8 +94,11 @@ struct Desk : MonthlyFixture {
         QTest::keyClick(window->studentPanel->barcodeEdit, Qt::Key_Return);
     }
 
-    // Posts a month through the monthly dialog as the cashier would.
-    void postMonth(qint64 month, qint64 paid)
+    // Posts a month through the monthly dialog as the cashier would;
+    // `meanwhile` runs once the month is chosen, before "Post", and `then`
+    // after it, with the dialog still open.
+    void postMonth(qint64 month, qint64 paid, const std::function<void(QDialog *)> &meanwhile = {},
+                   const std::function<void(QDialog *)> &then = {})
     {
         setModalRunner([&](QDialog *d) {
             auto *dialog = qobject_cast<Tfbulanan *>(d);
@@ -102,8 +107,12 @@ struct Desk : MonthlyFixture {
                 qFatal("the dialog's load did not end");
             childNamed<LookupBox>(dialog, "cxLookupComboBox1")->setKeyValue(type);
             childNamed<LookupBox>(dialog, "cxLookupComboBox2")->setKeyValue(month);
+            if (meanwhile)
+                meanwhile(dialog);
             childNamed<MoneyEdit>(dialog, "cxCurrencyEdit2")->setValue(Money::rupiah(paid));
             dialog->post();
+            if (then)
+                then(dialog);
             return int(QDialog::Rejected);
         });
         window->monthlyButton->click();
@@ -247,6 +256,20 @@ private slots:
         QCOMPARE(desk.context.sent[0].phone, desk.window->studentPanel->guardianPhoneEdit->text());
         QVERIFY2(Messages::shownTexts(Messages::Kind::Information).contains("Terkirim ke " + desk.context.sent[0].phone),
                  qPrintable(Messages::shownTexts(Messages::Kind::Information).join("|")));
+        // Not sent: the student, the number and the reason; the technical words as the detail.
+        Messages::clearShown();
+        desk.context.sendSucceeds = false;
+        desk.context.sendFailure = {"server WhatsApp tidak dapat dihubungi", "http://127.0.0.1:1/api/: Connection refused"};
+        desk.window->sendButton->click();
+        const QList<Messages::Shown> told = Messages::shown();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told[0].kind, Messages::Kind::Warning);
+        const QVariantMap &shownStudent = desk.window->studentPanel->current()->row;
+        QCOMPARE(told[0].text, QString("Pesan WhatsApp tidak terkirim ke %1 %2 (%3): server WhatsApp tidak dapat dihubungi")
+                                   .arg(shownStudent.value("noinduk").toString(), shownStudent.value("nama").toString(),
+                                        desk.context.sent[1].phone));
+        QCOMPARE(told[0].detail, QString("http://127.0.0.1:1/api/: Connection refused"));
+        desk.context.sendSucceeds = true;
 
         // A settled receipt takes no more lines.
         Messages::clearShown();
@@ -440,6 +463,170 @@ private slots:
         setModalRunner({});
         QVERIFY(Messages::shownTexts(Messages::Kind::Confirmation).isEmpty());
         QVERIFY(desk.window->receipt().settled);
+    }
+
+    // "Batal" on a receipt another cashier changed since the window showed
+    // it (settled it in cash, posted into it, cancelled it): nothing is
+    // deleted, the window shows the receipt as it now is and says why;
+    // "Batal" again then acts on that.
+    void cancelActsOnTheReceiptSeen_data()
+    {
+        QTest::addColumn<bool>("settledSeen");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("linesNow");
+        QTest::addColumn<bool>("settledNow");
+        const QString changed = "Rincian nota berubah sejak ditampilkan, periksa lagi";
+        QTest::newRow("settled since") << false << "settle"
+                                       << "Nota ini sudah dibayar sejak ditampilkan, periksa lagi" << 4 << true;
+        QTest::newRow("posted into since") << false << "post" << changed << 6 << false;
+        QTest::newRow("cancelled since") << true << "cancel" << changed << 0 << false;
+    }
+    void cancelActsOnTheReceiptSeen()
+    {
+        QFETCH(bool, settledSeen);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, message);
+        QFETCH(int, linesNow);
+        QFETCH(bool, settledNow);
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::Input ? QStringLiteral("kabut") : QString();
+        });
+        desk.scan(desk.barcode());
+        desk.postMonth(1, 200000);
+        desk.postMonth(2, 100000);
+        const qint64 receipt = desk.window->receipt().receipt;
+        const qint64 counter = desk.window->receipt().counter;
+        QCOMPARE(desk.window->receipt().total, Money::rupiah(300000));
+        Connection other(desk.db.params());
+        PaymentStore theirs = desk.store(other);
+        Settlement cash;
+        cash.receipt = receipt;
+        cash.paid = Money::rupiah(300000);
+        if (settledSeen) {
+            QVERIFY(theirs.settle(cash).settled);
+            desk.scan(desk.barcode());
+            desk.window->counterBox->setValue(int(counter));   // reopened
+            QVERIFY(desk.window->receipt().settled);
+        }
+        QCOMPARE(desk.lineCount(), 4);
+
+        if (meanwhile == "settle") {
+            QVERIFY(theirs.settle(cash).settled);
+        } else if (meanwhile == "post") {
+            MonthlyPayment more = desk.payment({3}, 1000, counter);
+            more.heldReceipt = receipt;
+            QCOMPARE(theirs.postMonthly(more).refused, QString());
+        } else {
+            QCOMPARE(theirs.cancel(desk.shown(receipt)).refused, QString());
+        }
+        const auto stored = [&] {
+            return Connection::instance().query(
+                "select h.isprint, h.dibayar, (select count(*) from tdtransaksi d where d.kodemtransaksi = h.kode) "
+                "as lines from tmtransaksi h where h.kode = $1",
+                {receipt});
+        };
+        const RowSet before = stored();
+        QCOMPARE(before.value(0, "lines").toInt(), linesNow);
+
+        Messages::clearShown();
+        desk.window->cancelButton->click();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{message});
+        QCOMPARE(stored().rows, before.rows);   // nothing deleted, the payment kept
+        QCOMPARE(desk.lineCount(), linesNow);
+        QCOMPARE(desk.window->receipt().receipt, receipt);
+        QCOMPARE(desk.window->receipt().settled, settledNow);
+        if (meanwhile == "settle")
+            QCOMPARE(before.value(0, "dibayar").toDouble(), 300000.0);
+
+        Messages::clearShown();
+        desk.window->cancelButton->click();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList());
+        QCOMPARE(stored().value(0, "lines").toInt(), 0);
+        QVERIFY(!stored().value(0, "isprint").toBool());
+        QCOMPARE(desk.lineCount(), 0);
+        QVERIFY(!desk.window->receipt().settled);
+    }
+
+    // "Transfer Bank" without "No. Referensi Bank" is refused before the
+    // server is asked and closes "Bayar"; the next "Bayar" still shows the
+    // balance the server holds.
+    void emptyBankReferenceKeepsTheBalance()
+    {
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+        desk.setSavings(600000);
+        desk.scan(desk.barcode());
+        QCOMPARE(desk.window->balance(), Money::rupiah(600000));
+        desk.postMonth(1, 200000);
+        Messages::clearShown();
+        int result = -1;
+        setModalRunner([&](QDialog *d) {
+            auto *pay = qobject_cast<Tfbayar *>(d);
+            childNamed<LookupBox>(pay, "cxLookupComboBox1")->setKeyValue(qint64(PayChannel::BankTransfer));
+            childNamed<QLineEdit>(pay, "txtnorefbank")->setText(QStringLiteral("  "));
+            PayBoxes(pay).okButton->click();
+            result = pay->result();
+            return result;
+        });
+        desk.window->printButton->click();
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Isikan No. Ref Bank"});
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(desk.window->balance(), Money::rupiah(600000));
+        QCOMPARE(StoreFixture::count("select count(*) from tmtransaksi where kode = $1 and isprint",
+                                     {desk.window->receipt().receipt}),
+                 0);
+
+        Money shownBalance;
+        setModalRunner([&](QDialog *d) {
+            shownBalance = childNamed<MoneyEdit>(d, "txtsaldo")->value();
+            return int(QDialog::Rejected);
+        });
+        desk.window->printButton->click();
+        setModalRunner({});
+        QCOMPARE(shownBalance, Money::rupiah(600000));
+    }
+
+    // Two cashiers post the same month on the same new number: the other
+    // one's is stored first, this one is told "Pembayaran Sudah Lunas", and
+    // both the dialog's history and the window's receipt show what the
+    // server holds: the other cashier's receipt under that number.
+    void refusedPostShowsWhatTheServerHolds()
+    {
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &) { return QString(); });
+        MonthlyPayment earlier = desk.payment({2}, 100000, 0);
+        earlier.date = kDay.addDays(-1);
+        QCOMPARE(desk.store().postMonthly(earlier).refused, QString());
+        desk.scan(desk.barcode());
+        const QString nota = desk.window->notaEdit->text();
+        Connection other(desk.db.params());
+        PostedReceipt theirs;
+        qint64 historyBefore = 0, historyAfter = 0;
+        QString footerAfter;
+        desk.postMonth(
+            1, 200000,
+            [&](QDialog *dialog) {
+                historyBefore = childNamed<Dataset>(dialog, "UniQuery1")->recordCount();
+                theirs = desk.store(other).postMonthly(desk.payment({1}, 200000, 1));
+            },
+            [&](QDialog *dialog) {
+                historyAfter = childNamed<Dataset>(dialog, "UniQuery1")->recordCount();
+                footerAfter = childNamed<DBGridEh>(dialog, "DBGridEh1")->footerText("debet");
+            });
+        QCOMPARE(theirs.refused, QString());
+        QCOMPARE(theirs.nota, nota);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Pembayaran Sudah Lunas"});
+        QCOMPARE(historyBefore, 2);
+        QCOMPARE(historyAfter, 4);
+        QCOMPARE(footerAfter, QLocale().toCurrencyString(300000.0, QString(), 0));
+        QCOMPARE(desk.headers(), 1);
+        QCOMPARE(desk.window->notaEdit->text(), nota);
+        QCOMPARE(desk.window->receipt().receipt, theirs.receipt);
+        QCOMPARE(desk.lineCount(), 2);
+        QCOMPARE(desk.window->receipt().total, Money::rupiah(200000));
+        QCOMPARE(desk.amounts(theirs.receipt), QList<qint64>({50000, 150000}));
     }
 
     // "Batal": answered No, a cancelled password box or a wrong password

@@ -14,6 +14,7 @@
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
 #include "kit/oneshotaction.h"
+#include "payments/desk/paymentstore.h"
 #include "payments/desk/uangsuran.h"
 #include "payments/desk/ubulanan.h"
 #include "payments/desk/uperitem.h"
@@ -405,6 +406,56 @@ private slots:
                                      .arg(d.target.date.toString("dd/MM/yyyy"))});
             QCOMPARE(d.linesWritten(), answer == "Yes" ? 1 : 0);
         }
+    }
+
+    // Two cashiers post the whole fee on the same new number at once: the
+    // other one's post is stored first, this one's is refused, and the
+    // receipt handed to the window and the history are what the server
+    // holds, the other cashier's receipt under that number included.
+    void refusalShowsTheReceiptStoredMeanwhile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"monthly", "installment", "per item"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void refusalShowsTheReceiptStoredMeanwhile()
+    {
+        QFETCH(QString, kind);
+        Dialogs d;
+        auto dialog = d.chosen(kind);
+        const EntryBoxes b(dialog.get());
+        QVERIFY(dialog->backgroundLoad()->wait());
+        QCOMPARE(b.history->recordCount(), 0);
+        const qint64 type = d.count("select max(kode) from tmjenispembayaran");
+        const qint64 item = d.count("select max(kode) from tmuraianpembayaran");
+        Connection other(d.db.params());
+        PostedReceipt theirs;
+        if (kind == "monthly") {
+            MonthlyPayment p;
+            static_cast<HeaderRequest &>(p) = d.target;
+            p.type = type;
+            p.months = {1};
+            p.paid = Money::rupiah(100000);
+            theirs = PaymentStore(other, d.school, d.year, d.user).postMonthly(p);
+        } else {
+            EntryPayment p = d.entry(type, kind == "per item" ? item : 0, 100000);
+            static_cast<HeaderRequest &>(p) = d.target;
+            theirs = kind == "per item" ? d.entries(other).postPerItem(p) : d.entries(other).postInstallment(p);
+        }
+        QCOMPARE(theirs.refused, QString());
+        QCOMPARE(theirs.counter, d.target.counter);
+
+        QCOMPARE(d.post(dialog.get(), 100000), "Pembayaran Sudah Lunas");
+        QCOMPARE(d.linesWritten(), 1);
+        QCOMPARE(d.receipts.size(), 1);
+        QCOMPARE(d.receipts.last().receipt, theirs.receipt);
+        QCOMPARE(d.receipts.last().nota, theirs.nota);
+        QCOMPARE(d.receipts.last().total, Money::rupiah(100000));
+        QCOMPARE(d.receipts.last().lines.rowCount(), 1);
+        QVERIFY(dialog->backgroundLoad()->wait());
+        QCOMPARE(b.history->recordCount(), 1);
+        QCOMPARE(b.history->valueAt(0, "debet").toDouble(), 100000.0);
+        QCOMPARE(b.outstandingEdit->value(), Money());
     }
 
     // A refusal shows what the server read: another cashier paid part of

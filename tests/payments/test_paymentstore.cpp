@@ -38,28 +38,15 @@ struct ReceiptFixture : MonthlyFixture {
         return store().settle(s);
     }
 
-    qint64 student() const
-    {
-        return count("select kodesiswa from tperiode where kode = $1", {placement});
-    }
-
     qint64 figure(const QString &sql, const QVariantList &params) const
     {
         return Money::fromVariant(Connection::instance().query(sql, params).scalar()).rupiah();
     }
 
-    qint64 savings() const
+    // Cancels the receipt as a window that has just read it shows it.
+    CancelledReceipt cancel(qint64 receipt, Connection &c = Connection::instance()) const
     {
-        return figure("select saldo from qrsaldotabungan where kodesiswa = $1", {student()});
-    }
-
-    void setSavings(qint64 target) const
-    {
-        const qint64 diff = target - savings();
-        count("insert into ttabungan (kodesiswa, tgl, debet, kredit, isdebet) "
-              "values ($1, $2, $3, $4, $5) returning kode",
-              {student(), kDay, double(std::max<qint64>(diff, 0)), double(std::max<qint64>(-diff, 0)),
-               diff >= 0});
+        return store(c).cancel(shown(receipt));
     }
 
     qint64 collected() const
@@ -293,17 +280,22 @@ private slots:
     // Two cashiers post for one student at the same instant, both with the
     // number proposed to them: two receipts, each with its own line; what
     // the second may pay is what the first left.
+    // The one refused is shown the receipt the other stored under the
+    // number both were given.
     void twoCashiersAtOnce_data()
     {
         QTest::addColumn<qint64>("each");
         QTest::addColumn<int>("receipts");
-        QTest::newRow("both fit") << qint64(50000) << 2;
-        QTest::newRow("second would overpay") << qint64(100000) << 1;
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("both fit") << qint64(50000) << 2 << "";
+        QTest::newRow("second would overpay") << qint64(100000) << 1 << "Pembayaran Lebih Besar Dari Tagihan";
+        QTest::newRow("second finds it paid") << qint64(150000) << 1 << "Pembayaran Sudah Lunas";
     }
     void twoCashiersAtOnce()
     {
         QFETCH(qint64, each);
         QFETCH(int, receipts);
+        QFETCH(QString, refused);
         MonthlyFixture f({150000});
         Connection first(f.db.params()), second(f.db.params());
         QVERIFY(first.ping() && second.ping());
@@ -315,9 +307,15 @@ private slots:
         QCOMPARE(errors, QList<QString>({QString(), QString()}));
         QCOMPARE(f.headers(), receipts);
         QList<qint64> counters;
-        for (const PostedReceipt &p : posted) {
+        for (int i = 0; i < 2; ++i) {
+            const PostedReceipt &p = posted[i];
             if (!p.refused.isEmpty()) {
-                QCOMPARE(p.refused, "Pembayaran Lebih Besar Dari Tagihan");
+                QCOMPARE(p.refused, refused);
+                const PostedReceipt &stored = posted[1 - i];
+                QCOMPARE(p.shown.receipt, stored.receipt);
+                QCOMPARE(p.shown.nota, stored.nota);
+                QCOMPARE(p.shown.total, Money::rupiah(each));
+                QCOMPARE(p.shown.lines.rows, stored.shown.lines.rows);
                 continue;
             }
             counters << p.counter;
@@ -398,6 +396,15 @@ private slots:
         QCOMPARE(h.value(0, "norefbank").toString(), refused.isEmpty() ? reference : QString());
         const bool spent = refused.isEmpty() && channel == qint64(PayChannel::Savings);
         QCOMPARE(f.savings(), savings - (spent ? 150000 : 0));
+        // The balance comes back only as read: the empty reference is refused
+        // before anything is.
+        if (refused == "Isikan No. Ref Bank") {
+            QVERIFY(!settled.balance);
+            QCOMPARE(settled.shown.receipt, 0);
+        } else {
+            QCOMPARE(settled.balance, Money::rupiah(f.savings()));
+            QCOMPARE(settled.shown.receipt, receipt);
+        }
     }
 
     // Settled once only; a receipt without lines, or none at all, is not settled.
@@ -411,7 +418,7 @@ private slots:
         QCOMPARE(f.header(receipt).value(0, "dibayar").toDouble(), 100000.0);
 
         const qint64 unpaid = f.post(1000);
-        QCOMPARE(f.store().cancel(unpaid).lines, 1);
+        QCOMPARE(f.cancel(unpaid).lines, 1);
         QCOMPARE(f.settleCash(unpaid, 0).refused, "Belum Ada Pembayaran Pada Nota Ini");
         QCOMPARE(f.settleCash(0, 0).refused, "Belum Ada Pembayaran Pada Nota Ini");
         QVERIFY(!f.header(unpaid).value(0, "isprint").toBool());
@@ -441,7 +448,7 @@ private slots:
         QVERIFY(f.store().settle(s).settled);
         QCOMPARE(f.collected(), before[2] + 150000);
 
-        const CancelledReceipt cancelled = f.store().cancel(receipt);
+        const CancelledReceipt cancelled = f.cancel(receipt);
         QCOMPARE(cancelled.refused, QString());
         QCOMPARE(cancelled.lines, 1);
         QVERIFY(cancelled.wasSettled);
@@ -462,13 +469,121 @@ private slots:
         const qint64 first = f.post(50000), second = f.post(50000);
         QVERIFY(f.settleCash(first, 50000).settled && f.settleCash(second, 50000).settled);
         f.deposit(50000);
-        QCOMPARE(f.store().cancel(first).refused, QString());
-        const CancelledReceipt refused = f.store().cancel(second);
+        QCOMPARE(f.cancel(first).refused, QString());
+        const CancelledReceipt refused = f.cancel(second);
         QCOMPARE(refused.refused, "Pembayaran Sudah Disetor");
         QCOMPARE(refused.lines, 0);
         QCOMPARE(f.amounts(second), QList<qint64>({50000}));
         QVERIFY(f.header(second).value(0, "isprint").toBool());
         QCOMPARE(f.collected(), 50000);
+    }
+
+    // "Batal" acts on the receipt as the cashier saw it. Another cashier
+    // changed it since (settled it, posted into it, cancelled it, posted
+    // into it again): nothing is deleted or cleared, the receipt comes back
+    // as it now is, and a cancel of that goes through.
+    void cancelActsOnTheReceiptSeen_data()
+    {
+        QTest::addColumn<bool>("settledSeen");
+        QTest::addColumn<QString>("meanwhile");   // what the other cashier did, in order
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("linesNow");
+        QTest::addColumn<bool>("settledNow");
+        const QString paid = "Nota ini sudah dibayar sejak ditampilkan, periksa lagi";
+        const QString changed = "Rincian nota berubah sejak ditampilkan, periksa lagi";
+        QTest::newRow("settled since") << false << "settle" << paid << "150000,150000" << true;
+        QTest::newRow("posted into since") << false << "post 3 1000" << changed << "150000,150000,1000" << false;
+        QTest::newRow("cancelled since") << true << "cancel" << changed << "" << false;
+        QTest::newRow("cancelled and posted again, only unsettled now")
+            << true << "cancel,post 1+2 300000" << changed << "150000,150000" << false;
+        QTest::newRow("cancelled and posted again, only the total differs")
+            << false << "cancel,post 1 1000,post 2 1000" << changed << "1000,1000" << false;
+    }
+    void cancelActsOnTheReceiptSeen()
+    {
+        QFETCH(bool, settledSeen);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refused);
+        QFETCH(QString, linesNow);
+        QFETCH(bool, settledNow);
+        ReceiptFixture f;
+        const PostedReceipt posted = f.store().postMonthly(f.payment({1, 2}, 300000, 0));
+        QVERIFY(posted.refused.isEmpty());
+        const qint64 receipt = posted.receipt;
+        if (settledSeen)
+            QVERIFY(f.settleCash(receipt, 300000).settled);
+        const ReceiptOnScreen seen = f.shown(receipt);
+
+        Connection other(f.db.params());
+        for (const QString &step : meanwhile.split(',')) {
+            if (step == "settle") {
+                Settlement s;
+                s.receipt = receipt;
+                s.paid = Money::rupiah(300000);
+                QVERIFY(f.store(other).settle(s).settled);
+            } else if (step == "cancel") {
+                QCOMPARE(f.cancel(receipt, other).refused, QString());
+            } else {   // "post <months joined by +> <amount>"
+                const QStringList parts = step.split(' ');
+                MonthlyPayment more =
+                    f.payment(numbers(QString(parts[1]).replace('+', ',')), parts[2].toLongLong(), seen.counter);
+                more.heldReceipt = receipt;
+                QCOMPARE(f.store(other).postMonthly(more).refused, QString());
+            }
+        }
+        const RowSet header = f.header(receipt);
+
+        Connection &c = Connection::instance();
+        const qint64 trips = c.roundTrips();
+        const CancelledReceipt cancelled = f.store().cancel(seen);
+        QVERIFY(c.roundTrips() - trips <= 2);
+        QCOMPARE(cancelled.refused, refused);
+        QCOMPARE(cancelled.lines, 0);
+        QVERIFY(!cancelled.wasSettled);
+        QCOMPARE(f.amounts(receipt), numbers(linesNow));
+        QCOMPARE(f.header(receipt).rows, header.rows);
+        QCOMPARE(f.header(receipt).value(0, "isprint").toBool(), settledNow);
+        QCOMPARE(cancelled.shown.receipt, receipt);
+        QCOMPARE(cancelled.shown.settled, settledNow);
+        QCOMPARE(cancelled.shown.lines.rowCount(), numbers(linesNow).size());
+
+        const CancelledReceipt again = f.store().cancel(cancelled.shown);
+        QCOMPARE(again.refused, QString());
+        QCOMPARE(again.lines, numbers(linesNow).size());
+        QCOMPARE(f.amounts(receipt), QList<qint64>());
+        QVERIFY(!f.header(receipt).value(0, "isprint").toBool());
+    }
+
+    // One cashier settles a receipt in cash while another cancels it as
+    // shown, unsettled: one of the two goes through, never both.
+    void settleAndCancelAtOnce()
+    {
+        ReceiptFixture f;
+        const qint64 receipt = f.post(150000);
+        const ReceiptOnScreen seen = f.shown(receipt);
+        Connection first(f.db.params()), second(f.db.params());
+        QVERIFY(first.ping() && second.ping());
+        SettledReceipt settled;
+        CancelledReceipt cancelled;
+        Settlement s;
+        s.receipt = receipt;
+        s.total = seen.total;
+        s.paid = Money::rupiah(300000);
+        const QList<QString> errors = runAtOnce({
+            [&] { settled = f.store(first).settle(s); },
+            [&] { cancelled = f.store(second).cancel(seen); },
+        });
+        QCOMPARE(errors, QList<QString>({QString(), QString()}));
+        if (settled.settled) {
+            QCOMPARE(cancelled.refused, "Nota ini sudah dibayar sejak ditampilkan, periksa lagi");
+            QCOMPARE(f.amounts(receipt), QList<qint64>({150000}));
+            QCOMPARE(f.header(receipt).value(0, "dibayar").toDouble(), 300000.0);
+        } else {
+            QCOMPARE(settled.refused, "Belum Ada Pembayaran Pada Nota Ini");
+            QCOMPARE(cancelled.lines, 1);
+            QCOMPARE(f.amounts(receipt), QList<qint64>());
+            QVERIFY(!f.header(receipt).value(0, "isprint").toBool());
+        }
     }
 
     // What the window shows after each action is read with it: the post
@@ -527,8 +642,10 @@ private slots:
         QCOMPARE(next.counter, 2);
         QCOMPARE(reads.receipt(posted.receipt).lines.rows, posted.shown.lines.rows);
 
-        counted([&] { QVERIFY(f.settleCash(posted.receipt, 250000).settled); });
-        counted([&] { QCOMPARE(store.cancel(posted.receipt).lines, 2); });
+        SettledReceipt settled;
+        counted([&] { settled = f.settleCash(posted.receipt, 250000); });
+        QVERIFY(settled.settled);
+        counted([&] { QCOMPARE(store.cancel(settled.shown).lines, 2); });
         QCOMPARE(reads.receipt(posted.receipt).lines.rowCount(), 0);
         // scan, post, refused post (its ROLLBACK), reopen, settle, cancel
         QCOMPARE(trips, QList<qint64>({1, 2, 2, 1, 2, 2}));

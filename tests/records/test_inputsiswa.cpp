@@ -2,7 +2,8 @@
 // year, editing (the photo kept unless replaced, barcode and class stored),
 // barcodes and student numbers that are blank or belong to another student
 // of the school (found before saving or refused by the server), unlikely
-// dates of birth, and text boxes as wide as their columns.
+// dates of birth, text boxes as wide as their columns, and Tab through the
+// boxes in the order they read.
 #include "childnamed.h"
 #include "studentfixture.h"
 
@@ -524,6 +525,60 @@ private slots:
         QCOMPARE(b.classBox->count(),
                  int(1 + f.count("select count(*) from tskelas where kodesekolah = $1", {f.context.session().school})));
         QCOMPARE(b.classBox->itemData(0).toLongLong(), 0);
+    }
+
+    // A clerk who types a value and Tab for each box, from the barcode down
+    // the right column: every value lands in its own column; past "No. HP
+    // Wali" come "Simpan", "Batal" and the photo button last.
+    void tabGoesDownTheFormAsItReads()
+    {
+        StudentFixture f;
+        const qint64 kelas = f.kelas("XII IPA 1");
+        Tfinputsiswa e(f.context);
+        const InputBoxes b(&e);
+        e.show();
+        QApplication::setActiveWindow(&e);
+        QVERIFY(QTest::qWaitForWindowActive(&e));
+        QTRY_COMPARE(QApplication::focusWidget(), b.barcodeEdit);
+        const QList<QPair<QWidget *, QString>> typed{
+            {b.barcodeEdit, "UJI-TAB-1"}, {b.numberEdit, "UJI300"}, {b.nisnEdit, "0012345678"},
+            {b.nameEdit, "Dewi Tabulasi"}, {b.birthPlaceEdit, "Cirebon"}, {b.birthDateEdit, "09112011"},
+            {b.addressEdit, "Jl. Urutan 3"}, {b.genderBox, "Perempuan"}, {b.classBox, "XII"},
+            {b.guardianEdit, "Ibu Tabulasi"}, {b.guardianPhoneEdit, "081233334444"}};
+        for (const auto &[box, text] : typed) {
+            QVERIFY2(QApplication::focusWidget() == box,
+                     qPrintable(box->objectName() + " expected, focus in "
+                                + (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                               : QString("nothing"))));
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        QCOMPARE(QApplication::focusWidget(), b.saveButton);
+        QTest::keyClick(b.saveButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b.cancelButton);
+        QTest::keyClick(b.cancelButton, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b.photoButton);
+        QTest::keyClick(b.photoButton, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(b.cancelButton, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), b.saveButton);
+        QTest::keyClick(b.saveButton, Qt::Key_Space);
+        QCOMPARE(e.result(), int(QDialog::Accepted));
+
+        const RowSet r = Connection::instance().query(
+            "select s.barcode, s.noinduk, s.nisn, s.nama, s.tmp_lhr, s.tgl_lhr, s.alamat, s.kodejeniskel, "
+            "s.wali, s.nohp_wali, p.kodeskelas from tsiswa s join tperiode p on p.kodesiswa = s.kode "
+            "where s.barcode = 'UJI-TAB-1'");
+        QCOMPARE(r.rowCount(), 1);
+        QCOMPARE(r.value(0, "noinduk").toString(), QString("UJI300"));
+        QCOMPARE(r.value(0, "nisn").toString(), QString("0012345678"));
+        QCOMPARE(r.value(0, "nama").toString(), QString("Dewi Tabulasi"));
+        QCOMPARE(r.value(0, "tmp_lhr").toString(), QString("Cirebon"));
+        QCOMPARE(r.value(0, "tgl_lhr").toDate(), QDate(2011, 11, 9));
+        QCOMPARE(r.value(0, "alamat").toString(), QString("Jl. Urutan 3"));
+        QCOMPARE(r.value(0, "kodejeniskel").toLongLong(), 2);
+        QCOMPARE(r.value(0, "kodeskelas").toLongLong(), kelas);
+        QCOMPARE(r.value(0, "wali").toString(), QString("Ibu Tabulasi"));
+        QCOMPARE(r.value(0, "nohp_wali").toString(), QString("081233334444"));
     }
 
     // Keyboard only: a date typed whole is stored (or refused, nothing

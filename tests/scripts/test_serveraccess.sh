@@ -4,7 +4,9 @@
 # through PgBouncer, and the program's account only with its password; the
 # socket, which trusts, lies in a folder only the cluster's owner may enter.
 # The demo makes its own password for the program's account at its first
-# run, keeps it, and replaces the shipped one left in an older folder.
+# run, keeps it, and replaces the shipped one left in an older folder; that
+# account reaches the demo's database and no other. No password or verifier
+# is ever on a command line, where any local user reads it.
 #
 # The demo runs in a folder and on ports of its own and is stopped again.
 # The tests' cluster is checked when scripts/test.sh runs this (PGHOST,
@@ -98,9 +100,91 @@ server_closed() {
     admitted "$what, $user through PgBouncer with its password" "$user" "$password" "$pooled user=$user"
 }
 
+# own_database_only WHAT USER PASSWORD: the demo's account, with its
+# password, gets into no database of the cluster but the demo's: PgBouncer
+# serves no other, pg_hba.conf admits to no other over TCP, and the account
+# may connect to no other.
+own_database_only() {
+    local what=$1 user=$2 password=$3 other connectable
+    for other in postgres template1; do
+        refused "$what, $user with its password into $other through PgBouncer" 'no such database' \
+            "$password" "host=127.0.0.1 port=$ZQV_DEMO_PORT dbname=$other user=$user"
+        refused "$what, $user with its password into $other over TCP" 'no pg_hba.conf entry' \
+            "$password" "host=127.0.0.1 port=$ZQV_DEMO_PG_PORT dbname=$other user=$user"
+    done
+    refused "$what, $user into PgBouncer's console" 'not allowed' \
+        "$password" "host=127.0.0.1 port=$ZQV_DEMO_PORT dbname=pgbouncer user=$user" 'show pools'
+    connectable=$(psql -X -At -h "$DEMO_PGDIR" -p "$ZQV_DEMO_PG_PORT" -U postgres -d postgres \
+        -v ON_ERROR_STOP=1 -v role="$user" 2>&1 <<'SQL'
+select string_agg(datname, ' ' order by datname) from pg_database
+ where datallowconn and has_database_privilege(:'role', oid, 'connect')
+SQL
+    )
+    [ "$connectable" = "$DEMO_DB" ] || fail "$what: $user may connect to: $connectable"
+}
+
+# The demo's starts run psql, awk, PgBouncer (and sed, tee, runuser) through
+# these shims in SHIMS, which log every argument list (what ps shows anyone)
+# to ARGLOG and run the real tool. PgBouncer runs as postgres when we are
+# root: the log is its (another user's tools go unlogged).
+shims() {
+    local tool real
+    chmod 755 "$SHIMS"
+    (umask 077; : > "$ARGLOG")
+    [ "$(id -u)" -ne 0 ] || chown postgres "$ARGLOG"
+    for tool in psql awk pgbouncer sed tee runuser; do
+        real=$(command -v "$tool" || true)
+        [ -n "$real" ] || real=/usr/sbin/$tool
+        if [ ! -x "$real" ]; then
+            case $tool in psql|awk|pgbouncer) fail "no $tool to record" ;; esac
+            continue
+        fi
+        printf '#!/bin/sh\n{ printf "%%s\\n" "%s $*" >> "%s"; } 2>/dev/null\nexec "%s" "$@"\n' \
+            "$tool" "$ARGLOG" "$real" > "$SHIMS/$tool"
+        chmod 755 "$SHIMS/$tool"
+    done
+}
+
+# note_secrets: the secrets of the demo as it is now, for no_secret_in_args:
+# every password of its settings.ini and the verifier of the program's account.
+SECRETS=()
+note_secrets() {
+    local verifier value
+    while IFS= read -r value; do
+        [ -z "$value" ] || SECRETS+=("$value")
+    done < <(sed -n 's/^[a-z_]*password=//p' "$DEMO_CONFIG/zqv/settings.ini")
+    verifier=$(scram_verifier "$DEMO_PGDIR" "$ZQV_DEMO_PG_PORT" "$(demo_user)")
+    [ -n "$verifier" ] || fail "no SCRAM verifier of $(demo_user)"
+    # The keys, after the last $, are what a client's proof is checked against.
+    SECRETS+=("$verifier" "${verifier##*\$}")
+}
+
+# no_secret_in_args: none of SECRETS (and no verifier at all) in ARGLOG; the
+# failure names the tools, never the secret.
+no_secret_in_args() {
+    local tool secret i=0 before=$failures
+    for tool in psql awk pgbouncer; do
+        grep -q "^$tool " "$ARGLOG" || fail "no argument list of $tool recorded"
+    done
+    for secret in "${SECRETS[@]}"; do
+        i=$((i + 1))
+        if grep -qF -- "$secret" "$ARGLOG"; then
+            fail "secret $i of ${#SECRETS[@]} on the command line of: $(grep -F -- "$secret" "$ARGLOG" | cut -d' ' -f1 | sort -u | tr '\n' ' ')"
+        fi
+    done
+    if grep -q 'SCRAM-SHA-256\$' "$ARGLOG"; then fail "a SCRAM verifier on a command line"; fi
+    [ "$failures" -ne "$before" ] ||
+        echo "no secret in $(wc -l < "$ARGLOG") recorded argument lists (${#SECRETS[@]} secrets looked for)"
+}
+
 # --- the demo -------------------------------------------------------------
 DEMO_DIR=$(mktemp -d /tmp/zqv-serveraccess-XXXXXX)
-trap 'stop_demo; rm -rf "$DEMO_DIR"' EXIT
+SHIMS=$(mktemp -d /tmp/zqv-shims-XXXXXX)
+trap 'stop_demo; rm -rf "$DEMO_DIR" "$SHIMS"' EXIT
+ARGLOG=$SHIMS/args.log
+shims
+PLAIN_PATH=$PATH
+PATH=$SHIMS:$PATH
 export PGPASSFILE=$DEMO_DIR/no-pgpass   # no saved password helps
 export ZQV_DEMO_HOME=$DEMO_DIR
 ZQV_DEMO_PORT=$(free_port $((30000 + RANDOM % 20000)))
@@ -114,30 +198,41 @@ demo_password() { ini_value "$DEMO_CONFIG/zqv/settings.ini" database password; }
 demo_user() { ini_value "$DEMO_CONFIG/zqv/settings.ini" database user; }
 
 start_demo
+note_secrets
 first=$(demo_password)
 if [ -z "$first" ] || [ "$first" = "$SHIPPED" ]; then
-    fail "the demo's first run kept the password '$first' of settings.ini"
+    fail "the demo's first run kept the password of settings.ini (empty or the shipped one)"
 fi
 mode=$(stat -c %a "$DEMO_CONFIG/zqv/settings.ini")
 [ "$mode" = 600 ] || fail "the demo's settings.ini has mode $mode, not 600"
 server_closed demo "$DEMO_PGDIR" "$ZQV_DEMO_PG_PORT" "$ZQV_DEMO_PORT" "$DEMO_DB" "$(demo_user)" "$first"
 refused "demo, a temporary table as $(demo_user)" 'permission denied to create temporary tables' "$first" \
     "host=127.0.0.1 port=$ZQV_DEMO_PG_PORT dbname=$DEMO_DB user=$(demo_user)" 'create temp table t (x int)'
+own_database_only demo "$(demo_user)" "$first"
+# As every database of an earlier demo's cluster, postgres and template1 let
+# everyone connect again; the next start closes them.
+psql -X -q -h "$DEMO_PGDIR" -p "$ZQV_DEMO_PG_PORT" -U postgres -d postgres \
+    -c 'grant connect on database postgres, template1 to public' >/dev/null
 stop_demo
 
 # A second run keeps the password.
 start_demo
+note_secrets
 [ "$(demo_password)" = "$first" ] || fail "the demo's second run changed the password"
 admitted "demo, second run, through PgBouncer with the first run's password" "$(demo_user)" "$first" \
     "host=127.0.0.1 port=$ZQV_DEMO_PORT dbname=$DEMO_DB user=$(demo_user)"
+admitted "demo, second run, over TCP with the first run's password" "$(demo_user)" "$first" \
+    "host=127.0.0.1 port=$ZQV_DEMO_PG_PORT dbname=$DEMO_DB user=$(demo_user)"
+own_database_only "demo, second run" "$(demo_user)" "$first"
 stop_demo
 
 # A folder whose settings.ini still holds the shipped password gets its own.
 set_ini_value "$DEMO_CONFIG/zqv/settings.ini" database password "$SHIPPED"
 start_demo
+note_secrets
 renewed=$(demo_password)
 if [ -z "$renewed" ] || [ "$renewed" = "$SHIPPED" ] || [ "$renewed" = "$first" ]; then
-    fail "the shipped password in settings.ini was not replaced by a new one ('$renewed')"
+    fail "the shipped password in settings.ini was not replaced by a new one"
 fi
 admitted "demo, renewed password, through PgBouncer" "$(demo_user)" "$renewed" \
     "host=127.0.0.1 port=$ZQV_DEMO_PORT dbname=$DEMO_DB user=$(demo_user)"
@@ -146,6 +241,8 @@ refused "demo, renewed password, $(demo_user) with the shipped one through PgBou
 refused "demo, renewed password, $(demo_user) with the shipped one over TCP" "$WRONG_PASSWORD" \
     "$SHIPPED" "host=127.0.0.1 port=$ZQV_DEMO_PG_PORT dbname=$DEMO_DB user=$(demo_user)"
 stop_demo
+no_secret_in_args
+PATH=$PLAIN_PATH
 
 # --- the tests' own cluster (scripts/test.sh) -------------------------------
 if [ -n "$TESTS_PGHOST" ] && [ -n "${ZQV_POOLER_PORT:-}" ] && [ -n "${ZQV_APP_PASSWORD:-}" ]; then
