@@ -179,6 +179,29 @@ private slots:
         QCOMPARE(rowsIn(counter), 0);
     }
 
+    // A cancel request that does not reach the server within the grace (a
+    // pooler or link that hangs) could still cancel whatever the session
+    // runs next: the session is given up once its answer is read, and the
+    // next statement runs on a new one, untouched by the late cancel.
+    void undeliveredCancelGivesTheSessionUp()
+    {
+        TestDb db;
+        FaultProxy proxy(db.tcpParams());
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 300;
+        Connection c(p);
+        const qint64 before = c.query("select pg_backend_pid()").scalar().toLongLong();
+        // The CancelRequest code, as it travels on the cancel's own connection.
+        proxy.holdAt(QByteArray::fromHex("04d2162e"), FaultProxy::Hold::Request);
+        // Answered after the deadline, while its cancel is held.
+        QCOMPARE(c.query("select 1 from pg_sleep(1)").scalar().toInt(), 1);
+        QVERIFY(proxy.heldBytes() > 0);
+        const qint64 after = c.query("select pg_backend_pid()").scalar().toLongLong();
+        QVERIFY(after != before);
+        proxy.release();   // the late cancel meets a session no longer used
+        QCOMPARE(c.query("select 2 from pg_sleep(0.3)").scalar().toInt(), 2);
+    }
+
     // The link drops during a batch of a batched transaction.
     void linkDropped_data()
     {

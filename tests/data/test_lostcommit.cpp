@@ -10,6 +10,7 @@
 #include "data/connection.h"
 #include "data/unresolvedcommit.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 #include <csignal>
 #include <thread>
@@ -211,12 +212,79 @@ private slots:
 
         QVERIFY2(outcome == SaveOutcome::NotStored || outcome == SaveOutcome::Undetermined,
                  qPrintable(QStringLiteral("told %1").arg(int(outcome))));
+        qInfo("the id was %s", reusedExactly ? "taken by another transaction" : "not taken again");
         if (reusedExactly)
             QCOMPARE(outcome, SaveOutcome::Undetermined);
         else if (!reused)
             QCOMPARE(outcome, SaveOutcome::NotStored);
         QCOMPARE(admin.query("select count(*) from lost where v = 4321").scalar().toLongLong(), 0);
         QVERIFY(!clerk.hasUnresolvedCommit());
+    }
+
+    // Through PgBouncer in transaction pooling: a COMMIT held before the
+    // pooler is dropped with its client ("not stored"); one held inside the
+    // server, past the client's wait, completes there ("stored").
+    void throughThePooler_data()
+    {
+        QTest::addColumn<bool>("insideServer");
+        QTest::addColumn<SaveOutcome>("told");
+        QTest::newRow("held before the pooler") << false << SaveOutcome::NotStored;
+        QTest::newRow("held inside the server") << true << SaveOutcome::Stored;
+    }
+    void throughThePooler()
+    {
+        QFETCH(bool, insideServer);
+        QFETCH(SaveOutcome, told);
+        const QString poolerPort = qEnvironmentVariable("ZQV_POOLER_PORT");
+        if (poolerPort.isEmpty())
+            QSKIP("no pooler in this run (scripts/test.sh starts one)");
+        TestDb db;
+        db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
+        Connection direct(db.tcpParams());
+        if (insideServer) {
+            db.ownerExec("create function hold_commit() returns trigger language plpgsql as "
+                         "$$ begin perform pg_advisory_xact_lock(4343); return null; end $$; "
+                         "create constraint trigger hold_commit after insert on lost "
+                         "deferrable initially deferred for each row execute function hold_commit();");
+            direct.query("select pg_advisory_lock(4343)");
+        }
+        ConnectionParams pooler = db.tcpParams();
+        pooler.port = poolerPort;
+        FaultProxy proxy(pooler);
+        ConnectionParams p = proxy.params();
+        p.statementTimeoutMs = 1000;
+        p.connectTimeoutS = 1;
+        p.commitLookUpMs = 1000;
+        Connection clerk(p);
+        // The cancel of the held COMMIT is held too: it never reaches the server.
+        proxy.holdAt(insideServer ? QByteArray::fromHex("04d2162e") : kCommit, FaultProxy::Hold::Request);
+        SaveOutcome outcome = SaveOutcome::Stored;
+        try {
+            Transaction t(clerk, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
+            Batch insert;
+            insert.add({"insert into lost (v, u) values (4321, 7)", {}});
+            t.batch(insert);
+            t.witness(kOwnRow);
+            t.commit(Batch());
+        } catch (const DbError &e) {
+            outcome = outcomeOf(e);
+        }
+        // Given up by the client, the held COMMIT may already be gone with it.
+        if (insideServer)
+            QCOMPARE(outcome, SaveOutcome::Unknown);
+        if (insideServer)
+            direct.query("select pg_advisory_unlock(4343)");
+        else
+            proxy.cut();   // the client leaves the pooler
+        QElapsedTimer clock;
+        clock.start();
+        while (outcome == SaveOutcome::Unknown && clock.elapsed() < 20000)
+            outcome = clerk.resolveUnresolved();
+        QCOMPARE(outcome, told);
+        QVERIFY(!clerk.hasUnresolvedCommit());
+        QCOMPARE(direct.query("select count(*) from lost where v = 4321").scalar().toLongLong(),
+                 told == SaveOutcome::Stored ? 1 : 0);
+        proxy.release();
     }
 };
 
