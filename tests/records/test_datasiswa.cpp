@@ -1,6 +1,7 @@
 // The student register: the search (a backslash is a plain character), the
 // class filter from the dialog's own class list, deleting a student with the
-// placement (refused as a whole where other rows refer to them), and the
+// placement (refused as a whole where other rows refer to them), numbers and
+// phones whole in the list at the clerks' screen sizes, and the
 // "DAFTAR SISWA" list as PDF with dates as the grid shows them.
 #include "childnamed.h"
 #include "studentfixture.h"
