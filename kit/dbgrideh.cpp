@@ -16,7 +16,6 @@
 #include <QToolTip>
 #include <algorithm>
 #include <climits>
-#include <numeric>
 
 // The footer row with the column sums, below the grid, kept aligned with the
 // columns as they are resized, moved and scrolled.
@@ -28,6 +27,20 @@ public:
     }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int x = help->pos().x() - (m_grid->viewport()->x() - this->x());
+        const int column = x >= 0 && x < m_grid->viewport()->width() ? m_grid->columnAt(x) : -1;
+        if (column >= 0 && m_grid->footerCut(column))
+            QToolTip::showText(help->globalPos(), m_model->footerText(column), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -226,44 +239,93 @@ int fillLevel(const QList<int> &caps, int budget)
     return low;
 }
 
+// Takes up to amount from the columns' widths above their floors, the widest
+// first: each keeps at most one level above its floor. Returns what it took.
+int giveWay(QList<int> &width, const QList<int> &columns, const QList<int> &floor, int amount)
+{
+    QList<int> spare;
+    int total = 0;
+    for (int c : columns) {
+        spare.append(qMax(0, width[c] - floor[c]));
+        total += spare.last();
+    }
+    const int taken = qBound(0, amount, total);
+    const int level = fillLevel(spare, total - taken);
+    int left = total - taken;
+    for (int i = 0; i < columns.size(); ++i)
+        left -= qMin(spare[i], level);
+    for (int i = 0; i < columns.size(); ++i) {
+        int keep = qMin(spare[i], level);
+        if (left > 0 && spare[i] > level) {
+            ++keep;
+            --left;
+        }
+        width[columns[i]] = width[columns[i]] - spare[i] + keep;
+    }
+    return taken;
+}
+
 } // namespace
 
-int DBGridEh::baseColumnWidth(int column) const
+int DBGridEh::wholeWidth(int column) const
 {
     const GridColumn &col = m_model->columns().at(column);
-    int width = qMax(col.width, m_header->titleWidth(column));
+    int width = m_header->titleWidth(column);
     if (col.format == GridFormat::Date)
         width = qMax(width, cellWidthFor(formatGridValue(QDate(2000, 12, 28), GridFormat::Date)));
     if (col.footerSum)
-        width = qMax(width, footerWidthFor(formatGridValue(999999999999.0, col.format)));
+        width = qMax(width, m_footerWidths.value(column));
     if (isAmount(col))
         width = qMax(width, contentWidth(column));
     return width;
+}
+
+int DBGridEh::baseColumnWidth(int column) const
+{
+    return qMax(m_model->columns().at(column).width, wholeWidth(column));
 }
 
 void DBGridEh::measureContent()
 {
     const Dataset *ds = m_model->dataset();
     m_contentWidths.clear();
-    for (const GridColumn &col : m_model->columns()) {
+    m_footerWidths.clear();
+    m_capped.clear();
+    m_freeText.clear();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn &col = m_model->columns().at(c);
         int widest = 0;
+        bool words = false;
         if (ds && col.format != GridFormat::Bool && ds->hasField(col.field)) {
-            // Text stops at the cap; an amount is always measured whole.
-            const int cap = isText(col) ? kMaxFitWidth : INT_MAX;
-            for (int r = 0; r < ds->recordCount() && widest < cap; ++r) {
+            for (int r = 0; r < ds->recordCount(); ++r) {
                 const QString text = formatGridValue(ds->valueAt(r, col.field), col.format);
-                if (!text.isEmpty())
-                    widest = qMax(widest, cellWidthFor(text));
+                if (text.isEmpty())
+                    continue;
+                widest = qMax(widest, cellWidthFor(text));
+                words = words || std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isSpace(); });
+                // Text past the cap and known to be words has told all it can;
+                // an amount is always measured whole.
+                if (isText(col) && words && widest > kMaxFitWidth)
+                    break;
             }
-            widest = qMin(widest, cap);
         }
-        m_contentWidths.append(widest);
+        m_capped.append(isText(col) && widest > kMaxFitWidth);
+        m_contentWidths.append(isText(col) ? qMin(widest, int(kMaxFitWidth)) : widest);
+        m_freeText.append(words);
+        const QString footer = m_model->footerText(c);
+        m_footerWidths.append(footer.isEmpty() ? 0 : footerWidthFor(footer));
     }
 }
 
 int DBGridEh::contentWidth(int column) const
 {
     return m_contentWidths.value(column);
+}
+
+int DBGridEh::valuesWidth(int column) const
+{
+    return m_capped.value(column) ? qMax(contentWidth(column), m_model->columns().at(column).width)
+                                  : contentWidth(column);
 }
 
 int DBGridEh::minimumColumnWidth(int column) const
@@ -303,29 +365,25 @@ int DBGridEh::stretchColumn() const
     return best >= 0 ? best : last;
 }
 
-// Each column to its base width (a column the user resized keeps its own),
-// each group to its title, the shortfall shared by its columns; then the
-// room left within the viewport goes to the text columns' values, the
-// smallest needs first, and the rest to the stretch column. Short of room,
-// the widest text columns give way down to their titles when that brings
-// every column into view; otherwise the grid scrolls.
+// Each column wants its declared width and its values whole (a column the
+// user resized keeps its own width); the least it may get shows its title,
+// a whole date, whole amounts and a group title shared by its columns. What
+// is left goes to the stretch column. Short of room, the width above the
+// values is given back first; then free text is cut, then the other text,
+// the widest first, where that brings every column into view; otherwise
+// free text keeps no more than its declared width and the grid scrolls.
 void DBGridEh::fitColumns()
 {
     const QList<GridColumn> &cols = m_model->columns();
-    QList<int> width(cols.size(), 0);
-    QList<int> visible;
+    QList<int> least(cols.size(), 0), values(cols.size(), 0), wanted(cols.size(), 0);
+    QList<int> visible, free, compact;
     for (int v = 0; v < m_header->count(); ++v) {
         const int c = m_header->logicalIndex(v);
         if (isColumnHidden(c))
             continue;
         visible.append(c);
-        const int base = baseColumnWidth(c);
-        width[c] = m_userSized.contains(c) ? qMax(columnWidth(c), base) : base;
+        least[c] = m_userSized.contains(c) ? qMax(columnWidth(c), baseColumnWidth(c)) : wholeWidth(c);
     }
-    QList<int> floor = width;   // what a text column may give back down to
-    for (int c : visible)
-        if (isText(cols[c]) && !m_userSized.contains(c))
-            floor[c] = qMin(width[c], m_header->titleWidth(c));
     for (const TitleGroup &g : m_header->groups()) {
         QList<int> members;
         int total = 0;
@@ -333,66 +391,45 @@ void DBGridEh::fitColumns()
             const int c = m_header->logicalIndex(v);
             if (!isColumnHidden(c)) {
                 members.append(c);
-                total += width[c];
+                total += least[c];
             }
         }
         const int shortfall = m_header->groupTitleWidth(g.title) - total;
-        for (int i = 0; shortfall > 0 && i < members.size(); ++i) {
-            const int share = shortfall / members.size() + (i < shortfall % members.size() ? 1 : 0);
-            width[members[i]] += share;
-            floor[members[i]] = width[members[i]];   // a group title is never cut either
+        for (int i = 0; shortfall > 0 && i < members.size(); ++i)
+            least[members[i]] += shortfall / members.size() + (i < shortfall % members.size() ? 1 : 0);
+    }
+    int total = 0;
+    for (int c : visible) {
+        if (m_userSized.contains(c)) {
+            values[c] = wanted[c] = least[c];
+        } else {
+            values[c] = isText(cols[c]) ? qMax(least[c], valuesWidth(c)) : least[c];
+            wanted[c] = qMax(cols[c].width, values[c]);
+            if (isText(cols[c]))
+                (m_freeText.value(c) ? free : compact).append(c);
         }
+        total += wanted[c];
     }
 
-    int used = 0;
-    for (int c : visible)
-        used += width[c];
-    int room = viewport()->width() - used;
-    QList<int> growing, needs;
-    for (int c : visible) {
-        const int need = contentWidth(c) - width[c];
-        if (isText(cols[c]) && !m_userSized.contains(c) && need > 0) {
-            growing.append(c);
-            needs.append(need);
+    QList<int> width = wanted;
+    int room = viewport()->width() - total;
+    if (room > 0) {
+        const int stretch = stretchColumn();
+        if (stretch >= 0)
+            width[stretch] += room;
+    } else if (room < 0) {
+        room += giveWay(width, visible, values, -room);
+        int cuttable = 0;
+        for (int c : free + compact)
+            cuttable += values[c] - least[c];
+        if (room < 0 && cuttable + room >= 0) {
+            room += giveWay(width, free, least, -room);
+            giveWay(width, compact, least, -room);
+        } else if (room < 0) {
+            // Scrolling anyway: free text at no more than its declared width.
+            for (int c : free)
+                width[c] = qMax(least[c], qMin(cols[c].width, values[c]));
         }
-    }
-    // The smallest needs first: as many values as the room allows show whole.
-    QList<int> order(growing.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return needs[a] < needs[b]; });
-    for (int i : order) {
-        const int extra = qMax(0, qMin(needs[i], room));
-        width[growing[i]] += extra;
-        room -= extra;
-    }
-    const int stretch = stretchColumn();
-    if (room > 0 && stretch >= 0)
-        width[stretch] += room;
-    QList<int> shrinking, spare;
-    int total = 0;
-    for (int c : visible)
-        if (width[c] > floor[c]) {
-            shrinking.append(c);
-            spare.append(width[c] - floor[c]);
-            total += spare.last();
-        }
-    // Text gives way only where that brings every column into view.
-    if (room < 0 && total + room >= 0) {
-        // Each keeps above its floor at most one level, as high as the room
-        // allows: the widest give way first.
-        const int budget = total + room;
-        const int level = fillLevel(spare, budget);
-        int left = budget;
-        for (int i = 0; i < shrinking.size(); ++i) {
-            const int keep = qMin(spare[i], level);
-            width[shrinking[i]] = floor[shrinking[i]] + keep;
-            left -= keep;
-        }
-        for (int i = 0; left > 0 && i < shrinking.size(); ++i)
-            if (spare[i] > level) {
-                ++width[shrinking[i]];
-                --left;
-            }
     }
 
     m_fitting = true;
@@ -516,8 +553,8 @@ void DBGridEh::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-// A cell cut at its column's width shows its whole text as a tooltip; a new
-// viewport width fits the columns to it.
+// A cell cut short shows its whole text as a tooltip; a new viewport width
+// fits the columns to it.
 bool DBGridEh::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::Resize) {
@@ -527,15 +564,41 @@ bool DBGridEh::viewportEvent(QEvent *event)
     }
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
-    const QPoint pos = static_cast<QHelpEvent *>(event)->pos();
-    const QModelIndex index = indexAt(pos);
-    const QString text = index.data().toString();
-    if (index.isValid() && !text.isEmpty() && cellWidthFor(text) > columnWidth(index.column()))
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), text, viewport(),
-                           visualRect(index));
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && cellCut(index))
+        QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), visualRect(index));
     else
         QToolTip::hideText();
     return true;
+}
+
+int DBGridEh::shownWidth(int column) const
+{
+    const int left = columnViewportPosition(column);
+    return qMax(0, qMin(left + columnWidth(column), viewport()->width()) - qMax(left, 0));
+}
+
+// Cut by the width in view, or by more lines (its own or wrapped) than the
+// row's height holds: the view elides the last line shown.
+bool DBGridEh::cellCut(const QModelIndex &index) const
+{
+    const QString text = index.data().toString();
+    if (text.isEmpty())
+        return false;
+    if (cellWidthFor(text) > shownWidth(index.column()))
+        return true;
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int gridLine = showGrid() ? 1 : 0;
+    const QRect cell(0, 0, columnWidth(index.column()) - gridLine - 2 * margin, INT_MAX / 2);
+    return fontMetrics().boundingRect(cell, Qt::TextWordWrap, text).height()
+           > rowHeight(index.row()) - gridLine;
+}
+
+bool DBGridEh::footerCut(int column) const
+{
+    const QString text = m_model->footerText(column);
+    return !text.isEmpty() && footerWidthFor(text) > shownWidth(column);
 }
 
 bool DBGridEh::toggleCurrentTick()

@@ -20,14 +20,17 @@
 // source shows no rows. doubleClicked() is the window's DblClick handler.
 // Within the grid's width, every column first gets its declared width, its
 // title (a group no narrower than its group title), a whole date (Date
-// columns), and for amounts their widest value and a footer sum of
-// 999.999.999.999. Text columns widen to their values (up to a cap) only
-// with the room left then, shared so that the shortest needs are met first;
-// what is still left goes to the widest declared text column (the name or
-// "Keterangan" column), not to the last one. When the grid is too narrow for
-// that, text columns give up width down to their titles before an amount
-// leaves the view. A cell cut short shows its text as a tooltip. Columns the
-// user has resized keep their width, never narrower than the least above.
+// columns), for amounts their widest value and a summed column its footer as
+// shown; text columns widen to their values (up to a cap), and what is left
+// goes to the widest declared text column (the name or "Keterangan" column),
+// not to the last one. Short of room, columns wider than their values and
+// titles give way first, down to them; then free text (names, addresses,
+// notes) is cut before numbers, phones and codes, each down to its title,
+// where that brings every column into view; otherwise the grid scrolls.
+// Amounts, dates and titles are never cut. A cell cut short (by its width or
+// by more lines than the row shows) and a footer cut short show their text as
+// a tooltip. Columns the user has resized keep their width, never narrower
+// than their declared width and the least above.
 #include "kit/gridcolumn.h"
 #include "kit/gridheader.h"
 
@@ -94,13 +97,23 @@ private:
     // Width a text needs in a cell, and in a footer cell.
     int cellWidthFor(const QString &text) const;
     int footerWidthFor(const QString &text) const;
-    // Declared width, title, whole date; for amounts the widest value and
-    // the largest footer sum.
+    // What is never cut: title, whole date, for amounts the widest value
+    // and the footer as shown.
+    int wholeWidth(int column) const;
+    // The declared width and wholeWidth().
     int baseColumnWidth(int column) const;
-    // The widest loaded value of each column (text capped at kMaxFitWidth),
-    // measured once per load.
+    // The widest loaded value of each column (text capped at kMaxFitWidth)
+    // and its footer, measured once per load.
     void measureContent();
     int contentWidth(int column) const;
+    // What a text column's values need: their width, or when one is longer
+    // than the cap, the declared width if wider.
+    int valuesWidth(int column) const;
+    // A cell or footer text that does not show whole where it is.
+    bool cellCut(const QModelIndex &index) const;
+    bool footerCut(int column) const;
+    // The part of a column inside the viewport.
+    int shownWidth(int column) const;
     // The least width of a column: its base width, and its share of its group's.
     int minimumColumnWidth(int column) const;
     // The column that takes the width left over; -1 when none may.
@@ -120,4 +133,9 @@ private:
     bool m_fitting = false;
     QSet<int> m_userSized;   // columns the user resized: loads leave them be
     QList<int> m_contentWidths;
+    QList<int> m_footerWidths;
+    QList<bool> m_capped;      // a value longer than kMaxFitWidth
+    QList<bool> m_freeText;    // values of words (a space or line break)
+
+    friend class GridFooter;
 };

@@ -30,6 +30,11 @@ const QString kRows = QStringLiteral(
     " (13, 'Citra', null, 50000, 10000, 0, null, true)"
     ") as t(kode, nama, ket, tagihan, potongan, jumlah, tgl, lunas) order by kode");
 
+// The grid's width in a tab of the main window on a 1366x768 laptop and on
+// a 1600x1000 screen.
+constexpr int kLaptopGrid = 1085;
+constexpr int kScreenGrid = 1319;
+
 QString rupiah(double v)
 {
     return QLocale().toCurrencyString(v, QString(), 0);
@@ -277,7 +282,7 @@ private slots:
     }
 
     // Loaded values widen their columns (text up to a cap, with a tooltip
-    // beyond it), a footer holds twelve digits, a date shows whole, a column
+    // beyond it), a footer holds its sum, a date shows whole, a column
     // never gets narrower than declared, and one the user resized keeps its
     // width.
     void valuesAndFootersShowWhole()
@@ -335,7 +340,7 @@ private slots:
         QTRY_COMPARE(QToolTip::text(), longText);
 
         // Short values: the declared width holds (the spare goes to "Ket"), a
-        // date shows whole even without rows, a footer still holds twelve digits.
+        // date shows whole even without rows, a footer holds the sum it shows.
         ds.open(Connection::instance(),
                 QStringLiteral("select 'A' as nama, null::date as tgl, 1::float8 as besar, "
                                "1::float8 as jumlah, 'k' as ket, 'v' as via where false"));
@@ -343,7 +348,8 @@ private slots:
         QVERIFY(grid.columnWidth(ket) > 150);
         QVERIFY(cell.horizontalAdvance(QStringLiteral("28/12/2026")) + 2 * margin
                 <= grid.columnWidth(grid.columnOf("tgl")));
-        QVERIFY(QFontMetrics(footer->font()).horizontalAdvance(rupiah(999999999999.0)) + 7
+        QCOMPARE(grid.footerText("besar"), rupiah(0));
+        QVERIFY(QFontMetrics(footer->font()).horizontalAdvance(grid.footerText("besar")) + 7
                 <= grid.columnWidth(grid.columnOf("besar")));
 
         // The user's width stays over loads; never narrower than declared.
@@ -510,6 +516,240 @@ private slots:
         grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
         QCoreApplication::processEvents();
         QVERIFY(titleShown());
+    }
+
+    // In the room of a tab at the clerks' screen sizes: a summed column holds
+    // its footer as shown (13 and 14 digits with their "Rp"), a column wider
+    // than its values and title gives way before any value is cut, and when
+    // values must be cut, names and addresses go before numbers and phones.
+    void fitKeepsFiguresWhole_data()
+    {
+        QTest::addColumn<QList<GridColumn>>("columns");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("whole");      // every cell and the footer whole
+        QTest::addColumn<QStringList>("cut");        // some cell cut short
+        QTest::addColumn<QStringList>("narrowed");   // narrower than declared
+
+        const QList<GridColumn> arrears{{"noinduk", "No. Induk", 90},
+                                        {"nama", "Nama", 220},
+                                        {"skelas", "Kelas", 100, GridFormat::Memo},
+                                        {"totalbayar", "Besar|Tagihan", 110, GridFormat::Currency, true},
+                                        {"dibayar", "Besar|Dibayar", 110, GridFormat::Currency, true},
+                                        {"tunggakan", "Besar|Tunggakan", 110, GridFormat::Currency, true}};
+        const QString arrearsRows = QStringLiteral(
+            "select '26270' || g as noinduk, 'Siswa Nomor ' || g || ' Putri Lestari Wulandari' as nama, "
+            "'X IPA 1' as skelas, 1399180058802::float8 as totalbayar, 3333333::float8 as dibayar, "
+            "1399176725469::float8 as tunggakan from generate_series(1, 3) g");
+        const QList<GridColumn> bills{{"noinduk", "No. Induk", 90},
+                                      {"nama", "Nama", 200},
+                                      {"skelas", "Kelas", 90, GridFormat::Memo},
+                                      {"ket", "Ketarangan", 380, GridFormat::Memo},
+                                      {"tunggakan", "Tagihan", 120, GridFormat::Currency, true}};
+        const QString billRows = QStringLiteral(
+            "select '26270' || g as noinduk, 'Siswa Nomor ' || g as nama, 'X IPA 1' as skelas, "
+            "'SPP Juli, SPP Agustus, Uang Gedung' as ket, 9794254061618::float8 as tunggakan "
+            "from generate_series(1, 3) g");
+        const QList<GridColumn> students{{"noinduk", "No. Induk", 113},
+                                         {"nisn", "NISN", 127},
+                                         {"nama", "Nama", 198},
+                                         {"tmp_lhr", "TTL|Tempat", 100},
+                                         {"tgl_lhr", "TTL|Tanggal", 100, GridFormat::Date},
+                                         {"alamat", "Alamat", 189, GridFormat::Memo},
+                                         {"jeniskel", "Jenis Kelamin", 56},
+                                         {"skelas", "Kelas", 100, GridFormat::Memo},
+                                         {"wali", "Wali|Nama", 136},
+                                         {"nohp_wali", "Wali|No. HP", 100}};
+        const QString studentRows = QStringLiteral(
+            "select '262700' || g as noinduk, '006123456' || g as nisn, "
+            "'Raden Ayu Kusumawardhani Anindyaswari Prameswari ' || g as nama, 'Surabaya' as tmp_lhr, "
+            "date '2010-03-14' as tgl_lhr, 'Jl. Raya Darmo Permai III No. 45 RT 02 RW 05 Surabaya' as alamat, "
+            "'Perempuan' as jeniskel, 'X IPA 1' as skelas, 'Bambang Sutrisno Wibowo' as wali, "
+            "'08123118512' || g as nohp_wali from generate_series(1, 3) g");
+        const QStringList sums{"totalbayar", "dibayar", "tunggakan"};
+        const QStringList codes{"noinduk", "nisn", "tgl_lhr", "nohp_wali"};
+
+        QTest::newRow("13-digit class total, laptop") << arrears << arrearsRows << kLaptopGrid << sums
+                                                      << QStringList() << QStringList();
+        QTest::newRow("13-digit class total, screen") << arrears << arrearsRows << kScreenGrid << sums
+                                                      << QStringList() << QStringList();
+        QTest::newRow("14-digit bill total, laptop") << bills << billRows << kLaptopGrid
+                                                     << QStringList{"tunggakan"} << QStringList() << QStringList();
+        QTest::newRow("student list, laptop") << students << studentRows << kLaptopGrid << codes
+                                              << QStringList{"nama", "alamat", "wali"}
+                                              << QStringList{"noinduk", "nisn", "tmp_lhr", "nama", "alamat"};
+        QTest::newRow("student list, screen") << students << studentRows << kScreenGrid << codes
+                                              << QStringList{"nama", "alamat"}
+                                              << QStringList{"noinduk", "nisn", "tmp_lhr"};
+        QTest::newRow("student list, really short") << students << studentRows << 900 << codes
+                                                    << QStringList{"nama", "alamat", "wali"}
+                                                    << QStringList{"noinduk", "nisn", "tmp_lhr", "nama", "alamat",
+                                                                   "wali"};
+    }
+    void fitKeepsFiguresWhole()
+    {
+        QFETCH(QList<GridColumn>, columns);
+        QFETCH(QString, rows);
+        QFETCH(int, width);
+        QFETCH(QStringList, whole);
+        QFETCH(QStringList, cut);
+        QFETCH(QStringList, narrowed);
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        grid.setColumns(columns);
+        grid.setDataSource(&src);
+        grid.resize(width, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        // Loaded after the grid is shown, as a list loads when its window opens.
+        ds.open(Connection::instance(), rows);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
+        const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+        const QFontMetrics cell(grid.font());
+        const QFontMetrics footer(grid.findChild<QWidget *>("footer")->font());
+        auto cellWhole = [&](int row, int c) {
+            return cell.horizontalAdvance(grid.cellText(row, columns[c].field)) + 2 * margin
+                   <= grid.columnWidth(c);
+        };
+        for (int c = 0; c < columns.size(); ++c) {
+            const GridColumn &col = columns[c];
+            const bool amount = col.format == GridFormat::Currency;
+            int cutCells = 0;
+            for (int r = 0; r < ds.recordCount(); ++r)
+                if (!cellWhole(r, c))
+                    ++cutCells;
+            const QString where = QStringLiteral("%1 at %2").arg(col.title).arg(grid.columnWidth(c));
+            if (amount || whole.contains(col.field))
+                QVERIFY2(cutCells == 0, qPrintable(where));
+            if (cut.contains(col.field))
+                QVERIFY2(cutCells > 0, qPrintable(where));
+            if (col.footerSum) {
+                const QString sum = grid.footerText(col.field);
+                QVERIFY2(sum.startsWith(QLatin1String("Rp")), qPrintable(sum));
+                QVERIFY2(footer.horizontalAdvance(sum) + 7 <= grid.columnWidth(c), qPrintable(where + " " + sum));
+            }
+            if (narrowed.contains(col.field))
+                QVERIFY2(grid.columnWidth(c) < col.width, qPrintable(where));
+        }
+        if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
+            grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/fit-"
+                             + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-")
+                             + ".png");
+    }
+
+    // A summed column follows its sums: wider for a larger total, back to its
+    // declared width for a small one.
+    void summedColumnFollowsItsTotal()
+    {
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        grid.setColumns({{"nama", "Nama", 200}, {"besar", "Tagihan", 110, GridFormat::Currency, true}});
+        grid.setDataSource(&src);
+        grid.resize(kLaptopGrid, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QFontMetrics footer(grid.findChild<QWidget *>("footer")->font());
+        const int besar = grid.columnOf("besar");
+        for (const QString &amount : {QStringLiteral("1000"), QStringLiteral("2098765088204"),
+                                      QStringLiteral("29382762184856"), QStringLiteral("8")}) {
+            ds.open(Connection::instance(),
+                    QStringLiteral("select 'Ani' as nama, $1::float8 / 2 as besar "
+                                   "union all select 'Budi', $1::float8 / 2"), {amount});
+            const QString sum = grid.footerText("besar");
+            QCOMPARE(QString(sum).remove(QRegularExpression("\\D")), amount);
+            QVERIFY2(footer.horizontalAdvance(sum) + 7 <= grid.columnWidth(besar), qPrintable(sum));
+            if (amount.size() < 12)
+                QCOMPARE(grid.columnWidth(besar), 110);
+        }
+    }
+
+    // A cell whose text has more lines than its row shows, or is wider than
+    // its column, shows its text whole as a tooltip; a whole one shows none.
+    void cutCellShowsWholeOnHover_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");   // the row's height in lines
+        QTest::addColumn<bool>("tip");
+        const QString three = QStringLiteral("Baris pertama\nBaris kedua\nBaris ketiga");
+        QTest::newRow("three lines in a two-line row") << three << 2 << true;
+        QTest::newRow("three lines in a three-line row") << three << 3 << false;
+        QTest::newRow("two lines in a two-line row") << QStringLiteral("Baris pertama\nBaris kedua") << 2 << false;
+        QTest::newRow("one line, two wrapped past a one-line row")
+            << QStringLiteral("Pembayaran listrik dan air gedung sekolah bulan Desember 2026 beserta denda "
+                              "keterlambatan dari bulan sebelumnya dan biaya administrasi bank")
+            << 1 << true;
+    }
+    void cutCellShowsWholeOnHover()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, tip);
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        grid.setColumns({{"tgl", "Tanggal", 109, GridFormat::Date}, {"ket", "Keterangan", 363, GridFormat::Memo}});
+        grid.setRowLines(lines);
+        grid.setDataSource(&src);
+        grid.resize(700, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ds.open(Connection::instance(), QStringLiteral("select date '2026-12-17' as tgl, $1 as ket"), {text});
+        QCoreApplication::processEvents();
+        QToolTip::hideText();
+        QTRY_VERIFY(QToolTip::text().isEmpty());
+        const QRect at = grid.visualRect(grid.model()->index(0, grid.columnOf("ket")));
+        QHelpEvent hover(QEvent::ToolTip, at.center(), grid.viewport()->mapToGlobal(at.center()));
+        QCoreApplication::sendEvent(grid.viewport(), &hover);
+        QCOMPARE(QToolTip::text(), tip ? text : QString());
+        if (!qEnvironmentVariableIsEmpty("ZQV_SCREENSHOT_DIR"))
+            grid.grab().save(qEnvironmentVariable("ZQV_SCREENSHOT_DIR") + "/tip-"
+                             + QString::fromLatin1(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "-")
+                             + ".png");
+    }
+
+    // A footer cut short (its column partly scrolled out of view) shows its
+    // sum whole as a tooltip; a whole one shows none.
+    void cutFooterShowsWholeOnHover()
+    {
+        TestDb db;
+        Dataset ds;
+        DataSource src(&ds);
+        DBGridEh grid;
+        grid.setColumns({{"tagihan", "Tagihan", 110, GridFormat::Currency, true},
+                         {"tunggakan", "Tunggakan", 110, GridFormat::Currency, true}});
+        grid.setDataSource(&src);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ds.open(Connection::instance(), QStringLiteral("select 4197540176408::float8 as tagihan, "
+                                                       "4197530276408::float8 as tunggakan"));
+        // The first column in view, the second partly.
+        const int tagihan = grid.columnOf("tagihan"), tunggakan = grid.columnOf("tunggakan");
+        grid.resize(grid.width() - grid.viewport()->width() + grid.columnWidth(tagihan)
+                        + grid.columnWidth(tunggakan) / 2, 300);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(grid.horizontalScrollBar()->maximum() > 0);
+        QCOMPARE(grid.horizontalScrollBar()->value(), 0);
+        QWidget *footer = grid.findChild<QWidget *>("footer");
+        auto hover = [&](int column) {
+            const QPoint at(grid.viewport()->x() - footer->x() + grid.columnViewportPosition(column) + 10,
+                            footer->height() / 2);
+            QHelpEvent event(QEvent::ToolTip, at, footer->mapToGlobal(at));
+            QCoreApplication::sendEvent(footer, &event);
+        };
+        QToolTip::hideText();
+        QTRY_VERIFY(QToolTip::text().isEmpty());
+        hover(tagihan);
+        QCOMPARE(QToolTip::text(), QString());
+        hover(tunggakan);
+        QCOMPARE(QToolTip::text(), grid.footerText("tunggakan"));
+        QVERIFY(grid.footerText("tunggakan").startsWith(QLatin1String("Rp")));
     }
 
     // A choice too long for its box shows whole as a tooltip.

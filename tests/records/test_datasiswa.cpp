@@ -1,6 +1,7 @@
 // The student register: the search (a backslash is a plain character), the
 // class filter from the dialog's own class list, deleting a student with the
-// placement (refused as a whole where other rows refer to them), and the
+// placement (refused as a whole where other rows refer to them), numbers and
+// phones whole in the list at the clerks' screen sizes, and the
 // "DAFTAR SISWA" list as PDF with dates as the grid shows them.
 #include "childnamed.h"
 #include "studentfixture.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -292,6 +295,38 @@ private slots:
         QVERIFY2(text.contains(born.toString("dd/MM/yyyy")), qPrintable(born.toString("dd/MM/yyyy")));
         QCOMPARE(w->grid->cellText(0, "tgl_lhr"), born.toString("dd/MM/yyyy"));
         QVERIFY(!text.contains("Laki-laki"));   // the gender column is not printed
+    }
+
+    // In its tab on a 1366x768 laptop and on a 1600x1000 screen: student
+    // numbers, NISN, dates and phone numbers show whole, without scrolling,
+    // and "No. Induk" gives up the width its seven digits do not need.
+    void numbersAndPhonesShowWhole_data()
+    {
+        QTest::addColumn<int>("width");   // the tab's width in the main window
+        QTest::newRow("laptop") << 1366 - 261;
+        QTest::newRow("screen") << 1600 - 261;
+    }
+    void numbersAndPhonesShowWhole()
+    {
+        QFETCH(int, width);
+        StudentFixture f;
+        auto w = openRegister(f);
+        w->resize(width, 700);
+        QCoreApplication::processEvents();
+        DBGridEh *grid = w->grid;
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const QFontMetrics cell(grid->font());
+        for (const char *field : {"noinduk", "nisn", "tgl_lhr", "nohp_wali"}) {
+            const int c = grid->columnOf(field);
+            for (int r = 0; r < w->list->recordCount(); ++r) {
+                const QString text = grid->cellText(r, field);
+                QVERIFY2(cell.horizontalAdvance(text) + 2 * margin <= grid->columnWidth(c),
+                         qPrintable(QStringLiteral("%1 in %2").arg(text).arg(grid->columnWidth(c))));
+            }
+        }
+        QVERIFY(grid->cellText(0, "nohp_wali").startsWith(QLatin1String("0812")));
+        QVERIFY(grid->columnWidth(grid->columnOf("noinduk")) < 113);
     }
 
     void printPreviewsOnlyWithRows()
