@@ -6,6 +6,7 @@
 #include "kit/oneshotaction.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
@@ -112,6 +113,36 @@ private slots:
         QCOMPARE(runs, 1);
         action->setAvailable(true);
         QVERIFY(button->isEnabled());
+    }
+
+    // A held button with the focus hands it to its window, not to the next
+    // button, where a stray Space would close the dialog with what was
+    // typed; it takes the focus back when it comes on again.
+    void focusStaysWithTheWindowWhileOff()
+    {
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *post = new QPushButton(QStringLiteral("Post"));
+        auto *leave = new QPushButton(QStringLiteral("Keluar"));
+        layout->addWidget(post);
+        layout->addWidget(leave);
+        int left = 0;
+        connect(leave, &QPushButton::clicked, [&] { ++left; });
+        auto *action = new OneShotAction(post, [] { return true; });
+        action->setHoldAfterDone(true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        post->setFocus();
+        QVERIFY(QTest::qWaitFor([&] { return post->hasFocus(); }));
+        QTest::keyClick(post, Qt::Key_Space);
+        QVERIFY(!post->isEnabled());
+        QVERIFY(!leave->hasFocus());
+        QTest::keyClick(&window, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Space);
+        QCOMPARE(left, 0);
+        action->release();
+        QVERIFY(post->isEnabled());
+        QVERIFY(post->hasFocus());
     }
 };
 
