@@ -34,7 +34,6 @@ public:
     // "Post"; true when the movement was written.
     bool post();
     const SavedMovement &saved() const { return m_saved; }
-    const Prepared &prepared() const { return m_prepared; }
     const std::optional<SavingsMovement> &unresolved() const { return m_unresolved; }
     // The movement as the user reads of it later: "Tabungan, Debet <number> (<name>)".
     QString subject() const;
