@@ -10,6 +10,7 @@
 #include "kit/moneyedit.h"
 #include "kit/oneshotaction.h"
 #include "kit/queryhelpers.h"
+#include "kit/savesubject.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -158,9 +159,13 @@ bool Tfsetorbendahara::deposit()
                     descriptionEdit->toPlainText(), amountEdit->value()};
     SavedDeposit saved;
     if (!guardedSave(m_context.connection(), this,
+                     saveSubject(QStringLiteral("Setor Bendahara"), referenceEdit->text()),
                      [&] { saved = CashBookStore(m_context.connection(), m_context.session).deposit(d); },
-                     [this] {
-                         // Stored after all: as after a deposit.
+                     [this, source = d.source] {
+                         // Stored after all: as after a deposit, while the
+                         // window still hands over that type's money.
+                         if (sourceBox->keyValue() != source)
+                             return;
                          deposited();
                          depositAction->hold();
                      }))

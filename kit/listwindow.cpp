@@ -8,6 +8,7 @@
 #include "kit/dbgrideh.h"
 #include "kit/modal.h"
 #include "kit/report/report.h"
+#include "kit/unresolvedsaves.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -143,5 +144,7 @@ bool ListWindow::openEntry(QDialog *dialog)
     const bool accepted = runModal(dialog) == QDialog::Accepted;
     if (accepted)
         reload();
+    else   // closed while its save's outcome was unknown: read again once stored
+        UnresolvedSaves::instance().whenStored(m_context.connection(), this, [this] { reload(); });
     return accepted;
 }

@@ -92,7 +92,9 @@ protected:
     QPushButton *addPrintButton(const QString &name, const QString &caption,
                                 const QString &templatePath,
                                 const QString &datasetName = QStringLiteral("frxDBDataset1"));
-    // Shows an entry dialog modally and reloads the list when it is accepted.
+    // Shows an entry dialog modally and reloads the list when it is
+    // accepted, or, closed while its save's outcome was unknown, once the
+    // server tells that it was stored.
     bool openEntry(QDialog *dialog);
     // False, after telling the user, when the window's date range runs backwards.
     bool datesInOrder() const;

@@ -5,6 +5,8 @@
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
+#include "kit/savesubject.h"
+#include "kit/unresolvedsaves.h"
 #include "kit/oneshotaction.h"
 #include "kit/memoedit.h"
 
@@ -61,6 +63,12 @@ void MovementDialog::prepare(const Prepared &prepared)
     numberEdit->setText(prepared.number.nota);
 }
 
+QString MovementDialog::subject() const
+{
+    return saveSubject(QStringLiteral("Tabungan"), windowTitle() + QLatin1Char(' ') + m_prepared.number.nota,
+                       m_prepared.studentName);
+}
+
 bool MovementDialog::post()
 {
     const std::optional<Money> amount = amountEdit->read();
@@ -79,16 +87,22 @@ bool MovementDialog::post()
     movement.amount = *amount;
     if (noteEdit)
         movement.note = noteEdit->toPlainText();
+    m_unresolved.reset();
     // The kit tells a save recovered after a lost COMMIT answer at once.
-    if (!guardedSave(m_context.connection(), this,
+    if (!guardedSave(m_context.connection(), this, subject(),
                      [&] { m_saved = SavingsStore(m_context.connection(), m_context.session).save(movement); },
-                     [this] {
+                     [this, movement] {
                          // Stored after all: closed as after a post; the
-                         // list behind shows the movement.
-                         m_saved = SavedMovement();
+                         // list behind shows the movement stored.
+                         m_saved = SavingsStore(m_context.connection(), m_context.session)
+                                       .stored(movement, m_prepared.number);
+                         m_unresolved.reset();
                          accept();
-                     }))
+                     })) {
+        if (UnresolvedSaves::instance().isWaiting(m_context.connection()))
+            m_unresolved = movement;
         return false;
+    }
     if (!m_saved.refused.isEmpty()) {
         Messages::warning(m_saved.refused);
         amountEdit->setFocus();

@@ -3,10 +3,14 @@
 // amount and, for a withdrawal, the note. "Post" saves through the savings
 // store; an amount that is not above zero keeps the dialog open with the
 // focus on it, and a refusal (a balance too small) is shown and keeps it
-// open too. After "Post" saved() gives what was written.
+// open too. After "Post" saved() gives what was written; a dialog closed
+// while its movement's outcome was unknown gives that movement in
+// unresolved(), so the window behind can follow it.
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
 #include "savings/savingsstore.h"
+
+#include <optional>
 
 class MoneyEdit;
 class OneShotAction;
@@ -23,12 +27,16 @@ public:
         qint64 student = 0;
         QDate date;
         SavingsNumber number;
+        QString studentName;   // for what the user reads
     };
 
     void prepare(const Prepared &prepared);
     // "Post"; true when the movement was written.
     bool post();
     const SavedMovement &saved() const { return m_saved; }
+    const std::optional<SavingsMovement> &unresolved() const { return m_unresolved; }
+    // The movement as the user reads of it later: "Tabungan, Debet <number> (<name>)".
+    QString subject() const;
 
 protected:
     MovementDialog(const WindowContext &context, SavingsKind kind, const QString &className,
@@ -46,4 +54,5 @@ private:
     SavingsKind m_kind;
     Prepared m_prepared;
     SavedMovement m_saved;
+    std::optional<SavingsMovement> m_unresolved;
 };

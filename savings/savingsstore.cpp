@@ -1,5 +1,6 @@
 #include "savings/savingsstore.h"
 
+#include "data/batch.h"
 #include "data/connection.h"
 #include "data/locks.h"
 #include "data/session.h"
@@ -163,5 +164,26 @@ SavedMovement SavingsStore::save(const SavingsMovement &movement)
                        .scalar()
                        .toLongLong();
     out.balance = deposit ? before + movement.amount : before - movement.amount;
+    return out;
+}
+
+SavedMovement SavingsStore::stored(const SavingsMovement &movement, const SavingsNumber &proposed)
+{
+    const bool deposit = isDeposit(movement.kind);
+    Batch reads;
+    const Batch::Handle found = reads.add(
+        {QStringLiteral("select kode, nota, ke from ttabungan where kodesiswa = $1 and isdebet = $2 "
+                        "and tgl = $3 and ke >= $4 and %1 = $5 and kodeuser = $6 order by ke, kode limit 1")
+             .arg(deposit ? QStringLiteral("debet") : QStringLiteral("kredit")),
+         {movement.student, deposit, movement.date, proposed.counter, movement.amount.toVariant(), m_user}});
+    const Batch::Handle balance = reads.add({kBalanceSql, {movement.student}});
+    m_db.batch(reads);
+    SavedMovement out;
+    if (found.rows().rowCount() == 1) {
+        out.kode = found.rows().value(0, "kode").toLongLong();
+        out.nota = found.rows().value(0, "nota").toString();
+        out.counter = found.rows().value(0, "ke").toLongLong();
+    }
+    out.balance = Money::fromVariant(balance.rows().scalar());
     return out;
 }

@@ -66,6 +66,13 @@ public:
     // Throws DbError; refusals come back in `refused`, with nothing written.
     SavedMovement save(const SavingsMovement &movement);
 
+    // The movement a save() wrote whose COMMIT answer was lost, once the
+    // server told it stored: the student's movement of that kind, day,
+    // amount and clerk at the number proposed or, when that was taken
+    // meanwhile, the first one after it; kode 0 when there is none.
+    // Throws DbError.
+    SavedMovement stored(const SavingsMovement &movement, const SavingsNumber &proposed);
+
 private:
     Connection &m_db;
     qint64 m_school;

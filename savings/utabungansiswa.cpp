@@ -10,6 +10,7 @@
 #include "kit/modal.h"
 #include "kit/report/report.h"
 #include "kit/studentpanel.h"
+#include "kit/unresolvedsaves.h"
 #include "savings/udebettabungan.h"
 #include "savings/ukredittabungan.h"
 
@@ -147,6 +148,7 @@ void Tftabungansiswa::record(MovementDialog *dialog, SavingsKind kind)
     MovementDialog::Prepared prepared;
     prepared.student = student;
     prepared.date = dateEdit->date();
+    prepared.studentName = studentPanel->current()->row.value(QStringLiteral("nama")).toString();
     try {
         prepared.number = SavingsStore(m_context.connection(), m_context.session)
                               .proposal(student, prepared.date, kind);
@@ -156,14 +158,26 @@ void Tftabungansiswa::record(MovementDialog *dialog, SavingsKind kind)
         return;
     }
     dialog->prepare(prepared);
-    const bool saved = runModal(dialog, false) == QDialog::Accepted;
-    if (saved) {
-        m_nota = dialog->saved().nota;
-        m_movement = dialog->saved().kode;
-        m_receiptStudent->setRows(rowSetOf(studentPanel->current()->row));
-        showMovements();
+    if (runModal(dialog, false) == QDialog::Accepted) {
+        showSaved(dialog->saved());
+    } else if (const std::optional<SavingsMovement> movement = dialog->unresolved()) {
+        // Closed while its outcome was unknown: once stored, listed here
+        // while the window still shows that student.
+        UnresolvedSaves::instance().whenStored(m_context.connection(), this,
+            [this, movement = *movement, proposed = prepared.number] {
+                if (studentPanel->student() == movement.student)
+                    showSaved(SavingsStore(m_context.connection(), m_context.session).stored(movement, proposed));
+            }, dialog->subject());
     }
     delete dialog;
+}
+
+void Tftabungansiswa::showSaved(const SavedMovement &saved)
+{
+    m_nota = saved.nota;
+    m_movement = saved.kode;
+    m_receiptStudent->setRows(rowSetOf(studentPanel->current()->row));
+    showMovements();
 }
 
 void Tftabungansiswa::print()

@@ -46,6 +46,8 @@ public:
 
 private:
     void record(MovementDialog *dialog, SavingsKind kind);
+    // The movement saved listed, with its student and the balance.
+    void showSaved(const SavedMovement &saved);
     // The movements of the current number and the current student's balance.
     void showMovements();
 

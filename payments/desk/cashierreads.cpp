@@ -112,10 +112,30 @@ ReceiptOnScreen CashierReads::receipt(qint64 placement, const QDate &date, qint6
 
 ReceiptOnScreen CashierReads::receipt(qint64 receipt)
 {
+    return this->receipt(receipt, nullptr);
+}
+
+ReceiptOnScreen CashierReads::receipt(qint64 receipt, Money *balance)
+{
+    const QVariantList key{receipt, m_school};
     Batch batch;
-    const ReceiptReads stored = addReceipt(batch, receiptByKeySql(), {receipt, m_school});
+    const ReceiptReads stored = addReceipt(batch, receiptByKeySql(), key);
+    Batch::Handle saldo;
+    if (balance)
+        saldo = addBalance(batch, key);
     m_db.batch(batch);
+    if (balance)
+        *balance = Money::fromVariant(saldo.rows().scalar());
     return stored.shown();
+}
+
+Batch::Handle CashierReads::addBalance(Batch &batch, const QVariantList &key)
+{
+    return batch.add(
+        {QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
+                        "(select p.kodesiswa from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "
+                        " where h.kode = $1 and h.kodesekolah = $2)"),
+         key});
 }
 
 QString CashierReads::receiptByKeySql()

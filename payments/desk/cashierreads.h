@@ -60,10 +60,15 @@ public:
 
     // A stored receipt by its key (after a post, a settle or a cancel).
     ReceiptOnScreen receipt(qint64 receipt);
+    // The same with its student's savings balance (after a settle).
+    ReceiptOnScreen receipt(qint64 receipt, Money *balance);
 
     // The reads of the receipt whose header the SQL expression keySql
     // names (over the parameters given), added to the caller's batch.
     static ReceiptReads addReceipt(Batch &batch, const QString &keySql, const QVariantList &params);
+    // The savings balance of the student of the receipt whose header's key
+    // is $1 (of the school $2), added to the caller's batch.
+    static Batch::Handle addBalance(Batch &batch, const QVariantList &key);
     // The header of the placement on that day with counter "Ke", as a key
     // expression over $1 school, $2 placement, $3 day, $4 counter.
     static QString receiptKeySql();

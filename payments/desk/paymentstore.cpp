@@ -374,11 +374,7 @@ PaymentStore::ReadBack PaymentStore::readBack(const QVariantList &key)
 {
     ReadBack out;
     out.receipt = CashierReads::addReceipt(out.batch, CashierReads::receiptByKeySql(), key);
-    out.balance = out.batch.add(
-        {QStringLiteral("select saldo from qrsaldotabungan where kodesiswa = "
-                        "(select p.kodesiswa from tmtransaksi h join tperiode p on p.kode = h.kodeperiode "
-                        " where h.kode = $1 and h.kodesekolah = $2)"),
-         key});
+    out.balance = CashierReads::addBalance(out.batch, key);
     return out;
 }
 

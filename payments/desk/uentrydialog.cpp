@@ -221,7 +221,8 @@ bool PaymentEntryDialog::post()
         return false;
     bool done = false;
     m_posting = true;
-    guardedSave(m_context.connection(), this, [&] {
+    const ReceiptTarget posting = m_target;
+    guardedSave(m_context.connection(), this, posting.subject(), [&] {
         const PostedReceipt result = postEntry(*paid);
         if (!result.refused.isEmpty()) {
             Messages::warning(result.refused);
@@ -249,8 +250,11 @@ bool PaymentEntryDialog::post()
         // Emptied, not refilled: a second press must not pay the rest.
         paidEdit->clear();
         done = true;
-    }, [this] {
-        // Stored after all: as after a post.
+    }, [this, posting] {
+        // Stored after all: as after a post, while the dialog still posts
+        // into that receipt.
+        if (!m_target.sameReceipt(posting))
+            return;
         reloadReceipt();
         paidEdit->clear();
         postAction->hold();

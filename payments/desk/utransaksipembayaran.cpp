@@ -142,8 +142,16 @@ void Tftransaksipembayaran::FormShow()
 
 ReceiptTarget Tftransaksipembayaran::target() const
 {
+    const std::optional<StudentRow> &student = studentPanel->current();
     return {{studentPanel->placement(), dateEdit->date(), m_receipt.counter, m_receipt.receipt, {}},
-            m_receipt.nota};
+            m_receipt.nota,
+            student ? student->row.value(QStringLiteral("nama")).toString() : QString()};
+}
+
+bool Tftransaksipembayaran::showsReceipt(const ReceiptTarget &saved) const
+{
+    return studentPanel->current() && studentPanel->placement() == saved.placement
+        && m_receipt.receipt == saved.heldReceipt;
 }
 
 void Tftransaksipembayaran::startOver()
@@ -211,7 +219,15 @@ template <class Dialog> void Tftransaksipembayaran::openEntry()
         return;
     auto *dialog = new Dialog(m_context, target(), this);
     connect(dialog, &PaymentEntryDialog::receiptChanged, this, &Tftransaksipembayaran::showReceipt);
-    runModal(dialog);
+    runModal(dialog, false);
+    const ReceiptTarget posted = dialog->target();
+    delete dialog;
+    // Closed while its post's outcome was unknown: once stored, the receipt
+    // comes here, where the window still shows that receipt of that student.
+    UnresolvedSaves::instance().whenStored(m_context.connection(), this, [this, posted] {
+        if (studentPanel->current() && posted.sameReceipt(target()))
+            showReceipt(reads().receipt(posted.placement, posted.date, posted.counter));
+    }, posted.subject());
 }
 
 void Tftransaksipembayaran::printReceipt()
@@ -248,12 +264,18 @@ std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlemen
         return std::nullopt;
     settlement.receipt = m_receipt.receipt;
     SettledReceipt settled;
-    const qint64 receipt = settlement.receipt;
-    if (!guardedSave(m_context.connection(), this,
+    const ReceiptTarget settling = target();
+    if (!guardedSave(m_context.connection(), this, settling.subject(),
                      [&] { settled = PaymentStore(m_context.connection(), m_context.session).settle(settlement); },
-                     [this, receipt] {
-                         // Settled after all: as after a settle, the receipt goes to print.
-                         showReceipt(reads().receipt(receipt));
+                     [this, settling] {
+                         // Settled after all: as after a settle, the receipt goes to
+                         // print; a window that moved on to another is left alone.
+                         if (!showsReceipt(settling))
+                             return;
+                         Money balance;
+                         const ReceiptOnScreen shown = reads().receipt(settling.heldReceipt, &balance);
+                         m_balance = balance;
+                         showReceipt(shown);
                          if (m_payDialog)
                              m_payDialog->accept();
                      }))
@@ -323,13 +345,17 @@ void Tftransaksipembayaran::cancelReceipt()
     }
     // The receipt as the cashier saw it: one settled or changed since is refused.
     const ReceiptOnScreen seen = m_receipt;
-    const qint64 receipt = seen.receipt;
-    guardedSave(m_context.connection(), this, [&] {
+    const ReceiptTarget cancelling = target();
+    guardedSave(m_context.connection(), this, cancelling.subject(), [&] {
         const CancelledReceipt cancelled =
             PaymentStore(m_context.connection(), m_context.session).cancel(seen);
         if (cancelled.refused.isEmpty() || cancelled.shown.receipt != 0)
             showReceipt(cancelled.shown);
         if (!cancelled.refused.isEmpty())
             Messages::warning(cancelled.refused);
-    }, [this, receipt] { showReceipt(reads().receipt(receipt)); });
+    }, [this, cancelling] {
+        // Cancelled after all: shown so where the window still shows that receipt.
+        if (showsReceipt(cancelling))
+            showReceipt(reads().receipt(cancelling.heldReceipt));
+    });
 }

@@ -78,6 +78,8 @@ private:
     std::optional<SettledReceipt> settle(Settlement settlement);
     void previewReceipt();
     void enableActions();
+    // The window still shows the receipt saved (the same student and header).
+    bool showsReceipt(const ReceiptTarget &saved) const;
     CashierReads reads() const;
 
     WindowContext m_context;

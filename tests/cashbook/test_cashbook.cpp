@@ -5,6 +5,7 @@
 // goes in through its dialog; a deposit goes up to what is left and no
 // further.
 #include "childnamed.h"
+#include "heldcommit.h"
 #include "testcontext.h"
 #include "testdb.h"
 #include "../reports/reportfixture.h"
@@ -33,6 +34,7 @@
 #include "kit/moneyedit.h"
 #include "kit/report/report.h"
 #include "kit/report/reportformat.h"
+#include "kit/unresolvedsaves.h"
 #include "kit/windowregistry.h"
 
 #include <QApplication>
@@ -126,6 +128,17 @@ QList<qint64> keys(const Dataset *rows)
     for (int i = 0; i < rows->recordCount(); ++i)
         out << rows->valueAt(i, QStringLiteral("kode")).toLongLong();
     return out;
+}
+
+// What the user reads once a save whose COMMIT answer was lost turns out stored.
+QString storedLate(const QString &subject)
+{
+    return subject + QStringLiteral(": koneksi ke server sempat terputus saat menyimpan; data tersimpan.");
+}
+
+bool outcomeTold()
+{
+    return QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 20000);
 }
 
 // The demo day with both hand entries and payments in the cash book.
@@ -447,6 +460,129 @@ private slots:
                      .scalar()
                      .toInt(),
                  1);
+    }
+
+    // An entry whose outcome the server tells only after the deadline: the
+    // dialog still open closes as after a post; closed meanwhile, the list
+    // reads itself again once the entry is stored, without "Update". The
+    // message names the entry by its number.
+    void entryStoredLater_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("dialog still open") << false;
+        QTest::newRow("dialog closed") << true;
+    }
+    void entryStoredLater()
+    {
+        QFETCH(bool, closed);
+        Fixture f;
+        const RowSet typed = query("select kodejenispembayaran, kodeuraianpembayaran from qruraianlook "
+                                   "where kodesekolah = $1 and kodethnpelajaran = $2 order by 1, 2 limit 1",
+                                   {f.school(), f.context.session().year});
+        QCOMPARE(typed.rowCount(), 1);
+        const QDate today = QDate::currentDate();
+        auto w = f.open<Tfkasmasuk>(today, today);
+        const int listed = w->list->recordCount();
+        HeldCommit held(f.db);
+        QString shown;
+        bool unknown = false;
+        f.drive = [&](QDialog *d) {
+            auto *dialog = static_cast<CashEntryDialog *>(d);
+            childNamed<LookupBox>(d, "cxLookupComboBox1")->setKeyValue(typed.value(0, 0));
+            childNamed<LookupBox>(d, "cxLookupComboBox2")->setKeyValue(typed.value(0, 1));
+            childNamed<QPlainTextEdit>(d, "cxDBMemo1")->setPlainText(QStringLiteral("Sumbangan alumni"));
+            childNamed<MoneyEdit>(d, "cxDBCurrencyEdit1")->setValue(Money::rupiah(175000));
+            shown = childNamed<QLineEdit>(d, "cxTextEdit1")->text();
+            dialog->post();
+            unknown = UnresolvedSaves::instance().isWaiting(Connection::instance());
+            if (!closed) {
+                held.release();
+                outcomeTold();
+            }
+            return dialog->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        Messages::clearShown();
+        w->addEntry();
+        QVERIFY(unknown);
+        if (closed) {
+            QVERIFY(w->loader->wait());
+            QCOMPARE(w->list->recordCount(), listed);
+            Messages::clearShown();
+            held.release();
+            QVERIFY(outcomeTold());
+        }
+        QVERIFY(w->loader->wait());
+        QCOMPARE(w->list->recordCount(), listed + 1);
+        QVERIFY2(w->list->locate("nota", shown), qPrintable(shown));
+        QCOMPARE(w->list->asString("ket3"), "Sumbangan alumni");
+        QCOMPARE(w->list->asDouble("debet"), 175000.0);
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{storedLate(QStringLiteral("Input Kas Masuk, ") + shown)});
+    }
+
+    // A deposit whose outcome the server tells only after the deadline: as
+    // after a deposit (the amount emptied, "Setor" held, what is left read
+    // again) while the window still hands over that type's money; once
+    // another type is chosen, only the message tells, naming the number.
+    void depositStoredLater_data()
+    {
+        QTest::addColumn<bool>("otherType");
+        QTest::newRow("same type") << false;
+        QTest::newRow("another type chosen meanwhile") << true;
+    }
+    void depositStoredLater()
+    {
+        QFETCH(bool, otherType);
+        Fixture f;
+        const RowSet cashier = f.cashierHolding();
+        std::unique_ptr<Tfsetorbendahara> w(Tfsetorbendahara::open(f.context));
+        w->show();
+        QVERIFY(w->backgroundLoad()->wait());
+        auto *sources = childNamed<Dataset>(w.get(), "adokeuangandari");
+        auto *targets = childNamed<Dataset>(w.get(), "adokeuanganke");
+        auto *sourceBox = childNamed<LookupBox>(w.get(), "cxLookupComboBox1");
+        auto *availableEdit = childNamed<MoneyEdit>(w.get(), "cxCurrencyEdit1");
+        auto *amountEdit = childNamed<MoneyEdit>(w.get(), "cxCurrencyEdit2");
+        auto *depositButton = childNamed<QPushButton>(w.get(), "RzBitBtn2");
+        const QVariant type = cashier.value(0, 1);
+        QVariant another;
+        for (int i = 0; i < sources->recordCount() && another.isNull(); ++i)
+            if (sources->valueAt(i, "kode").toLongLong() != type.toLongLong())
+                another = sources->valueAt(i, "kode");
+        QVERIFY(!another.isNull());
+        sourceBox->setKeyValue(type);
+        childNamed<LookupBox>(w.get(), "cxLookupComboBox2")->setKeyValue(targets->valueAt(0, "kode"));
+        const Money left = availableEdit->value();
+        QVERIFY(left >= Money::rupiah(1000));
+        amountEdit->setValue(Money::rupiah(1000));
+        const QString number = childNamed<QLineEdit>(w.get(), "cxTextEdit1")->text();
+
+        HeldCommit held(f.db);
+        depositButton->click();
+        QVERIFY(UnresolvedSaves::instance().isWaiting(Connection::instance()));
+        if (otherType) {
+            sourceBox->setKeyValue(another);
+            amountEdit->setValue(Money::rupiah(500));
+        }
+        const Money shownMeanwhile = availableEdit->value();
+        Messages::clearShown();
+        held.release();
+        QVERIFY(outcomeTold());
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{storedLate(QStringLiteral("Setor Bendahara, ") + number)});
+        QCOMPARE(query("select count(*) from tbukubendahara where nota = $1 and issetor and debet = 1000", {number})
+                     .scalar()
+                     .toInt(),
+                 1);
+        if (otherType) {
+            QCOMPARE(amountEdit->value(), Money::rupiah(500));
+            QCOMPARE(availableEdit->value(), shownMeanwhile);
+            QVERIFY(depositButton->isEnabled());
+        } else {
+            QVERIFY(amountEdit->text().isEmpty());
+            QCOMPARE(availableEdit->value(), left - Money::rupiah(1000));
+            QVERIFY(!depositButton->isEnabled());
+        }
     }
 
     // Space on "Setor" deposits and puts the focus in the amount box; a

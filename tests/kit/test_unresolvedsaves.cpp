@@ -203,8 +203,10 @@ private slots:
         else
             f.endHeldSessions();
         QVERIFY(QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 10000));
-        QCOMPARE(Messages::shownTexts(stored ? Messages::Kind::Information : Messages::Kind::Error),
-                 QStringList{stored ? kStored : kNotStored});
+        // After the subject the window gives, the sentence.
+        const QStringList told = Messages::shownTexts(stored ? Messages::Kind::Information : Messages::Kind::Error);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].endsWith((stored ? kStored : kNotStored).mid(1)), qPrintable(told[0]));
         QCOMPARE(d.rows(), before + (stored ? 1 : 0));
         QVERIFY(UnresolvedSaves::instance().caption().isEmpty());
 

@@ -4,6 +4,7 @@
 // answered at once while a report waits on a lock.
 #include "childnamed.h"
 #include "faultproxy.h"
+#include "heldcommit.h"
 #include "monthlyfixture.h"
 #include "testcontext.h"
 
@@ -19,6 +20,7 @@
 #include "kit/moneyedit.h"
 #include "kit/report/report.h"
 #include "kit/studentpanel.h"
+#include "kit/unresolvedsaves.h"
 #include "payments/desk/ubayar.h"
 #include "payments/desk/ubulanan.h"
 #include "payments/desk/utransaksipembayaran.h"
@@ -627,6 +629,127 @@ private slots:
         QCOMPARE(desk.lineCount(), 2);
         QCOMPARE(desk.window->receipt().total, Money::rupiah(200000));
         QCOMPARE(desk.amounts(theirs.receipt), QList<qint64>({50000, 150000}));
+    }
+
+    // A post, settle or cancel of A's receipt whose outcome the server
+    // tells only after "Bayar" or the entry dialog was closed: stored, it
+    // comes on screen only while the window still shows that receipt of A;
+    // a window that has scanned B meanwhile keeps B's receipt, and "Print"
+    // and "Batal" there act on B's alone. The message names A's receipt.
+    void lateOutcomeTouchesOnlyItsReceipt_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("movedOn");
+        for (const char *action : {"post", "settle", "cancel"})
+            for (bool movedOn : {false, true})
+                QTest::addRow("%s, %s", action, movedOn ? "another student scanned" : "still on the receipt")
+                    << QString::fromLatin1(action) << movedOn;
+    }
+    void lateOutcomeTouchesOnlyItsReceipt()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, movedOn);
+        Desk desk;
+        Messages::setResponder([](const Messages::Shown &s) {
+            return s.kind == Messages::Kind::Input ? QStringLiteral("kabut") : QString();
+        });
+        const QString other = Connection::instance()
+                                  .query("select s.barcode from tperiode p join tsiswa s on s.kode = p.kodesiswa "
+                                         "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and p.isaktif "
+                                         "and p.kode <> $3 and s.barcode <> '' order by p.kode limit 1",
+                                         {desk.school, desk.year, desk.placement})
+                                  .scalar()
+                                  .toString();
+        QVERIFY(!other.isEmpty());
+        desk.scan(desk.barcode());
+        const QString name = desk.window->studentPanel->current()->row.value("nama").toString();
+        const QString nota = desk.window->notaEdit->text();
+        const qint64 counter = desk.window->receipt().counter;
+        if (action != "post")
+            desk.postMonth(1, 100000);
+        if (action == "cancel") {
+            // A settled receipt: its cancel writes the header, by which it is known.
+            Settlement cash;
+            cash.receipt = desk.window->receipt().receipt;
+            cash.paid = Money::rupiah(100000);
+            QVERIFY(desk.store().settle(cash).settled);
+            desk.scan(desk.barcode());
+            desk.window->counterBox->setValue(int(counter));
+            QVERIFY(desk.window->receipt().settled);
+        }
+        const auto receiptRows = [&] {
+            return Connection::instance().query(
+                "select h.nota, h.isprint, h.dibayar, count(d.kode) as lines, coalesce(sum(d.debet), 0) as total "
+                "from tmtransaksi h left join tdtransaksi d on d.kodemtransaksi = h.kode "
+                "where h.kodeperiode = $1 and h.tgl = $2 and h.ke = $3 group by h.kode",
+                {desk.placement, kDay, counter});
+        };
+        const RowSet before = receiptRows();
+
+        HeldCommit held(desk.db);
+        if (action == "post") {
+            desk.postMonth(1, 100000);   // "Post", then "Keluar"
+        } else if (action == "settle") {
+            setModalRunner([](QDialog *d) {
+                const PayBoxes b(d);
+                b.paidEdit->setValue(Money::rupiah(100000));
+                b.okButton->click();
+                return int(QDialog::Rejected);   // "Bayar" closed
+            });
+            desk.window->printButton->click();
+            setModalRunner({});
+        } else {
+            desk.window->cancelButton->click();
+        }
+        QVERIFY(UnresolvedSaves::instance().isWaiting(Connection::instance()));
+        QCOMPARE(receiptRows().rows, before.rows);   // not yet
+        if (movedOn)
+            desk.scan(other);   // a read runs meanwhile
+        QVERIFY(desk.window->studentPanel->current());
+        const ReceiptOnScreen onScreen = desk.window->receipt();
+        const QString notaOnScreen = desk.window->notaEdit->text();
+
+        Messages::clearShown();
+        held.release();
+        QVERIFY(QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 20000));
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{QStringLiteral("Transaksi Pembayaran, nota %1 (%2): koneksi ke server sempat terputus "
+                                            "saat menyimpan; data tersimpan.").arg(nota, name)});
+        const RowSet after = receiptRows();
+        QCOMPARE(after.rowCount(), 1);
+        QCOMPARE(after.value(0, "lines").toInt(), action == "cancel" ? 0 : 2);
+        QCOMPARE(after.value(0, "isprint").toBool(), action == "settle");
+
+        if (!movedOn) {
+            // As after its own save.
+            QCOMPARE(desk.window->studentPanel->placement(), desk.placement);
+            QCOMPARE(desk.window->notaEdit->text(), nota);
+            QCOMPARE(desk.lineCount(), action == "cancel" ? 0 : 2);
+            QCOMPARE(desk.window->receipt().settled, action == "settle");
+            QCOMPARE(desk.window->receipt().total, Money::rupiah(action == "cancel" ? 0 : 100000));
+            return;
+        }
+        // B and B's receipt as they were.
+        QVERIFY(desk.window->studentPanel->placement() != desk.placement);
+        QCOMPARE(desk.window->receipt().receipt, onScreen.receipt);
+        QCOMPARE(desk.window->receipt().counter, onScreen.counter);
+        QCOMPARE(desk.window->notaEdit->text(), notaOnScreen);
+        QVERIFY(notaOnScreen != nota);
+        QCOMPARE(desk.lineCount(), 0);
+        QVERIFY(!desk.window->receipt().settled);
+        // "Print" and "Batal" find nothing of A's to settle, print or cancel.
+        Messages::clearShown();
+        QStringList opened;
+        setModalRunner([&](QDialog *d) {
+            opened << d->objectName();
+            return int(QDialog::Rejected);
+        });
+        desk.window->printButton->click();
+        desk.window->cancelButton->click();
+        setModalRunner({});
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Warning), QStringList{"Belum Ada Pembayaran Pada Nota Ini"});
+        QCOMPARE(receiptRows().rows, after.rows);
     }
 
     // "Batal": answered No, a cancelled password box or a wrong password

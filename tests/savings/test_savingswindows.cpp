@@ -4,6 +4,7 @@
 // report's class filter.
 #include "../reports/reportfixture.h"
 #include "childnamed.h"
+#include "heldcommit.h"
 #include "tests/records/studentfixture.h"
 
 #include "data/connection.h"
@@ -15,6 +16,7 @@
 #include "kit/modal.h"
 #include "kit/moneyedit.h"
 #include "kit/report/report.h"
+#include "kit/unresolvedsaves.h"
 #include "savings/movementdialog.h"
 #include "savings/ukredittabungan.h"
 #include "kit/studentpanel.h"
@@ -47,14 +49,15 @@ struct Fixture : StudentFixture {
         return qint64(sql("select saldo from qrsaldotabungan where kodesiswa = $1", {student}).scalar().toDouble());
     }
 
-    // An active placement of this year without savings: its barcode and student.
-    std::pair<QString, qint64> saver()
+    // An active placement of this year without savings (the nth found):
+    // its barcode and student.
+    std::pair<QString, qint64> saver(int nth = 0)
     {
         const RowSet r = sql("select s.barcode, s.kode from tperiode p join tsiswa s on s.kode = p.kodesiswa "
                              "where p.kodesekolah = $1 and p.kodethnpelajaran = $2 and p.isaktif "
                              "and not exists (select 1 from ttabungan t where t.kodesiswa = s.kode) "
-                             "order by p.kode limit 1",
-                             {context.session().school, context.session().year});
+                             "order by p.kode limit 1 offset $3",
+                             {context.session().school, context.session().year, nth});
         return {r.value(0, 0).toString(), r.value(0, 1).toLongLong()};
     }
 };
@@ -345,6 +348,88 @@ private slots:
         for (QWidget *preview : QApplication::topLevelWidgets())
             if (preview->objectName() == "frxPreview")
                 preview->close();
+    }
+
+    // A deposit whose outcome the server tells only after the deadline: the
+    // dialog still open closes as after a post with the movement stored;
+    // closed meanwhile, the counter lists it itself, with the balance, while
+    // it still shows that student, and leaves another student's list alone.
+    // The message names the movement and the student.
+    void movementStoredLater_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("otherStudent");
+        QTest::newRow("dialog still open") << false << false;
+        QTest::newRow("dialog closed") << true << false;
+        QTest::newRow("dialog closed, another student shown") << true << true;
+    }
+    void movementStoredLater()
+    {
+        QFETCH(bool, closed);
+        QFETCH(bool, otherStudent);
+        Fixture f;
+        const auto [barcode, student] = f.saver();
+        const auto [otherBarcode, other] = f.saver(1);
+        QVERIFY(other != 0 && other != student);
+        Tftabungansiswa w(f.context);
+        w.FormShow();
+        w.studentPanel->barcodeEdit->setText(barcode);
+        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        QCOMPARE(w.studentPanel->student(), student);
+        const QString name = w.studentPanel->current()->row.value("nama").toString();
+        const QString proposed = SavingsStore(Connection::instance(), f.context.session())
+                                     .proposal(student, w.dateEdit->date(), SavingsKind::Deposit)
+                                     .nota;
+        HeldCommit held(f.db);
+        bool unknown = false;
+        SavedMovement handed;
+        f.drive = [&](QDialog *d) {
+            auto *dialog = qobject_cast<MovementDialog *>(d);
+            childNamed<MoneyEdit>(dialog, "cxCurrencyEdit1")->setValue(Money::rupiah(125000));
+            childNamed<QPushButton>(dialog, "btnhapus")->click();
+            unknown = UnresolvedSaves::instance().isWaiting(Connection::instance());
+            if (!closed) {
+                held.release();
+                QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 20000);
+                handed = dialog->saved();
+            }
+            return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        Messages::clearShown();
+        w.depositButton->click();
+        QVERIFY(unknown);
+        if (closed) {
+            QCOMPARE(w.movements->recordCount(), 0);
+            if (otherStudent) {
+                w.studentPanel->barcodeEdit->setText(otherBarcode);
+                QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+                QCOMPARE(w.studentPanel->student(), other);
+            }
+            Messages::clearShown();
+            held.release();
+            QVERIFY(QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 20000));
+        } else {
+            QVERIFY(handed.kode != 0);
+            QCOMPARE(handed.nota, proposed);
+            QCOMPARE(handed.balance, Money::rupiah(125000));
+        }
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{QStringLiteral("Tabungan, Debet %1 (%2): koneksi ke server sempat terputus saat "
+                                            "menyimpan; data tersimpan.").arg(proposed, name)});
+        QCOMPARE(f.balance(student), qint64(125000));
+        if (otherStudent) {
+            QCOMPARE(w.studentPanel->student(), other);
+            QCOMPARE(w.movements->recordCount(), 0);
+            QVERIFY(w.nota().isEmpty());
+            QCOMPARE(w.balanceEdit->text(), Money().format());
+            return;
+        }
+        QCOMPARE(w.nota(), proposed);
+        QCOMPARE(w.movements->recordCount(), 1);
+        QCOMPARE(w.movements->valueAt(0, "nota").toString(), proposed);
+        QCOMPARE(w.movements->valueAt(0, "kodesiswa").toLongLong(), student);
+        QCOMPARE(Money::fromVariant(w.movements->valueAt(0, "besar")), Money::rupiah(125000));
+        QCOMPARE(w.balanceEdit->text(), Money::rupiah(125000).format());
     }
 };
 
