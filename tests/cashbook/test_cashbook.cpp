@@ -151,6 +151,14 @@ QDate busyDay(qint64 school)
         .toDate();
 }
 
+// The school's first bookkeeping type and item of the year.
+RowSet firstItem(Fixture &f)
+{
+    return query("select kodejenispembayaran, kodeuraianpembayaran from qruraianlook "
+                 "where kodesekolah = $1 and kodethnpelajaran = $2 order by 1, 2 limit 1",
+                 {f.school(), f.context.session().year});
+}
+
 } // namespace
 
 class TestCashBook : public QObject {
@@ -372,9 +380,7 @@ private slots:
     void entryThroughItsDialog()
     {
         Fixture f;
-        const RowSet typed = query("select kodejenispembayaran, kodeuraianpembayaran from qruraianlook "
-                                   "where kodesekolah = $1 and kodethnpelajaran = $2 order by 1, 2 limit 1",
-                                   {f.school(), f.context.session().year});
+        const RowSet typed = firstItem(f);
         QCOMPARE(typed.rowCount(), 1);
         const QDate today = QDate::currentDate();
         auto w = f.open<Tfkasmasuk>(today, today);
@@ -476,9 +482,7 @@ private slots:
     {
         QFETCH(bool, closed);
         Fixture f;
-        const RowSet typed = query("select kodejenispembayaran, kodeuraianpembayaran from qruraianlook "
-                                   "where kodesekolah = $1 and kodethnpelajaran = $2 order by 1, 2 limit 1",
-                                   {f.school(), f.context.session().year});
+        const RowSet typed = firstItem(f);
         QCOMPARE(typed.rowCount(), 1);
         const QDate today = QDate::currentDate();
         auto w = f.open<Tfkasmasuk>(today, today);

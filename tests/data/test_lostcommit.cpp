@@ -47,6 +47,28 @@ SaveOutcome outcomeOf(const DbError &e)
     return e.isConnectionLost() ? SaveOutcome::NotStored : SaveOutcome::Forgotten;
 }
 
+// The clerk's session through the proxy: a held COMMIT is given up soon
+// and looked up for a moment only.
+ConnectionParams shortWaits(const FaultProxy &proxy, int deadlineMs)
+{
+    ConnectionParams p = proxy.params();
+    p.statementTimeoutMs = deadlineMs;
+    p.connectTimeoutS = 1;
+    p.commitLookUpMs = 1000;
+    return p;
+}
+
+// The save: one row, batched as the stores save, its row as its witness.
+std::unique_ptr<Transaction> beginSave(Connection &clerk)
+{
+    auto t = std::make_unique<Transaction>(clerk, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
+    Batch insert;
+    insert.add({"insert into lost (v, u) values (4321, 7)", {}});
+    t->batch(insert);
+    t->witness(kOwnRow);
+    return t;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(SaveOutcome)
@@ -151,21 +173,13 @@ private slots:
         admin.exec("create table lost (k serial primary key, v bigint, u bigint)");
         admin.exec("grant all on lost, lost_k_seq to clerk");
         FaultProxy proxy(clerkAccount);
-        ConnectionParams p = proxy.params();
-        p.statementTimeoutMs = 1500;
-        p.connectTimeoutS = 1;
-        p.commitLookUpMs = 1500;
-        Connection clerk(p);
+        Connection clerk(shortWaits(proxy, 1500));
 
         // Nothing of the save reaches the log by itself from now on.
         const qint64 walWriter = cluster.processOf(QStringLiteral("walwriter"));
         QVERIFY(walWriter > 0);
         QCOMPARE(::kill(pid_t(walWriter), SIGSTOP), 0);
-        auto t = std::make_unique<Transaction>(clerk, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-        Batch insert;
-        insert.add({"insert into lost (v, u) values (4321, 7)", {}});
-        t->batch(insert);
-        t->witness(kOwnRow);
+        auto t = beginSave(clerk);
         const RowSet backend = admin.query("select pid, backend_xid::text::bigint as xid from pg_stat_activity "
                                            "where usename = 'clerk' and backend_xid is not null");
         QCOMPARE(backend.rowCount(), 1);
@@ -251,21 +265,12 @@ private slots:
         ConnectionParams pooler = db.tcpParams();
         pooler.port = poolerPort;
         FaultProxy proxy(pooler);
-        ConnectionParams p = proxy.params();
-        p.statementTimeoutMs = 1000;
-        p.connectTimeoutS = 1;
-        p.commitLookUpMs = 1000;
-        Connection clerk(p);
+        Connection clerk(shortWaits(proxy, 1000));
         // The cancel of the held COMMIT is held too: it never reaches the server.
         proxy.holdAt(insideServer ? QByteArray::fromHex("04d2162e") : kCommit, FaultProxy::Hold::Request);
         SaveOutcome outcome = SaveOutcome::Stored;
         try {
-            Transaction t(clerk, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-            Batch insert;
-            insert.add({"insert into lost (v, u) values (4321, 7)", {}});
-            t.batch(insert);
-            t.witness(kOwnRow);
-            t.commit(Batch());
+            beginSave(clerk)->commit(Batch());
         } catch (const DbError &e) {
             outcome = outcomeOf(e);
         }

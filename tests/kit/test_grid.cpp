@@ -64,6 +64,28 @@ struct GridFixture {
 
 } // namespace
 
+// A grid of these columns on a dataset of the test's database, shown at
+// width (its own size when 0); rows are loaded after it is shown, as a list
+// loads when its window opens.
+struct ShownGrid {
+    TestDb db;
+    Dataset ds;
+    DataSource src{&ds};
+    DBGridEh grid;
+    explicit ShownGrid(const QList<GridColumn> &columns, int width = 0, int rowLines = 0)
+    {
+        grid.setColumns(columns);
+        if (rowLines > 0)
+            grid.setRowLines(rowLines);
+        grid.setDataSource(&src);
+        if (width > 0)
+            grid.resize(width, 300);
+        grid.show();
+        shown = QTest::qWaitForWindowExposed(&grid);
+    }
+    bool shown = false;
+};
+
 class TestGrid : public QObject {
     Q_OBJECT
 private slots:
@@ -422,15 +444,10 @@ private slots:
         QFETCH(QString, rows);
         QFETCH(int, width);
         QFETCH(QString, stretch);
-        TestDb db;
-        Dataset ds;
-        DataSource src(&ds);
-        DBGridEh grid;
-        grid.setColumns(columns);
-        grid.setDataSource(&src);
-        grid.resize(width, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ShownGrid shown(columns, width);
+        QVERIFY(shown.shown);
+        DBGridEh &grid = shown.grid;
+        Dataset &ds = shown.ds;
         ds.open(Connection::instance(), rows);
         QCoreApplication::processEvents();
 
@@ -594,15 +611,10 @@ private slots:
         QFETCH(QStringList, whole);
         QFETCH(QStringList, cut);
         QFETCH(QStringList, narrowed);
-        TestDb db;
-        Dataset ds;
-        DataSource src(&ds);
-        DBGridEh grid;
-        grid.setColumns(columns);
-        grid.setDataSource(&src);
-        grid.resize(width, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ShownGrid shown(columns, width);
+        QVERIFY(shown.shown);
+        DBGridEh &grid = shown.grid;
+        Dataset &ds = shown.ds;
         // Loaded after the grid is shown, as a list loads when its window opens.
         ds.open(Connection::instance(), rows);
         QCoreApplication::processEvents();
@@ -645,15 +657,10 @@ private slots:
     // declared width for a small one.
     void summedColumnFollowsItsTotal()
     {
-        TestDb db;
-        Dataset ds;
-        DataSource src(&ds);
-        DBGridEh grid;
-        grid.setColumns({{"nama", "Nama", 200}, {"besar", "Tagihan", 110, GridFormat::Currency, true}});
-        grid.setDataSource(&src);
-        grid.resize(kLaptopGrid, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ShownGrid shown({{"nama", "Nama", 200}, {"besar", "Tagihan", 110, GridFormat::Currency, true}}, kLaptopGrid);
+        QVERIFY(shown.shown);
+        DBGridEh &grid = shown.grid;
+        Dataset &ds = shown.ds;
         const QFontMetrics footer(grid.findChild<QWidget *>("footer")->font());
         const int besar = grid.columnOf("besar");
         for (const QString &amount : {QStringLiteral("1000"), QStringLiteral("2098765088204"),
@@ -690,16 +697,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, lines);
         QFETCH(bool, tip);
-        TestDb db;
-        Dataset ds;
-        DataSource src(&ds);
-        DBGridEh grid;
-        grid.setColumns({{"tgl", "Tanggal", 109, GridFormat::Date}, {"ket", "Keterangan", 363, GridFormat::Memo}});
-        grid.setRowLines(lines);
-        grid.setDataSource(&src);
-        grid.resize(700, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        ShownGrid shown({{"tgl", "Tanggal", 109, GridFormat::Date}, {"ket", "Keterangan", 363, GridFormat::Memo}}, 700, lines);
+        QVERIFY(shown.shown);
+        DBGridEh &grid = shown.grid;
+        Dataset &ds = shown.ds;
         ds.open(Connection::instance(), QStringLiteral("select date '2026-12-17' as tgl, $1 as ket"), {text});
         QCoreApplication::processEvents();
         QToolTip::hideText();
@@ -718,15 +719,11 @@ private slots:
     // sum whole as a tooltip; a whole one shows none.
     void cutFooterShowsWholeOnHover()
     {
-        TestDb db;
-        Dataset ds;
-        DataSource src(&ds);
-        DBGridEh grid;
-        grid.setColumns({{"tagihan", "Tagihan", 110, GridFormat::Currency, true},
+        ShownGrid shown({{"tagihan", "Tagihan", 110, GridFormat::Currency, true},
                          {"tunggakan", "Tunggakan", 110, GridFormat::Currency, true}});
-        grid.setDataSource(&src);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(shown.shown);
+        DBGridEh &grid = shown.grid;
+        Dataset &ds = shown.ds;
         ds.open(Connection::instance(), QStringLiteral("select 4197540176408::float8 as tagihan, "
                                                        "4197530276408::float8 as tunggakan"));
         // The first column in view, the second partly.
