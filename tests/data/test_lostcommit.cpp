@@ -235,6 +235,29 @@ private slots:
         QVERIFY(!clerk.hasUnresolvedCommit());
     }
 
+    // A look-up that fails (here its witness cannot be evaluated) leaves the
+    // save unknown and fails nothing of the caller's: the read runs.
+    void failingLookUpFailsNoRead()
+    {
+        TestDb db;
+        db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
+        FaultProxy proxy(db.tcpParams());
+        Connection clerk(shortWaits(proxy, 500));
+        proxy.holdAt(kCommit, FaultProxy::Hold::Request);
+        QString sqlState;
+        try {
+            auto t = beginSave(clerk);
+            t->witness({QStringLiteral("lost"), QStringLiteral("v / 0 = 1"), {}});
+            t->commit(Batch());
+        } catch (const DbError &e) {
+            sqlState = e.sqlState();
+        }
+        QCOMPARE(sqlState, QStringLiteral("08007"));
+        QCOMPARE(clerk.query("select 7").scalar().toInt(), 7);
+        QVERIFY(clerk.hasUnresolvedCommit());
+        proxy.release();
+    }
+
     // Through PgBouncer in transaction pooling: a COMMIT held before the
     // pooler is dropped with its client ("not stored"); one held inside the
     // server, past the client's wait, completes there ("stored").
