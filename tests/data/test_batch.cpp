@@ -198,8 +198,12 @@ private slots:
         QVERIFY(proxy.heldBytes() > 0);
         const qint64 after = c.query("select pg_backend_pid()").scalar().toLongLong();
         QVERIFY(after != before);
-        proxy.release();   // the late cancel meets a session no longer used
-        QCOMPARE(c.query("select 2 from pg_sleep(0.3)").scalar().toInt(), 2);
+        // The late cancel meets a session no longer used: a statement of
+        // half a second meanwhile (with room for it) ends normally.
+        p.statementTimeoutMs = 10000;
+        c.setParams(p);
+        proxy.release();
+        QCOMPARE(c.query("select 2 from pg_sleep(0.5)").scalar().toInt(), 2);
     }
 
     // The link drops during a batch of a batched transaction.

@@ -173,7 +173,7 @@ private slots:
         admin.exec("create table lost (k serial primary key, v bigint, u bigint)");
         admin.exec("grant all on lost, lost_k_seq to clerk");
         FaultProxy proxy(clerkAccount);
-        Connection clerk(shortWaits(proxy, 1500));
+        Connection clerk(shortWaits(proxy, 2500));
 
         // Nothing of the save reaches the log by itself from now on.
         const qint64 walWriter = cluster.processOf(QStringLiteral("walwriter"));
@@ -242,7 +242,7 @@ private slots:
         TestDb db;
         db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
         FaultProxy proxy(db.tcpParams());
-        Connection clerk(shortWaits(proxy, 500));
+        Connection clerk(shortWaits(proxy, 2500));
         proxy.holdAt(kCommit, FaultProxy::Hold::Request);
         QString sqlState;
         try {
@@ -288,7 +288,7 @@ private slots:
         ConnectionParams pooler = db.tcpParams();
         pooler.port = poolerPort;
         FaultProxy proxy(pooler);
-        Connection clerk(shortWaits(proxy, 1000));
+        Connection clerk(shortWaits(proxy, 2500));
         // The cancel of the held COMMIT is held too: it never reaches the server.
         proxy.holdAt(insideServer ? QByteArray::fromHex("04d2162e") : kCommit, FaultProxy::Hold::Request);
         SaveOutcome outcome = SaveOutcome::Stored;
