@@ -381,7 +381,7 @@ private slots:
                                      .proposal(student, w.dateEdit->date(), SavingsKind::Deposit)
                                      .nota;
         HeldCommit held(f.db);
-        bool unknown = false;
+        bool unknown = false, told = false;
         SavedMovement handed;
         f.drive = [&](QDialog *d) {
             auto *dialog = qobject_cast<MovementDialog *>(d);
@@ -390,7 +390,7 @@ private slots:
             unknown = UnresolvedSaves::instance().isWaiting(Connection::instance());
             if (!closed) {
                 held.release();
-                QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 20000);
+                told = QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 20000);
                 handed = dialog->saved();
             }
             return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
@@ -398,6 +398,7 @@ private slots:
         Messages::clearShown();
         w.depositButton->click();
         QVERIFY(unknown);
+        QVERIFY(closed || told);
         if (closed) {
             QCOMPARE(w.movements->recordCount(), 0);
             if (otherStudent) {
