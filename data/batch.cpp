@@ -1,5 +1,11 @@
 #include "data/batch.h"
 
+QString quotedIdentifier(const QString &name)
+{
+    QString id = name;
+    return QLatin1Char('"') + id.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
 const RowSet &Batch::Handle::rows() const
 {
     if (!answered())

@@ -29,6 +29,10 @@ struct Statement {
     QVariantList params;
 };
 
+// A table or column name the program chose, quoted for a statement's text
+// (a name is never a bound value).
+QString quotedIdentifier(const QString &name);
+
 // Reading a handle whose statement has not been answered: a fault in the
 // program, as reading a column a result lacks is.
 class UnansweredStatement : public std::logic_error {

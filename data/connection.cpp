@@ -390,8 +390,8 @@ void Connection::settleUnresolved(const QVariant &xid, SaveOutcome outcome)
 
 bool Connection::stillUnresolved()
 {
-    if (!m_unresolved.isSet() || m_askingUnresolved)
-        return m_unresolved.isSet();
+    if (!m_unresolved.isSet())
+        return false;
     const LostCommit save = m_unresolved.save();
     settleUnresolved(save.xid, lookUpOnce(save, deadlineMs()));
     return m_unresolved.isSet();
@@ -948,7 +948,6 @@ void Connection::runReadOnly(const Batch &statements)
 SaveOutcome Connection::lookUpOnce(const LostCommit &save, int budgetMs)
 {
     const QScopedValueRollback<int> cap(m_capMs, qMax(1, budgetMs));
-    const QScopedValueRollback<bool> asking(m_askingUnresolved, true);   // this is the asking
     const Statement lookUp = UnresolvedCommit::lookUp(save);
     try {
         ensureOpen();

@@ -220,7 +220,6 @@ private:
     qint64 m_roundTrips = 0;
     QString m_pendingBegin;   // a BEGIN that goes out with the next statement or batch
     UnresolvedCommit m_unresolved;
-    bool m_askingUnresolved = false;
 };
 
 enum class Isolation { ReadCommitted, RepeatableRead, Serializable };

@@ -25,13 +25,12 @@ QString SaveWitness::expression() const
 
 SaveWitness SaveWitness::rowWith(const QString &table, const QVariantMap &values)
 {
-    auto quoted = [](QString id) { return QLatin1Char('"') + id.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
     SaveWitness w;
-    w.table = quoted(table);
+    w.table = quotedIdentifier(table);
     QStringList terms;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         w.params << it.value();
-        terms << QStringLiteral("%1 is not distinct from $%2").arg(quoted(it.key())).arg(w.params.size() + 1);
+        terms << QStringLiteral("%1 is not distinct from $%2").arg(quotedIdentifier(it.key())).arg(w.params.size() + 1);
     }
     w.condition = terms.isEmpty() ? QStringLiteral("true") : terms.join(QStringLiteral(" and "));
     return w;

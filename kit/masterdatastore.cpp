@@ -4,16 +4,6 @@
 
 #include <QStringList>
 
-namespace {
-
-QString quoted(const QString &identifier)
-{
-    QString id = identifier;
-    return QLatin1Char('"') + id.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-} // namespace
-
 MasterDataStore::MasterDataStore(Connection &db, const QString &table, qint64 school)
     : m_db(db), m_table(table), m_school(school)
 {
@@ -36,14 +26,14 @@ qint64 MasterDataStore::insert(const QVariantMap &values)
     QStringList names, marks;
     QVariantList params;
     for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        names << quoted(it.key());
+        names << quotedIdentifier(it.key());
         params << it.value();
         marks << QStringLiteral("$%1").arg(params.size());
     }
     const QString sql = names.isEmpty()
-        ? QStringLiteral("insert into %1 default values returning kode").arg(quoted(m_table))
+        ? QStringLiteral("insert into %1 default values returning kode").arg(quotedIdentifier(m_table))
         : QStringLiteral("insert into %1 (%2) values (%3) returning kode")
-              .arg(quoted(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+              .arg(quotedIdentifier(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     Transaction t(m_db);
     const qint64 kode = m_db.query(sql, params).scalar().toLongLong();
     row.insert(QStringLiteral("kode"), kode);
@@ -60,13 +50,13 @@ bool MasterDataStore::update(qint64 kode, const QVariantMap &values)
         if (it.key() == QLatin1String("kode") || it.key() == QLatin1String("kodesekolah"))
             continue;   // a row never moves to another key or school
         params << it.value();
-        sets << QStringLiteral("%1 = $%2").arg(quoted(it.key())).arg(params.size());
+        sets << QStringLiteral("%1 = $%2").arg(quotedIdentifier(it.key())).arg(params.size());
     }
     if (sets.isEmpty())
         return true;
     params << kode;
     QString sql = QStringLiteral("update %1 set %2 where kode = $%3")
-                      .arg(quoted(m_table), sets.join(QLatin1Char(',')))
+                      .arg(quotedIdentifier(m_table), sets.join(QLatin1Char(',')))
                       .arg(params.size());
     sql += scope(params.size() + 1, params);
     Transaction t(m_db);
@@ -82,7 +72,7 @@ bool MasterDataStore::update(qint64 kode, const QVariantMap &values)
 bool MasterDataStore::remove(qint64 kode)
 {
     QVariantList params{kode};
-    const QString sql = QStringLiteral("delete from %1 where kode = $1").arg(quoted(m_table))
+    const QString sql = QStringLiteral("delete from %1 where kode = $1").arg(quotedIdentifier(m_table))
                         + scope(2, params);
     Transaction t(m_db);
     const qint64 n = m_db.exec(sql, params);

@@ -103,12 +103,6 @@ bool guarded(const std::function<void()> &action)
     return runShown(action, {});
 }
 
-bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
-                 const std::function<void()> &stored)
-{
-    return guardedSave(db, window, QString(), action, stored);
-}
-
 bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
                  const std::function<void()> &stored)
 {

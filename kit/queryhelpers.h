@@ -64,5 +64,3 @@ void tellCommitRecovered();
 // ... (name)").
 bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
                  const std::function<void()> &stored);
-bool guardedSave(Connection &db, QObject *window, const std::function<void()> &action,
-                 const std::function<void()> &stored);
