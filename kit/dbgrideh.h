@@ -18,6 +18,8 @@
 // the current row's first tickable column; Enter on a row emits rowEntered
 // (and goes no further when a window listens). A detached
 // source shows no rows. doubleClicked() is the window's DblClick handler.
+// Columns declared hideRepeats show a value only where it changes from the
+// row above (GridColumn); cellText() gives what is shown.
 // Within the grid's width, every column first gets its declared width, its
 // title (a group no narrower than its group title), a whole date (Date
 // columns), for amounts their widest value and a summed column its footer as

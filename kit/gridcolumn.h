@@ -21,6 +21,10 @@ struct GridColumn {
     GridFormat format = GridFormat::Text;
     bool footerSum = false;   // footer cell shows the column's sum, as Money (a money column)
     bool editable = false;    // Bool only: the user may tick; the grid emits tickToggled
+    // Shown blank while the row repeats the one above in this column and in
+    // every such column declared before it (a student's number, name and
+    // class over his bill lines); shown again where any of them changes.
+    bool hideRepeats = false;
 
     QString groupTitle() const;
     QString subTitle() const;

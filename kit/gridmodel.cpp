@@ -118,7 +118,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const QVariant value = ds->hasField(col.field) ? ds->valueAt(index.row(), col.field) : QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return formatGridValue(value, col.format);
+        return hiddenRepeat(ds, index.row(), index.column()) ? QString() : formatGridValue(value, col.format);
     case Qt::CheckStateRole:
         if (col.format == GridFormat::Bool)
             return value.toBool() ? Qt::Checked : Qt::Unchecked;
@@ -130,6 +130,19 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     default:
         return QVariant();
     }
+}
+
+bool GridModel::hiddenRepeat(const Dataset *ds, int row, int column) const
+{
+    if (row == 0 || !m_columns.at(column).hideRepeats)
+        return false;
+    for (int c = 0; c <= column; ++c) {
+        const GridColumn &col = m_columns.at(c);
+        if (col.hideRepeats && ds->hasField(col.field)
+            && ds->valueAt(row, col.field) != ds->valueAt(row - 1, col.field))
+            return false;
+    }
+    return true;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -46,6 +46,8 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    // The cell is a repeat to hide (GridColumn::hideRepeats).
+    bool hiddenRepeat(const Dataset *ds, int row, int column) const;
     void sourceChanged();
     void sourceRowChanged(int row);
     void sourceCurrentChanged(int row);

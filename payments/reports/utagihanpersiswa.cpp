@@ -23,9 +23,13 @@ Tftagihanpersiswa::Tftagihanpersiswa(const WindowContext &context, QWidget *pare
     progressLabel->setObjectName(QStringLiteral("lblkirim"));
     addFilter(QString(), progressLabel);
 
-    grid->setColumns({{QStringLiteral("noinduk"), QStringLiteral("No. Induk"), 90},
-                      {QStringLiteral("nama"), QStringLiteral("Nama"), 200},
-                      {QStringLiteral("skelas"), QStringLiteral("Kelas"), 90, GridFormat::Memo},
+    // A student's number, name and class once, over his bill lines.
+    grid->setColumns({{.field = QStringLiteral("noinduk"), .title = QStringLiteral("No. Induk"), .width = 90,
+                       .hideRepeats = true},
+                      {.field = QStringLiteral("nama"), .title = QStringLiteral("Nama"), .width = 200,
+                       .hideRepeats = true},
+                      {.field = QStringLiteral("skelas"), .title = QStringLiteral("Kelas"), .width = 90,
+                       .format = GridFormat::Memo, .hideRepeats = true},
                       {QStringLiteral("ket"), QStringLiteral("Ketarangan"), 380, GridFormat::Memo},
                       {QStringLiteral("tunggakan"), QStringLiteral("Tagihan"), 120, GridFormat::Currency, true}});
 

@@ -119,6 +119,38 @@ private slots:
         QCOMPARE(f.grid.cellText(row, field), expected);
     }
 
+    // Columns that hide repeats show a student's number, name and class once
+    // over his lines: again for the next student, even of the same name, and
+    // where any of them changes; the rows keep every value.
+    void repeatsHiddenUntilTheyChange()
+    {
+        TestDb db;
+        Dataset ds;
+        DataSource src{&ds};
+        DBGridEh grid;
+        grid.setColumns({{.field = "noinduk", .title = "No. Induk", .hideRepeats = true},
+                         {.field = "nama", .title = "Nama", .hideRepeats = true},
+                         {.field = "skelas", .title = "Kelas", .format = GridFormat::Memo, .hideRepeats = true},
+                         {"ket", "Keterangan", 120}});
+        grid.setDataSource(&src);
+        ds.open(Connection::instance(),
+                "select * from (values (1, 'U001', 'Ani', 'X-1'::text, 'Juli'), (2, 'U001', 'Ani', 'X-1', 'Juli'), "
+                " (3, 'U002', 'Ani', 'X-1', 'Agustus'), (4, 'U002', 'Ani', 'X-1', 'September'), "
+                " (5, 'U003', 'Budi', 'X-1', 'Juli'), (6, 'U003', 'Budi', 'X-2', 'Agustus')) "
+                "as t(kode, noinduk, nama, skelas, ket) order by kode");
+        const QStringList expected{"U001 Ani X-1 Juli", "- - - Juli", "U002 Ani X-1 Agustus", "- - - September",
+                                   "U003 Budi X-1 Juli", "- - X-2 Agustus"};
+        QStringList shown;
+        for (int r = 0; r < ds.recordCount(); ++r) {
+            QStringList cells;
+            for (const char *field : {"noinduk", "nama", "skelas", "ket"})
+                cells << (grid.cellText(r, field).isEmpty() ? QStringLiteral("-") : grid.cellText(r, field));
+            shown << cells.join(' ');
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(ds.valueAt(1, "nama").toString(), QStringLiteral("Ani"));
+    }
+
     void recordNumbersTicksAndLook()
     {
         TestDb db;

@@ -177,6 +177,13 @@ private slots:
         for (int r = 0; r < expected.rowCount(); ++r)
             for (const char *field : {"noinduk", "kodebulan", "ket", "tunggakan"})
                 QCOMPARE(w->list->valueAt(r, QLatin1String(field)), expected.value(r, QLatin1String(field)));
+        // A student's number, name and class over his first line only.
+        for (int r = 0; r < expected.rowCount(); ++r) {
+            const bool first = r == 0 || expected.value(r, 0) != expected.value(r - 1, 0);
+            for (const char *field : {"noinduk", "nama", "skelas"})
+                QCOMPARE(w->grid->cellText(r, QLatin1String(field)),
+                         first ? w->list->valueAt(r, QLatin1String(field)).toString() : QString());
+        }
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("tagihan.pdf"));
