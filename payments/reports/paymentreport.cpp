@@ -68,6 +68,7 @@ Tflaporanpembayaran::Tflaporanpembayaran(const WindowContext &context, QWidget *
                       {QStringLiteral("debet"), QStringLiteral("Sebesar (Rp.)"), 110, GridFormat::Currency, true},
                       {QStringLiteral("melalui"), QStringLiteral("Via"), 90},
                       {QStringLiteral("namauser"), QStringLiteral("Petugas"), 120}});
+    grid->setRowLines(3);
 
     updateButton = addButton(QStringLiteral("btnsimpan"), QStringLiteral("Update"), [this] { update(); });
     filterButton = addButton(QStringLiteral("btnedit"), QStringLiteral("Filter"), [this] { filterByClass(); });

@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "kit/backgroundload.h"
 #include "kit/daterange.h"
+#include "kit/dbgrideh.h"
 #include "kit/language.h"
 #include "kit/lookupbox.h"
 #include "kit/modal.h"
@@ -113,6 +114,18 @@ private slots:
         d.window->update();
         d.load();
         QCOMPARE(d.notes(), ours);
+    }
+
+    // A row holds three lines of text, so a long note shows whole.
+    void rowsHoldThreeLines()
+    {
+        ReportDesk d;
+        d.window->update();
+        d.load();
+        QVERIFY(d.window->list->recordCount() > 0);
+        const DBGridEh *grid = d.window->grid;
+        for (int r = 0; r < d.window->list->recordCount(); ++r)
+            QCOMPARE(grid->rowHeight(r) / grid->fontMetrics().lineSpacing(), 3);
     }
 
     // Printed as the list holds it: its rows and the same total.
