@@ -83,23 +83,29 @@ bool ListWindow::datesInOrder() const
     return !dates || dates->inOrder();
 }
 
-void ListWindow::addFilter(const QString &caption, QWidget *box)
+void ListWindow::addFilter(const QString &caption, QWidget *box, int stretch)
 {
     const int at = m_filterBar->count() - 1;   // before the closing stretch
     if (!caption.isEmpty())
         m_filterBar->insertWidget(at, new QLabel(caption, this));
-    m_filterBar->insertWidget(m_filterBar->count() - 1, box);
+    m_filterBar->insertWidget(m_filterBar->count() - 1, box, stretch);
 }
 
-QLineEdit *ListWindow::addSearchBox(const QString &name, const QString &caption, int width)
+QLineEdit *ListWindow::newSearchBox(const QString &name)
 {
     auto *box = new QLineEdit(this);
     box->setObjectName(name);
-    box->setMaximumWidth(width);
     connect(box, &QLineEdit::returnPressed, this, [this] {
         if (!isLoading())
             searchEntered();
     });
+    return box;
+}
+
+QLineEdit *ListWindow::addSearchBox(const QString &name, const QString &caption, int width)
+{
+    QLineEdit *box = newSearchBox(name);
+    box->setMaximumWidth(width);
     addFilter(caption, box);
     return box;
 }

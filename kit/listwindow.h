@@ -79,11 +79,14 @@ protected:
 
     // Filter bar: a caption and a search box; Enter runs searchEntered().
     QLineEdit *addSearchBox(const QString &name, const QString &caption, int width = 320);
+    // A search box for the window to place itself; Enter runs searchEntered().
+    QLineEdit *newSearchBox(const QString &name);
     // Filter bar: "Tanggal" ... "S/D" ..., both today.
     DateRange *addDateRange();
     // Filter bar: any other box under its caption (a lookup box whose empty
-    // choice lists all calls allowEmpty()).
-    void addFilter(const QString &caption, QWidget *box);
+    // choice lists all calls allowEmpty()). A box with a stretch takes the
+    // bar's width left over.
+    void addFilter(const QString &caption, QWidget *box, int stretch = 0);
     // Button bar, left to right; the action is skipped while the list loads.
     QPushButton *addButton(const QString &name, const QString &caption,
                            std::function<void()> action);

@@ -17,6 +17,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -149,10 +150,14 @@ Tfspotongansiswa::Tfspotongansiswa(const WindowContext &context, QWidget *parent
     });
     connect(importButton, &QPushButton::clicked, this, [this] { guarded([this] { importRows(); }); });
 
+    // "Nama Siswa" under the months, as wide as the choices, so a name shows whole.
+    searchEdit = newSearchBox(QStringLiteral("cxTextEdit1"));
     auto *choices = new QFormLayout;
     choices->addRow(QStringLiteral("Jenis Pembayaran"), typeBox);
     choices->addRow(QStringLiteral("Uraian Pembayaran"), itemBox);
     choices->addRow(QStringLiteral("Bulan"), monthList);
+    choices->addRow(new QLabel(QStringLiteral("Nama Siswa"), this));
+    choices->addRow(searchEdit);
     auto *sheetButtons = new QVBoxLayout;
     sheetButtons->addWidget(openButton);
     sheetButtons->addWidget(importButton);
@@ -163,8 +168,7 @@ Tfspotongansiswa::Tfspotongansiswa(const WindowContext &context, QWidget *parent
     panelLayout->addLayout(choices);
     panelLayout->addWidget(sheetGrid, 1);
     panelLayout->addLayout(sheetButtons);
-    addFilter(QString(), panel);
-    searchEdit = addSearchBox(QStringLiteral("cxTextEdit1"), QStringLiteral("Nama Siswa"));
+    addFilter(QString(), panel, 1);
 
     grid->setColumns({{QStringLiteral("noinduk"), QStringLiteral("No. Induk"), 90},
                       {QStringLiteral("nama"), QStringLiteral("Nama"), 180},

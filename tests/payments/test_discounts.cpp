@@ -23,6 +23,7 @@
 #include "kit/dbgrideh.h"
 #include "xlsbuilder.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -318,6 +319,26 @@ private slots:
                          {type}),
                  qint64(2));
         QCOMPARE(d.window->list->recordCount(), 2);
+    }
+
+    // In its tab on a 1366x768 laptop "Nama Siswa" lies under the months,
+    // as wide as the choices above it, and shows a two-word name whole.
+    void nameBoxUnderTheMonths()
+    {
+        DiscountDesk d;
+        Tfspotongansiswa *w = d.window.get();
+        w->resize(1366 - 261, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto at = [w](const QWidget *box) { return QRect(box->mapTo(w, QPoint()), box->size()); };
+        const QRect name = at(w->searchEdit), months = at(w->monthList), type = at(w->typeBox);
+        QVERIFY(name.top() > months.bottom());
+        QVERIFY(name.left() < type.left() && name.left() < months.left());
+        QVERIFY(name.right() >= type.right() && name.right() >= months.right());
+        const QString twoWords = QStringLiteral("Salsabila Permatasari");
+        w->searchEdit->setText(twoWords);
+        // The text and the box's frame and margins of 2 on each side.
+        QVERIFY2(w->searchEdit->fontMetrics().horizontalAdvance(twoWords) + 8 < name.width(),
+                 qPrintable(QString::number(name.width())));
     }
 
     // Without an item (or with the "-" type) nothing is written.
