@@ -13,7 +13,80 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+// A read-only box of the panel: shows its text from the start (setText
+// leaves the cursor, and so the view, at its end), and the whole text as its
+// tooltip while the box is too narrow for it.
+class FieldBox : public QLineEdit {
+public:
+    explicit FieldBox(QWidget *parent) : QLineEdit(parent)
+    {
+        setReadOnly(true);
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            home(false);
+            updateTip();
+        });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLineEdit::resizeEvent(event);
+        updateTip();
+    }
+
+private:
+    // As QLineEdit lays its text out: the contents less the text margins and
+    // its own margin of 2 on each side.
+    bool cut() const
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                   .marginsRemoved(textMargins());
+        return fontMetrics().horizontalAdvance(text()) + 1 > contents.width() - 2 * 2;
+    }
+    void updateTip() { setToolTip(cut() ? text() : QString()); }
+};
+
+// The address: two lines of its font high, whatever the font; read-only;
+// the whole address as its tooltip when it takes more lines than that.
+class AddressBox : public QPlainTextEdit {
+public:
+    explicit AddressBox(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        setReadOnly(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()})
+            connect(bar, &QScrollBar::rangeChanged, this, [this] { updateTip(); });
+        connect(this, &QPlainTextEdit::textChanged, this, [this] { updateTip(); });
+    }
+
+    QSize sizeHint() const override { return {QPlainTextEdit::sizeHint().width(), twoLines()}; }
+    QSize minimumSizeHint() const override { return {QPlainTextEdit::minimumSizeHint().width(), twoLines()}; }
+
+private:
+    int twoLines() const
+    {
+        const int margins = 2 * (frameWidth() + qCeil(document()->documentMargin()));
+        return qMax(48, 2 * fontMetrics().lineSpacing() + margins + 2);
+    }
+    void updateTip()
+    {
+        const bool cut = verticalScrollBar()->maximum() > 0 || horizontalScrollBar()->maximum() > 0;
+        setToolTip(cut ? toPlainText() : QString());
+    }
+};
+
+} // namespace
 
 RowSet rowSetOf(const QVariantMap &row)
 {
@@ -41,6 +114,8 @@ StudentPanel::StudentPanel(const WindowContext &context, const QString &pickerNa
     pickButton = newButton(pickButtonName, QStringLiteral("..."), this);
     pickButton->setToolTip(QStringLiteral("Daftar Siswa"));
     pickButton->setAutoDefault(false);
+    // As narrow as its "...", leaving the width to the student's data.
+    pickButton->setFixedWidth(pickButton->fontMetrics().horizontalAdvance(pickButton->text()) + 24);
     photoView = new QLabel(this);
     photoView->setObjectName(QStringLiteral("cxImage1"));
     photoView->setFixedSize(110, 130);
@@ -61,10 +136,8 @@ StudentPanel::StudentPanel(const WindowContext &context, const QString &pickerNa
     nameEdit = addField(form, QStringLiteral("Nama"), QStringLiteral("nama"));
     classEdit = addField(form, QStringLiteral("Kelas"), QStringLiteral("skelas"));
     guardianPhoneEdit = addField(form, QStringLiteral("No. HP/WA Wali"), QStringLiteral("nohp_wali"));
-    addressEdit = new QPlainTextEdit(this);
+    addressEdit = new AddressBox(this);
     addressEdit->setObjectName(QStringLiteral("alamat"));
-    addressEdit->setReadOnly(true);
-    addressEdit->setFixedHeight(48);
     form->addRow(QStringLiteral("Alamat"), addressEdit);
 
     auto *layout = new QHBoxLayout(this);
@@ -78,9 +151,8 @@ StudentPanel::StudentPanel(const WindowContext &context, const QString &pickerNa
 
 QLineEdit *StudentPanel::addField(QFormLayout *form, const QString &caption, const QString &name)
 {
-    auto *box = new QLineEdit(this);
+    auto *box = new FieldBox(this);
     box->setObjectName(name);
-    box->setReadOnly(true);
     form->addRow(caption, box);
     return box;
 }
@@ -117,7 +189,7 @@ void StudentPanel::show(const std::optional<StudentRow> &student)
     nameEdit->setText(row.value(QStringLiteral("nama")).toString());
     classEdit->setText(row.value(QStringLiteral("skelas")).toString());
     guardianPhoneEdit->setText(row.value(QStringLiteral("nohp_wali")).toString());
-    addressEdit->setPlainText(row.value(QStringLiteral("alamat")).toString());
+    addressEdit->setPlainText(row.value(QStringLiteral("alamat")).toString());   // from its first line
     showPhoto(photoView, row.value(QStringLiteral("foto")).toByteArray());
     m_data->setRows(rowSetOf(row));
     emit studentChanged();

@@ -2,7 +2,8 @@
 // The student part of the payment and savings windows: the barcode box with
 // the "Daftar Siswa" button, the photo and the student's data, read-only.
 // Each window has its own panel and so its own current student; nothing is
-// shared between windows.
+// shared between windows. Every box shows its text from the start, and the
+// whole text as its tooltip when the box is too small for it.
 //
 //   panel = new StudentPanel(context, "Tfdtsiswa_tabungan", "RzBitBtn1", this);
 //   connect(panel, &StudentPanel::studentChanged, this, ...);

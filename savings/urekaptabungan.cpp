@@ -16,7 +16,7 @@ Tfrekaptabungan::Tfrekaptabungan(const WindowContext &context, QWidget *parent)
 {
     studentPanel = new StudentPanel(context, QStringLiteral("Tfdtsiswa_rekap"),
                                     QStringLiteral("RzBitBtn2"), this);
-    addFilter(QString(), studentPanel);
+    addFilter(QString(), studentPanel, 1);   // the width the dates leave, as at the desk
     auto *rangeBox = new QWidget(this);
     dateRange = new DateRange(rangeBox);
     updateButton = newButton(QStringLiteral("RzBitBtn3"), QStringLiteral("Update"), rangeBox);

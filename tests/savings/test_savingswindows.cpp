@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +76,23 @@ void postWith(Fixture &f, qint64 amount, const QString &note = QString(), bool *
             *stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
         return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
+}
+
+// The first character the box shows as painted: 0 when its text shows from the start.
+int firstShown(QLineEdit *box)
+{
+    box->grab();
+    return box->cursorPositionAt(QPoint(5, box->height() / 2));
+}
+
+// Whether the box shows its whole text: with its end in view, the start still is.
+bool showsWhole(QLineEdit *box)
+{
+    const int at = box->cursorPosition();
+    box->end(false);
+    const bool whole = firstShown(box) == 0;
+    box->setCursorPosition(at);
+    return whole;
 }
 
 // The window's printout lays out from its list with every name it uses bound.
@@ -266,6 +284,64 @@ private slots:
         QVERIFY(BackgroundLoad::waitAll(&w));
         QCOMPARE(w.list->recordCount(), 0);
         QVERIFY(w.studentPanel->barcodeEdit->text().isEmpty());
+    }
+
+    // "Rekap Tabungan" in its tab on a 1366x768 laptop and a 1600x1000
+    // screen: the student panel takes the width the dates leave, so a name
+    // of 75 characters and an address of two lines show whole; a name too
+    // wide for its box (and a longer address) shows from its start, whole as
+    // the box's tooltip.
+    void statementShowsTheStudent_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("whole");
+        const QString name = QStringLiteral("Raden Roro Ayu Kusumawardhani Anindyaswari Prameswari Setyaningsih Putriani");
+        const QString address = QStringLiteral("Jl. Raya Cihampelas Gang Sukamaju III No. 145 RT 002 RW 005 "
+                                               "Kelurahan Cipaganti Kecamatan Coblong Kota Bandung");
+        const QString wide = QString(75, QLatin1Char('W'));
+        const QString longer = QStringList(4, address).join(QStringLiteral(", "));
+        const QSize laptop(1366 - 261, 600), screen(1600 - 261, 830);
+        QTest::newRow("laptop") << laptop << name << address << true;
+        QTest::newRow("screen") << screen << name << address << true;
+        QTest::newRow("laptop, too wide") << laptop << wide << longer << false;
+        QTest::newRow("screen, too wide") << screen << wide << longer << false;
+    }
+    void statementShowsTheStudent()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(bool, whole);
+        QCOMPARE(name.size(), 75);
+        Fixture f;
+        const auto [barcode, student] = f.saver();
+        sql("update tsiswa set nama = $1, alamat = $2 where kode = $3", {name, address, student});
+        Tfrekaptabungan w(f.context);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.FormShow();
+        StudentPanel *panel = w.studentPanel;
+        panel->barcodeEdit->setText(barcode);
+        QTest::keyClick(panel->barcodeEdit, Qt::Key_Return);
+        QVERIFY(BackgroundLoad::waitAll(&w));
+        QCOMPARE(panel->student(), student);
+
+        for (QLineEdit *box : {panel->studentNumberEdit, panel->nisnEdit, panel->nameEdit, panel->classEdit,
+                               panel->guardianPhoneEdit}) {
+            const QString what = box->objectName() + ": " + box->text();
+            QVERIFY2(!box->text().isEmpty(), qPrintable(what));
+            QVERIFY2(firstShown(box) == 0, qPrintable(what));
+            const bool boxWhole = showsWhole(box);
+            QVERIFY2(boxWhole == (whole || box != panel->nameEdit), qPrintable(what));
+            QCOMPARE(box->toolTip(), boxWhole ? QString() : box->text());
+        }
+        QPlainTextEdit *addressBox = panel->addressEdit;
+        QCOMPARE(addressBox->verticalScrollBar()->value(), 0);
+        QCOMPARE(addressBox->verticalScrollBar()->maximum() == 0, whole);
+        QCOMPARE(addressBox->toolTip(), whole ? QString() : address);
     }
 
     // The recap of a class adds up to its students' balances.
