@@ -167,7 +167,7 @@ void Tftabungansiswa::record(MovementDialog *dialog, SavingsKind kind)
             [this, movement = *movement, proposed = prepared.number] {
                 if (studentPanel->student() == movement.student)
                     showSaved(SavingsStore(m_context.connection(), m_context.session).stored(movement, proposed));
-            }, dialog->subject());
+            }, dialog->subject().text());
     }
     delete dialog;
 }

@@ -227,7 +227,7 @@ template <class Dialog> void Tftransaksipembayaran::openEntry()
     UnresolvedSaves::instance().whenStored(m_context.connection(), this, [this, posted] {
         if (studentPanel->current() && posted.sameReceipt(target()))
             showReceipt(reads().receipt(posted.placement, posted.date, posted.counter));
-    }, posted.subject());
+    }, posted.subject().text());
 }
 
 void Tftransaksipembayaran::printReceipt()
