@@ -263,6 +263,7 @@ std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlemen
     if (!confirmDateNearToday(dateEdit->date()))
         return std::nullopt;
     settlement.receipt = m_receipt.receipt;
+    settlement.version = m_receipt.version;
     SettledReceipt settled;
     const ReceiptTarget settling = target();
     if (!guardedSave(m_context.connection(), this, settling.subject(),
