@@ -53,8 +53,9 @@ public:
     // Throws DbError, and then nothing is written.
     DiscountOutcome import(const DiscountImport &request);
 
-    // Both change only a row of a placement of this school; false when
-    // there is none (or, for update, an amount is below 0).
+    // Both change only a row of a placement of this school, in a
+    // transaction of their own; false when there is none (or, for update,
+    // an amount is below 0). Throw DbError.
     bool update(qint64 kode, Money besar, Money tambahan);
     bool remove(qint64 kode);
 
