@@ -34,8 +34,9 @@ struct DiscountOutcome {
     };
     int written = 0;          // sheet rows written (each for every month)
     QList<Row> skipped;       // in the order the rows came
-    // Written rows whose student already paid the item (in a month of the
-    // text, for a monthly type): the discount is then money paid too much.
+    // Written rows whose student has paid the item (in a month of the text,
+    // for a monthly type) more than it asks after this import's discount
+    // and surcharge: the difference is money paid too much.
     QList<Row> alreadyPaid;
     QString refused;          // nothing written, in the user's words
 };
