@@ -7,6 +7,7 @@
 #include "kit/unresolvedsaves.h"
 
 #include <QDateEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -74,22 +75,31 @@ void tellCommitRecovered()
 
 namespace {
 
+// How deep this thread is in runShown(): a save told stored after a lost
+// COMMIT answer is told by the outermost action, whose save it was, not by
+// a guarded step that the action ran after it (a list reloaded, say).
+thread_local int t_shownDepth = 0;
+
 // Runs the action and shows its failure; beforeShown hears the failure
 // first, with the save's name as the user reads it. A sentence about the
 // outcome of a save cut off by the connection names the save.
 bool runShown(const std::function<void()> &action, const SaveSubject &subject,
               const std::function<void(const DbError &, const QString &)> &beforeShown)
 {
-    Connection::takeLostSaveNumber();   // of no save of this action
+    const bool outermost = t_shownDepth == 0;
+    const QScopedValueRollback<int> depth(t_shownDepth, t_shownDepth + 1);
+    if (outermost)
+        Connection::takeLostSaveNumber();   // of no save of this action
     try {
         action();
-        const QString named = subject.text(Connection::takeLostSaveNumber());
-        if (Connection::takeRecoveredCommit())
-            Messages::information(aboutSave(named, storedText()));
+        if (outermost && Connection::takeRecoveredCommit())
+            Messages::information(aboutSave(subject.text(Connection::takeLostSaveNumber()), storedText()));
         return true;
     } catch (const DbError &e) {
-        const QString named = subject.text(Connection::takeLostSaveNumber());
-        if (Connection::takeRecoveredCommit())
+        // A step's own failure leaves the number of the action's save to the action.
+        const QString named =
+            subject.text(outermost || tellsSaveOutcome(e) ? Connection::takeLostSaveNumber() : QString());
+        if (outermost && Connection::takeRecoveredCommit())
             tellCommitRecovered();   // an earlier save of the same action
         if (beforeShown)
             beforeShown(e, named);
