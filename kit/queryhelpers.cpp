@@ -74,24 +74,27 @@ void tellCommitRecovered()
 
 namespace {
 
-void tellRecoveredCommit()
+// Runs the action and shows its failure; beforeShown hears the failure
+// first, with the save's name as the user reads it. A sentence about the
+// outcome of a save cut off by the connection names the save.
+bool runShown(const std::function<void()> &action, const SaveSubject &subject,
+              const std::function<void(const DbError &, const QString &)> &beforeShown)
 {
-    if (Connection::takeRecoveredCommit())
-        tellCommitRecovered();
-}
-
-// Runs the action and shows its failure; beforeShown hears the failure first.
-bool runShown(const std::function<void()> &action, const std::function<void(const DbError &)> &beforeShown)
-{
+    Connection::takeLostSaveNumber();   // of no save of this action
     try {
         action();
-        tellRecoveredCommit();
+        const QString named = subject.text(Connection::takeLostSaveNumber());
+        if (Connection::takeRecoveredCommit())
+            Messages::information(aboutSave(named, storedText()));
         return true;
     } catch (const DbError &e) {
-        tellRecoveredCommit();
+        const QString named = subject.text(Connection::takeLostSaveNumber());
+        if (Connection::takeRecoveredCommit())
+            tellCommitRecovered();   // an earlier save of the same action
         if (beforeShown)
-            beforeShown(e);
-        Messages::databaseError(e);
+            beforeShown(e, named);
+        const UserError shown = userError(e);
+        Messages::generalError(tellsSaveOutcome(e) ? aboutSave(named, shown.text) : shown.text, shown.detail);
         return false;
     }
 }
@@ -100,15 +103,15 @@ bool runShown(const std::function<void()> &action, const std::function<void(cons
 
 bool guarded(const std::function<void()> &action)
 {
-    return runShown(action, {});
+    return runShown(action, SaveSubject(), {});
 }
 
-bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
+bool guardedSave(Connection &db, QObject *window, const SaveSubject &subject, const std::function<void()> &action,
                  const std::function<void()> &stored)
 {
     // Followed before the message is shown: the server may tell while it is.
-    return runShown(action, [&](const DbError &e) {
+    return runShown(action, subject, [&](const DbError &e, const QString &named) {
         if (e.sqlState() == QLatin1String("08007"))
-            UnresolvedSaves::instance().whenStored(db, window, stored, subject);
+            UnresolvedSaves::instance().whenStored(db, window, stored, named);
     });
 }
