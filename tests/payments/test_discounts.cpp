@@ -460,8 +460,8 @@ private slots:
             if (s.kind != Messages::Kind::Confirmation)
                 told << s.text;
         QCOMPARE(told.size(), 1);
-        // TIGHTEN: stored once the crash mark lands
-        QVERIFY2(QStringList({storedText(), undeterminedText()}).contains(told.first()), qPrintable(told.first()));
+        // No witness row: the id committed while the server ran on is this save's.
+        QVERIFY2(told.first().endsWith(storedText().mid(1)), qPrintable(told.first()));
         QCOMPARE(d.count("select count(*) from tpotongan where kode = $1", {kode}), qint64(removal ? 0 : 1));
         QCOMPARE(d.count("select count(*) from tpotongan where besar = 12345 and tambahan = 678"), qint64(removal ? 0 : 1));
         QCOMPARE(d.rows(d.monthly), qint64(removal ? 23 : 24));

@@ -179,8 +179,8 @@ private slots:
             told = e.sqlState();
         }
         cutter.join();
-        // TIGHTEN: stored once the crash mark lands
-        QVERIFY2(told == QLatin1String("stored") || told == kSaveUndetermined, qPrintable(told));
+        // No witness row: the id committed while the server ran on is this save's.
+        QCOMPARE(told, QStringLiteral("stored"));
         const qint64 ticked = f.count("select count(*) from tperiode where ispilih");
         QCOMPARE(ticked, wholeClass ? f.count("select count(*) from tperiode where kodesekolah = $1 "
                                               "and kodethnpelajaran = $2 and kodeskelas = $3 and not ispost",

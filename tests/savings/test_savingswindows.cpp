@@ -444,17 +444,10 @@ private slots:
         const QString nota = mine.value(0, "nota").toString();
         QCOMPARE(nota == proposed, !otherClerk);
         const QStringList information = Messages::shownTexts(Messages::Kind::Information);
-        if (otherClerk) {   // which number the message names is not this test's
-            QCOMPARE(information.size(), 1);
-            QVERIFY2(information.first().endsWith(
-                         QStringLiteral("(%1): koneksi ke server sempat terputus saat menyimpan; data tersimpan.")
-                             .arg(name)),
-                     qPrintable(information.first()));
-        } else {
-            QCOMPARE(information, QStringList{QStringLiteral("Tabungan, Debet %1 (%2): koneksi ke server sempat "
-                                                             "terputus saat menyimpan; data tersimpan.")
-                                                  .arg(proposed, name)});
-        }
+        // The message names the number stored, the proposed one or the next.
+        QCOMPARE(information, QStringList{QStringLiteral("Tabungan, Debet %1 (%2): koneksi ke server sempat "
+                                                         "terputus saat menyimpan; data tersimpan.")
+                                              .arg(nota, name)});
         const Money balance = Money::rupiah(otherClerk ? 250000 : 125000);
         QCOMPARE(f.balance(student), balance.rupiah());
         if (otherStudent) {
