@@ -3,7 +3,8 @@
 // cannot place listed by file and row; amounts read as whole Rupiah, in the
 // sheet and in "Edit Potongan" alike; rows written for what was already paid
 // named; the list with every month; refusals that write nothing; an edit
-// or removal whose COMMIT answer was lost told as the server has it.
+// or removal whose COMMIT answer was lost told as the server has it, and a
+// change whose outcome the server tells late.
 //
 // tests/payments/data/potongan.xls (written by Gnumeric), rows 1-2 titles, then:
 //   3  2627001  amount a formula (=50000+25000), surcharge empty
@@ -13,6 +14,7 @@
 #include "childnamed.h"
 #include "entryfixture.h"
 #include "faultproxy.h"
+#include "storedlater.h"
 #include "testcontext.h"
 
 #include "data/dataset.h"
@@ -486,6 +488,62 @@ private slots:
         QCOMPARE(d.importSheet(d.monthly, false), "Silahkan Pilih Uraian Pembayaran");
         QCOMPARE(d.importSheet(1), "Silahkan Pilih Jenis Pembayaran");
         QCOMPARE(d.rows(d.monthly), qint64(0));
+    }
+
+    // A changed discount whose outcome the server tells only late (told
+    // stored by hand: the row has no witness): the list shows the amount
+    // stored, not the old one, while it still lists the row; a list moved
+    // on to another search by then stays as it is. The message names the
+    // item, the month, the amount and the student.
+    void editStoredLater_data()
+    {
+        QTest::addColumn<bool>("otherSearch");
+        QTest::newRow("row still listed") << false;
+        QTest::newRow("another search meanwhile") << true;
+    }
+    void editStoredLater()
+    {
+        QFETCH(bool, otherSearch);
+        DiscountDesk d;
+        d.importSheet(d.monthly);
+        d.window->list->setCurrentRow(0);
+        const QVariantMap row = d.window->currentRow();
+        const qint64 kode = row.value("kode").toLongLong();
+        QVERIFY(Money::fromVariant(row.value("besar")) != Money::rupiah(7500));
+        setModalRunner([](QDialog *dialog) {
+            dialog->show();
+            childNamed<MoneyEdit>(dialog, "cxCurrencyEdit2")->setText(QStringLiteral("7.500"));
+            childNamed<QPushButton>(dialog, "RzBitBtn1")->click();
+            return dialog->result();
+        });
+        StoredLater later(d.db);
+        d.window->editRow();
+        setModalRunner({});
+        QVERIFY(later.isWaiting());
+        if (otherSearch) {
+            d.window->searchEdit->setText(QStringLiteral("zzqq"));
+            QTest::keyClick(d.window->searchEdit, Qt::Key_Return);
+            d.load();
+            QCOMPARE(d.window->list->recordCount(), 0);
+        }
+        QSignalSpy reread(d.window->list, &Dataset::reset);
+        Messages::clearShown();
+        QVERIFY(later.tellStored());
+        d.load();
+        QCOMPARE(reread.isEmpty(), otherSearch);
+
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{QStringLiteral("Setting Potongan Siswa, %1 %2 Rp. 7.500 (%3): koneksi ke server "
+                                            "sempat terputus saat menyimpan; data tersimpan.")
+                                 .arg(row.value("uraianpembayaran").toString(), row.value("bulan").toString(),
+                                      row.value("nama").toString())});
+        QCOMPARE(d.count("select count(*) from tpotongan where kode = $1 and besar = 7500", {kode}), qint64(1));
+        if (otherSearch) {
+            QCOMPARE(d.window->list->recordCount(), 0);
+            return;
+        }
+        QVERIFY(d.window->list->locate("kode", kode));
+        QCOMPARE(Money::fromVariant(d.window->list->value("besar")), Money::rupiah(7500));
     }
 };
 
