@@ -139,10 +139,13 @@ bool Tfotoritasuser::writeRow(const QVariant &kode, const QVariantMap &)
 {
     const Account account{kode.toLongLong(), userNameEdit->text(), nameEdit->text(),
                           passwordEdit->text()};
-    if (AccountStore(context().connection(), session().school).save(account) == 0)
-        return false;
+    return AccountStore(context().connection(), session().school).save(account) != 0;
+}
+
+// Once written (also when told so late) or cancelled, the typed password goes.
+void Tfotoritasuser::editingEnded()
+{
     passwordEdit->clear();
-    return true;
 }
 
 bool Tfotoritasuser::deleteRow(const QVariant &kode)

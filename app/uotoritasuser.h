@@ -39,6 +39,7 @@ protected:
     bool writeRow(const QVariant &kode, const QVariantMap &values) override;
     bool deleteRow(const QVariant &kode) override;
     void editingStarted() override;
+    void editingEnded() override;
 
 private:
     QWidget *buildRightsPage();

@@ -153,6 +153,7 @@ void round(Connection &db, const Picked &p, const QDate &day, std::map<QString, 
     Settlement settlement;
     settlement.receipt = posted.receipt;
     settlement.total = posted.shown.total;   // as the pay dialog shows it
+    settlement.version = posted.shown.version;
     settlement.paid = posted.shown.total;
     SettledReceipt settled;
     timed(QStringLiteral("4 settle in cash"), [&] {

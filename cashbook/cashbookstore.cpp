@@ -89,6 +89,7 @@ Money availableOf(const RowSet &sums)
 qint64 insertAndCommit(Connection &db, Transaction &t, const Book &book, const Statement &insert,
                        const QString &nota, const QVariantList &debetKreditUser)
 {
+    t.number(nota);
     t.witness({onBook(book, QStringLiteral("{table}")),
                QStringLiteral("nota = $2 and debet = $3 and kredit = $4 and kodeuser = $5"),
                QVariantList{nota} + debetKreditUser});

@@ -148,7 +148,7 @@ bool CashEntryDialog::post()
     if (!confirmDateNearToday(e.date))
         return false;
     SavedCash saved;
-    if (!guardedSave(m_context.connection(), this, saveSubject(windowTitle(), referenceEdit->text()), [&] {
+    if (!guardedSave(m_context.connection(), this, SaveSubject(windowTitle(), referenceEdit->text()), [&] {
             saved = isInsert() ? store().add(m_spec.kind, e) : store().change(m_spec.kind, m_kode, e);
         }, [this] {
             // Stored after all: closed as after a post; the list behind reloads.

@@ -159,7 +159,7 @@ bool Tfsetorbendahara::deposit()
                     descriptionEdit->toPlainText(), amountEdit->value()};
     SavedDeposit saved;
     if (!guardedSave(m_context.connection(), this,
-                     saveSubject(QStringLiteral("Setor Bendahara"), referenceEdit->text()),
+                     SaveSubject(QStringLiteral("Setor Bendahara"), referenceEdit->text()),
                      [&] { saved = CashBookStore(m_context.connection(), m_context.session).deposit(d); },
                      [this, source = d.source] {
                          // Stored after all: as after a deposit, while the

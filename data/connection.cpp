@@ -125,6 +125,7 @@ RowSet rowSet(PGresult *res)
 
 thread_local bool t_longDeadlines = false;
 thread_local bool t_recoveredCommit = false;
+thread_local QString t_lostSaveNumber;
 Connection::WaitHook g_waitHook;
 Connection::OutcomeHook g_outcomeHook;
 QString g_waitCaption;          // GUI thread only
@@ -219,6 +220,12 @@ bool onlyReads(const QString &sql)
 }
 
 const QString kLookUpCaption = QStringLiteral("Memeriksa apakah data tersimpan...");
+
+// A save's transaction id, and the run mark it is valid under.
+QString takeIdSql(const QString &id)
+{
+    return QStringLiteral("select %1::text as xid, %2 as mark").arg(id, kRunMark);
+}
 
 DbError earlierSaveUnknown(const QString &why)
 {
@@ -319,6 +326,11 @@ bool Connection::takeRecoveredCommit()
     return recovered;
 }
 
+QString Connection::takeLostSaveNumber()
+{
+    return std::exchange(t_lostSaveNumber, QString());
+}
+
 QString Connection::waitCaption()
 {
     return g_waitCaption;
@@ -393,7 +405,12 @@ bool Connection::stillUnresolved()
     if (!m_unresolved.isSet())
         return false;
     const LostCommit save = m_unresolved.save();
-    settleUnresolved(save.xid, lookUpOnce(save, deadlineMs()));
+    std::optional<DbError> unanswered;
+    settleUnresolved(save.xid, lookUpOnce(save, deadlineMs(), &unanswered));
+    // The server did not answer within the deadline: the action ends here,
+    // rather than connecting and waiting a second time.
+    if (unanswered && m_unresolved.isSet())
+        throw *unanswered;
     return m_unresolved.isSet();
 }
 
@@ -520,7 +537,7 @@ bool Connection::ping()
             run(QStringLiteral("select 1"), {});
             return true;
         } catch (const DbError &e) {
-            if (!wasOpen || !e.isConnectionLost() || m_txDepth > 0)
+            if (!wasOpen || !e.isConnectionLost() || m_txDepth > 0 || m_unresolved.isSet())
                 return false;
         }
     }
@@ -530,8 +547,10 @@ bool Connection::ping()
 RowSet Connection::query(const QString &sql, const QVariantList &params)
 {
     const Lock lock = acquire();
-    // A session that could not even be opened says nothing new on a second try.
-    const bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && onlyReads(sql) && m_conn;
+    // A session that could not even be opened says nothing new on a second
+    // try, and neither does a server that left a save's look-up unanswered.
+    const bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && onlyReads(sql) && m_conn
+        && !m_unresolved.isSet();
     try {
         return run(sql, params);
     } catch (const DbError &e) {
@@ -650,7 +669,7 @@ void Connection::send(const QString &sql, const QVariantList &params)
 void Connection::batch(const Batch &statements)
 {
     const Lock lock = acquire();
-    bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && m_conn;
+    bool retry = m_txDepth == 0 && m_pendingBegin.isEmpty() && m_conn && !m_unresolved.isSet();
     for (const Statement &s : statements.statements())
         retry = retry && onlyReads(s.sql);
     try {
@@ -833,22 +852,22 @@ Transaction::Transaction(Connection &c, Isolation isolation, Begin begin) : m_co
 
 void Transaction::batch(const Batch &statements)
 {
-    if (m_conn.m_txDepth != 1 || !m_xid.isNull()) {
+    if (m_conn.m_txDepth != 1 || !m_save.xid.isNull()) {
         m_conn.runBatch(statements);
         return;
     }
     Batch all;
-    const Batch::Handle xid = all.add({QStringLiteral("select pg_current_xact_id()::text"), {}});
+    const Batch::Handle xid = all.add({takeIdSql(QStringLiteral("pg_current_xact_id()")), {}});
     all.append(statements);
     m_conn.runBatch(all);
-    m_xid = xid.rows().scalar();
+    takeId(xid.rows());
 }
 
 bool Transaction::commit(const Batch &statements)
 {
     if (m_done)
         return false;
-    if (m_conn.m_txDepth > 1 || !m_conn.m_pendingBegin.isEmpty() || m_xid.isNull()) {
+    if (m_conn.m_txDepth > 1 || !m_conn.m_pendingBegin.isEmpty() || m_save.xid.isNull()) {
         // Nothing batched yet (or a savepoint): no id to look a lost COMMIT up by.
         if (!statements.isEmpty())
             batch(statements);
@@ -866,7 +885,7 @@ bool Transaction::commit(const Batch &statements)
         m_conn.m_txDepth = 0;
         m_done = true;
         m_conn.dropSession();
-        resolveLostCommit(m_xid);
+        resolveLostCommit();
         return false;
     }
     m_conn.m_txDepth = 0;
@@ -893,18 +912,17 @@ void Transaction::commit()
         return;
     }
     // Null when the transaction wrote nothing: then there is nothing to lose.
-    const QVariant xid = m_xid.isNull()
-        ? m_conn.run(QStringLiteral("select pg_current_xact_id_if_assigned()::text"), {}).scalar()
-        : m_xid;
+    if (m_save.xid.isNull())
+        takeId(m_conn.run(takeIdSql(QStringLiteral("pg_current_xact_id_if_assigned()")), {}));
     try {
         m_conn.run(QStringLiteral("commit"), {});
     } catch (const DbError &e) {
-        if (!answerLost(e) || xid.isNull())
+        if (!answerLost(e) || m_save.xid.isNull())
             throw;
         m_conn.m_txDepth = 0;
         m_done = true;
         m_conn.dropSession();
-        resolveLostCommit(xid);
+        resolveLostCommit();
         return;
     }
     m_conn.m_txDepth = 0;
@@ -945,16 +963,19 @@ void Connection::runReadOnly(const Batch &statements)
     }
 }
 
-SaveOutcome Connection::lookUpOnce(const LostCommit &save, int budgetMs)
+SaveOutcome Connection::lookUpOnce(const LostCommit &save, int budgetMs, std::optional<DbError> *unanswered)
 {
     const QScopedValueRollback<int> cap(m_capMs, qMax(1, budgetMs));
-    const Statement lookUp = UnresolvedCommit::lookUp(save);
+    int failedAt = -1;
     try {
-        ensureOpen();
-        return UnresolvedCommit::outcomeOf(runNow(lookUp.sql, lookUp.params));
+        const QList<RowSet> answers = pipeline(UnresolvedCommit::lookUp(save), &failedAt);
+        return UnresolvedCommit::outcomeOf(save, answers.value(0), answers.value(1));
     } catch (const DbError &e) {
         dropSession();
-        return UnresolvedCommit::outcomeOfFailure(e.sqlState());
+        const SaveOutcome outcome = UnresolvedCommit::outcomeOfFailure(failedAt, e.sqlState());
+        if (outcome == SaveOutcome::Unknown && unanswered)
+            *unanswered = e;
+        return outcome;
     }
 }
 
@@ -979,9 +1000,16 @@ SaveOutcome Connection::lookUpCommit(const LostCommit &save)
     }
 }
 
-void Transaction::resolveLostCommit(const QVariant &xid)
+void Transaction::takeId(const RowSet &taken)
 {
-    const LostCommit save{xid, m_witness};
+    m_save.xid = taken.value(0, "xid");
+    m_save.mark = taken.value(0, "mark");
+}
+
+void Transaction::resolveLostCommit()
+{
+    const LostCommit save = m_save;
+    t_lostSaveNumber = save.number;
     switch (m_conn.lookUpCommit(save)) {
     case SaveOutcome::Stored:
         t_recoveredCommit = true;
@@ -992,7 +1020,7 @@ void Transaction::resolveLostCommit(const QVariant &xid)
     case SaveOutcome::Undetermined:
         throw DbError(QStringLiteral("connection lost during commit; transaction %1 committed, but no row "
                                      "of this save shows it was this save")
-                          .arg(xid.toString()),
+                          .arg(save.xid.toString()),
                       kSaveUndetermined);
     case SaveOutcome::Unknown:
     case SaveOutcome::Forgotten:

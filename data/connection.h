@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 struct pg_conn;
@@ -139,6 +140,10 @@ public:
     // connection: an action runs on one thread, so whoever ran it takes the
     // flag of every connection it used, and no other action's.
     static bool takeRecoveredCommit();
+    // The number (Transaction::number) of this thread's last save whose
+    // COMMIT answer was lost, whatever became of it; taken by whoever tells
+    // the user, so the message names what was stored, not what was proposed.
+    static QString takeLostSaveNumber();
     // What the GUI thread's wait is about when it is more than a statement
     // (the look-up of a lost COMMIT); empty otherwise. The wait hook shows it.
     static QString waitCaption();
@@ -147,7 +152,8 @@ public:
     // A save whose outcome stayed unknown past the look-up is remembered
     // (data/unresolvedcommit.h). Before anything else is sent, the next
     // statement on this connection asks after it first (one more round trip,
-    // only then; a look-up that fails fails nothing of the caller's). While
+    // only then; a look-up the server leaves unanswered ends the statement
+    // with its error, one the server cannot evaluate ends the wait). While
     // it stays unknown no transaction begins (kEarlierSaveUnknown, before
     // anything is sent: every transaction is a store's write), and every
     // statement outside one runs in a read-only transaction, so the server
@@ -198,13 +204,16 @@ private:
     void awaitAnswer(AnswerWait &wait);
     void dropSession();
     // The save's outcome asked once on this connection's session within
-    // budgetMs; Unknown when the server could not be asked.
-    SaveOutcome lookUpOnce(const LostCommit &save, int budgetMs);
+    // budgetMs; Unknown when the server could not be asked, and then in
+    // unanswered the error that kept it from answering.
+    SaveOutcome lookUpOnce(const LostCommit &save, int budgetMs, std::optional<DbError> *unanswered = nullptr);
     // The look-up loop of a lost COMMIT, for up to the look-up time.
     SaveOutcome lookUpCommit(const LostCommit &save);
     void markUnresolved(const LostCommit &save);
     // Before a statement goes out: an unresolved save is asked about first.
-    // True while its outcome stays unknown; never throws.
+    // True while its outcome stays unknown. A look-up the server left
+    // unanswered (no session, no answer in time) throws its error: the
+    // action ends with it, and is not sent again on another session.
     bool stillUnresolved();
     // Statements outside a transaction while an earlier save is unknown:
     // inside a read-only one, so the server refuses any that writes.
@@ -234,16 +243,17 @@ enum class Isolation { ReadCommitted, RepeatableRead, Serializable };
 // begin: it throws kEarlierSaveUnknown before anything is sent.
 //
 // When the connection breaks during COMMIT, or COMMIT's answer does not come
-// within the deadline, commit() asks the server by the transaction's id
-// and the save's own row (witness()) whether it committed, on a new
-// session, again and again for up to commitLookUpMs behind the busy
+// within the deadline, commit() asks the server by the transaction's id,
+// its run mark and the save's own row (witness()) whether it committed, on
+// a new session, again and again for up to commitLookUpMs behind the busy
 // indicator ("Memeriksa apakah data tersimpan..."): if so it returns (and
 // Connection::takeRecoveredCommit() is true), if not it throws a DbError
 // (SQLSTATE 08006) saying nothing was saved; when the id was committed but
-// the save's row does not show it (another transaction got the id after a
-// crash, or there is no witness) it throws kSaveUndetermined, and when the
-// server cannot be asked, or the COMMIT is still at work there, all that
-// time, it throws SQLSTATE 08007 (transaction_resolution_unknown).
+// cannot be shown to be this save's (the server went through a crash since,
+// so another transaction may have got the id, or the save's row does not
+// carry it) it throws kSaveUndetermined, and when the server cannot be
+// asked, or the COMMIT is still at work there, all that time, it throws
+// SQLSTATE 08007 (transaction_resolution_unknown).
 //
 // Batched, a transaction costs two round trips: Begin::WithFirstBatch sends
 // BEGIN with the first statement or batch(), and the first batch() also asks
@@ -266,18 +276,23 @@ public:
     // The row this save writes, by which a COMMIT whose answer was lost is
     // known to be this save's once the server calls its id committed;
     // without one such a COMMIT is told as undetermined (kSaveUndetermined).
-    void witness(const SaveWitness &row) { m_witness = row; }
+    void witness(const SaveWitness &row) { m_save.witness = row; }
+    // The number the save stores under, as the store took it inside the
+    // transaction (another clerk may have taken the one proposed): what the
+    // user reads of a COMMIT whose answer was lost names it.
+    void number(const QString &taken) { m_save.number = taken; }
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:
     void beginNow();
     // Whether e leaves a COMMIT sent with it without an answer.
     bool answerLost(const DbError &e) const;
+    // The id and run mark, as the first batch (or COMMIT alone) asked them.
+    void takeId(const RowSet &taken);
     // After COMMIT's answer was lost: returns when it committed after all.
-    void resolveLostCommit(const QVariant &xid);
+    void resolveLostCommit();
     Connection &m_conn;
-    SaveWitness m_witness;
     Connection::Lock m_lock;
     bool m_done = false;
-    QVariant m_xid;   // asked for with the first batch
+    LostCommit m_save;   // its id asked for with the first batch
 };

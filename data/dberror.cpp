@@ -109,6 +109,12 @@ QString aboutSave(const QString &subject, const QString &sentence)
     return subject + QStringLiteral(": ") + sentence.left(1).toLower() + sentence.mid(1);
 }
 
+bool tellsSaveOutcome(const DbError &error)
+{
+    const QString text = userError(error).text;
+    return text == outcomeUnknownText() || text == notStoredText() || text == undeterminedText();
+}
+
 UserError userError(const DbError &error)
 {
     const QString state = error.sqlState();

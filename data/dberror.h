@@ -24,6 +24,10 @@ QString notStoredText();
 QString undeterminedText();
 QString stillUnknownText();
 QString earlierSaveUnknownText();
+// Whether error's sentence is the outcome of a save cut off by the
+// connection (unknown, not stored, impossible to tell), which the user
+// reads with the save's name.
+bool tellsSaveOutcome(const DbError &error);
 // One of those sentences about a named save ("Transaksi Pembayaran, nota
 // ...: koneksi ke server ..."); the sentence alone without a subject.
 QString aboutSave(const QString &subject, const QString &sentence);

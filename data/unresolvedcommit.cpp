@@ -5,13 +5,21 @@
 namespace {
 
 // The id's state as one word ("forgotten" for an id older than the commit
-// log the server keeps), and whether the save's own row carries it. An id
-// the server has not handed out yet fails the statement (22023). A commit
-// the statement's snapshot does not see yet cannot show its rows: "unseen".
-const QString kLookUp = QStringLiteral(
+// log the server keeps). An id the server has not handed out yet fails the
+// statement (22023). A commit the statement's snapshot does not see yet
+// cannot show its rows: "unseen".
+const QString kStatus = QStringLiteral(
     "select s.state = 'committed' and not pg_visible_in_snapshot($1::xid8, pg_current_snapshot()) "
-    "         as unseen, s.state, %1 as own "
+    "         as unseen, s.state "
     "from (select coalesce(pg_xact_status($1::xid8), 'forgotten') as state offset 0) s");
+
+// Whether the server still runs as it did when the id was taken, and
+// whether the save's own row carries the id. The mark is bound last; the
+// id is named even where no witness uses it, so its type is known.
+const QString kProof =
+    QStringLiteral("select $1::xid8 as id, coalesce(%1 = $%2::int8, false) as samerun, %3 as own");
+
+constexpr int kStatusStatement = 0;   // its place in lookUp()
 
 } // namespace
 
@@ -36,32 +44,44 @@ SaveWitness SaveWitness::rowWith(const QString &table, const QVariantMap &values
     return w;
 }
 
-Statement UnresolvedCommit::lookUp(const LostCommit &save)
+QList<Statement> UnresolvedCommit::lookUp(const LostCommit &save)
 {
-    QVariantList params{save.xid};
-    params += save.witness.params;
-    return {kLookUp.arg(save.witness.expression()), params};
+    QVariantList proofParams{save.xid};
+    proofParams += save.witness.params;
+    proofParams << save.mark;
+    const QString proof = kProof.arg(kRunMark).arg(proofParams.size()).arg(save.witness.expression());
+    return {{kStatus, {save.xid}}, {proof, proofParams}};
 }
 
-SaveOutcome UnresolvedCommit::outcomeOf(const RowSet &answer)
+SaveOutcome UnresolvedCommit::outcomeOf(const LostCommit &save, const RowSet &status, const RowSet &proof)
 {
-    if (answer.isEmpty())
+    if (status.isEmpty() || proof.isEmpty())
         return SaveOutcome::Unknown;
-    const QString state = answer.value(0, "state").toString();
+    const QString state = status.value(0, "state").toString();
     if (state == QLatin1String("aborted"))
         return SaveOutcome::NotStored;
     if (state == QLatin1String("forgotten"))
         return SaveOutcome::Undetermined;
-    if (state != QLatin1String("committed") || answer.value(0, "unseen").toBool())
+    if (state != QLatin1String("committed") || status.value(0, "unseen").toBool())
         return SaveOutcome::Unknown;
-    // Committed, but perhaps by another transaction that got the same id.
-    return answer.value(0, "own").toBool() ? SaveOutcome::Stored : SaveOutcome::Undetermined;
+    // Committed, but after a crash perhaps by another transaction that got the same id.
+    const bool own = proof.value(0, "own").toBool();
+    if (save.mark.isNull())
+        return own ? SaveOutcome::Stored : SaveOutcome::Undetermined;
+    if (!proof.value(0, "samerun").toBool())
+        return SaveOutcome::Undetermined;
+    return save.witness.isBlank() || own ? SaveOutcome::Stored : SaveOutcome::Undetermined;
 }
 
-SaveOutcome UnresolvedCommit::outcomeOfFailure(const QString &sqlState)
+SaveOutcome UnresolvedCommit::outcomeOfFailure(int failedAt, const QString &sqlState)
 {
-    // invalid_parameter_value: pg_xact_status's word for an id in the future.
-    return sqlState == QLatin1String("22023") ? SaveOutcome::NotStored : SaveOutcome::Unknown;
+    // invalid_parameter_value from the status: pg_xact_status's word for an id in the future.
+    if (failedAt == kStatusStatement && sqlState == QLatin1String("22023"))
+        return SaveOutcome::NotStored;
+    // Data exceptions and syntax or access errors fail every time.
+    if (sqlState.startsWith(QLatin1String("22")) || sqlState.startsWith(QLatin1String("42")))
+        return SaveOutcome::Undetermined;
+    return SaveOutcome::Unknown;
 }
 
 LostCommit UnresolvedCommit::save() const

@@ -7,6 +7,7 @@
 #include "kit/daterange.h"
 #include "kit/dbgrideh.h"
 #include "kit/modal.h"
+#include "kit/queryhelpers.h"
 #include "kit/report/report.h"
 #include "kit/unresolvedsaves.h"
 
@@ -153,4 +154,24 @@ bool ListWindow::openEntry(QDialog *dialog)
     else   // closed while its save's outcome was unknown: read again once stored
         UnresolvedSaves::instance().whenStored(m_context.connection(), this, [this] { reload(); });
     return accepted;
+}
+
+bool ListWindow::saveListedRow(const QVariant &key, const QString &subject, const std::function<void()> &action,
+                               const std::function<void()> &after)
+{
+    const bool saved = guardedSave(m_context.connection(), this, subject, action, [this, key, after] {
+        if (lists(key))
+            after();
+    });
+    if (saved)
+        after();
+    return saved;
+}
+
+bool ListWindow::lists(const QVariant &key) const
+{
+    for (int i = 0; i < list->recordCount(); ++i)
+        if (list->valueAt(i, QStringLiteral("kode")) == key)
+            return true;
+    return false;
 }

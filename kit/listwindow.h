@@ -99,10 +99,19 @@ protected:
     // accepted, or, closed while its save's outcome was unknown, once the
     // server tells that it was stored.
     bool openEntry(QDialog *dialog);
+    // Runs the save of the listed row whose `kode` is key, told as
+    // guardedSave() tells it and named by subject, then `after` (what the
+    // window does after its own save: reads the list again). A save the
+    // server tells stored only later runs `after` then, while the list
+    // still lists that row; a list moved on to other rows stays as it is.
+    bool saveListedRow(const QVariant &key, const QString &subject, const std::function<void()> &action,
+                       const std::function<void()> &after);
     // False, after telling the user, when the window's date range runs backwards.
     bool datesInOrder() const;
 
 private:
+    bool lists(const QVariant &key) const;
+
     WindowContext m_context;
     QHBoxLayout *m_filterBar;
     QHBoxLayout *m_buttonBar;

@@ -8,8 +8,11 @@
 #include "kit/lookupbox.h"
 #include "kit/masterdatastore.h"
 #include "kit/messages.h"
+#include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
+#include "kit/savesubject.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +112,7 @@ void MasterDataWindow::addEditor(const QString &label, QWidget *box)
     const int at = m_editLayout->count() - 1;   // before the closing stretch
     m_editLayout->insertWidget(at, caption);
     m_editLayout->insertWidget(at + 1, box);
+    m_editors.append(box);
     if (!m_focusEditor)
         m_focusEditor = box;
 }
@@ -283,6 +287,12 @@ void MasterDataWindow::endEditing()
 {
     m_editing = false;
     m_editedKey = QVariant();
+    editingEnded();
+}
+
+QVariantMap MasterDataWindow::editedValues() const
+{
+    return m_inserting ? m_binder.values() : m_binder.changes();
 }
 
 void MasterDataWindow::add()
@@ -333,17 +343,17 @@ void MasterDataWindow::save()
     // A refused row (a duplicate name) stays in the boxes to be corrected.
     bool written = false;
     bool duplicate = false;
-    const QVariantMap values = m_inserting ? m_binder.values() : m_binder.changes();
-    const bool ok = guarded([&] {
+    const WrittenEdit edit{m_inserting, m_editedKey, editedValues()};
+    const bool ok = guardedSave(m_context.connection(), this, editSubject(), [&] {
         try {
-            written = writeRow(m_editedKey, values);
+            written = writeRow(edit.key, edit.values);
         } catch (const DbError &e) {
             if (m_duplicateMessage.isEmpty() || e.sqlState() != QLatin1String("23505"))
                 throw;
             Messages::generalError(m_duplicateMessage, e.message());
             duplicate = true;
         }
-    });
+    }, [this, edit] { editStoredLater(edit); });
     if (!ok || duplicate)
         return;
     if (!written)
@@ -381,14 +391,63 @@ void MasterDataWindow::remove()
     if (rows->currentRow() < 0)
         return;
     const QVariant kode = rows->value(QStringLiteral("kode"));
-    guarded([&] {
+    guardedSave(m_context.connection(), this, rowSubject(), [&] {
         if (!confirmDelete())
             return;
         if (!deleteRow(kode))
             Messages::warning(QStringLiteral("Data sudah tidak ada"));
         reload();
-    });
+    }, [this] { listStoredLater(); });
     updateView();
+}
+
+// The typed text is the same as written, or the edit is another one: then
+// the user is at other data, which stays as it is.
+void MasterDataWindow::editStoredLater(const WrittenEdit &written)
+{
+    if (m_editing) {
+        if (m_inserting != written.inserting || m_editedKey != written.key || editedValues() != written.values)
+            return;
+        endEditing();
+    }
+    listStoredLater();
+}
+
+// Unavailable, the list is loaded again only when the user asks.
+void MasterDataWindow::listStoredLater()
+{
+    if (!m_open || m_editing)
+        return;
+    guarded([this] { reload(); });
+    updateView();
+}
+
+QString MasterDataWindow::editSubject() const
+{
+    QStringList shown;
+    for (const QWidget *box : m_editors) {
+        QString text;
+        if (const auto *money = qobject_cast<const MoneyEdit *>(box))
+            text = money->amount() ? money->amount()->formatRp() : money->text();
+        else if (const auto *line = qobject_cast<const QLineEdit *>(box))
+            text = line->echoMode() == QLineEdit::Normal ? line->text() : QString();
+        else if (const auto *choice = qobject_cast<const QComboBox *>(box))
+            text = choice->currentText();
+        if (!text.trimmed().isEmpty())
+            shown << text.trimmed();
+    }
+    return saveSubject(windowTitle(), shown.join(QStringLiteral(", ")));
+}
+
+QString MasterDataWindow::rowSubject() const
+{
+    QStringList shown;
+    for (const GridColumn &c : grid->columns()) {
+        const QString text = formatGridValue(rows->value(c.field), c.format).trimmed();
+        if (!text.isEmpty())
+            shown << text;
+    }
+    return saveSubject(windowTitle(), shown.join(QStringLiteral(", ")));
 }
 
 void MasterDataWindow::applyLookupFields()

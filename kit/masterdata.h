@@ -27,6 +27,12 @@
 //     scoped by it; a refusal of the server (a duplicate name, a row still
 //     in use) shows its Indonesian message and leaves the edit open with
 //     what was typed; a row that is no longer the school's is not written;
+//   - a save or delete whose outcome the server tells only later
+//     (kit/unresolvedsaves.h), named by the caption and what the boxes (or
+//     the list's row) show: once told stored, the window does what it does
+//     after its own save while it still edits that row as written (the edit
+//     closes) or browses the list (the list is read again); an edit of other
+//     data is left alone;
 //   - "Hapus" after "Anda Ingin Hapus Data?" (confirm unless No);
 //   - the list load behind the busy indicator when the window is shown
 //     (a failed load leaves the list closed: unavailable); a window closed
@@ -152,6 +158,8 @@ protected:
     virtual bool deleteRow(const QVariant &kode);
     // After "Tambah" or "Edit" has filled the bound boxes.
     virtual void editingStarted() {}
+    // After the edit closed: written, cancelled or lost with the connection.
+    virtual void editingEnded() {}
     // Why "Simpan" must not write the edited row, after the required texts
     // passed (a warning the user reads); empty when it may.
     virtual QString refusal() const { return QString(); }
@@ -193,6 +201,12 @@ private:
         QString field, keyField;
         SharedList list;
     };
+    // An edit as "Simpan" wrote it.
+    struct WrittenEdit {
+        bool inserting;
+        QVariant key;
+        QVariantMap values;
+    };
 
     // The connection check of an action; false after closing the list.
     bool checkConnection();
@@ -202,6 +216,17 @@ private:
     void loadList();
     void startEditing(bool inserting);
     void endEditing();
+    // What "Simpan" writes: every bound column of a new row, the changed
+    // ones of an existing row.
+    QVariantMap editedValues() const;
+    // A save told stored late: as after "Simpan" while the edit is still the
+    // one written, else as after "Hapus" (the list read again while browsing).
+    void editStoredLater(const WrittenEdit &written);
+    void listStoredLater();
+    // What names the save in what the user reads: the caption and the texts
+    // of the boxes (a password left out), or the list's current row.
+    QString editSubject() const;
+    QString rowSubject() const;
     void applyLookupFields();
     void placeCloseButton();
 
@@ -215,6 +240,7 @@ private:
     QList<SharedList> m_sharedLists;
     QList<LookupField> m_lookups;
     QList<QPushButton *> m_rowButtons;
+    QList<QWidget *> m_editors;   // in the edit area, top to bottom
     QWidget *m_focusEditor = nullptr;
     ViewState m_state = ViewState::Unavailable;
     bool m_open = false;

@@ -7,6 +7,7 @@
 #include "kit/unresolvedsaves.h"
 
 #include <QDateEdit>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -74,24 +75,36 @@ void tellCommitRecovered()
 
 namespace {
 
-void tellRecoveredCommit()
-{
-    if (Connection::takeRecoveredCommit())
-        tellCommitRecovered();
-}
+// How deep this thread is in runShown(): a save told stored after a lost
+// COMMIT answer is told by the outermost action, whose save it was, not by
+// a guarded step that the action ran after it (a list reloaded, say).
+thread_local int t_shownDepth = 0;
 
-// Runs the action and shows its failure; beforeShown hears the failure first.
-bool runShown(const std::function<void()> &action, const std::function<void(const DbError &)> &beforeShown)
+// Runs the action and shows its failure; beforeShown hears the failure
+// first, with the save's name as the user reads it. A sentence about the
+// outcome of a save cut off by the connection names the save.
+bool runShown(const std::function<void()> &action, const SaveSubject &subject,
+              const std::function<void(const DbError &, const QString &)> &beforeShown)
 {
+    const bool outermost = t_shownDepth == 0;
+    const QScopedValueRollback<int> depth(t_shownDepth, t_shownDepth + 1);
+    if (outermost)
+        Connection::takeLostSaveNumber();   // of no save of this action
     try {
         action();
-        tellRecoveredCommit();
+        if (outermost && Connection::takeRecoveredCommit())
+            Messages::information(aboutSave(subject.text(Connection::takeLostSaveNumber()), storedText()));
         return true;
     } catch (const DbError &e) {
-        tellRecoveredCommit();
+        // A step's own failure leaves the number of the action's save to the action.
+        const QString named =
+            subject.text(outermost || tellsSaveOutcome(e) ? Connection::takeLostSaveNumber() : QString());
+        if (outermost && Connection::takeRecoveredCommit())
+            tellCommitRecovered();   // an earlier save of the same action
         if (beforeShown)
-            beforeShown(e);
-        Messages::databaseError(e);
+            beforeShown(e, named);
+        const UserError shown = userError(e);
+        Messages::generalError(tellsSaveOutcome(e) ? aboutSave(named, shown.text) : shown.text, shown.detail);
         return false;
     }
 }
@@ -100,15 +113,15 @@ bool runShown(const std::function<void()> &action, const std::function<void(cons
 
 bool guarded(const std::function<void()> &action)
 {
-    return runShown(action, {});
+    return runShown(action, SaveSubject(), {});
 }
 
-bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
+bool guardedSave(Connection &db, QObject *window, const SaveSubject &subject, const std::function<void()> &action,
                  const std::function<void()> &stored)
 {
     // Followed before the message is shown: the server may tell while it is.
-    return runShown(action, [&](const DbError &e) {
+    return runShown(action, subject, [&](const DbError &e, const QString &named) {
         if (e.sqlState() == QLatin1String("08007"))
-            UnresolvedSaves::instance().whenStored(db, window, stored, subject);
+            UnresolvedSaves::instance().whenStored(db, window, stored, named);
     });
 }

@@ -17,6 +17,8 @@
 //   OpenQueryTgl(m_context.connection(), UniDataSource1,
 //       "select * from qrpembukuan where kodesekolah = $1 and tgl >= $2 and tgl <= $3",
 //       {session().school}, cxDateEdit1, cxDateEdit2);
+#include "kit/savesubject.h"
+
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -53,14 +55,14 @@ bool guarded(const std::function<void()> &action);
 // saves that ran elsewhere, as a background load's work steps).
 void tellCommitRecovered();
 
-// guarded() for a save that moves money, on db. When the server could not
-// say, even after asking again, whether the save was stored, the save waits
-// for its outcome (kit/unresolvedsaves.h): the money buttons on db stay off
-// until the server tells, and when it tells stored, stored() runs if window
-// still exists, so the window does what it does after its own save and the
-// same amount is never offered again. stored() changes the window only
-// while it still shows what was saved (the same receipt, student or book).
-// subject names the save in the late message ("Transaksi Pembayaran, nota
-// ... (name)").
-bool guardedSave(Connection &db, QObject *window, const QString &subject, const std::function<void()> &action,
+// guarded() for a save whose outcome the user must learn, on db. Every
+// sentence about its outcome names it by subject, at once and later, with
+// the number the store took. When the server could not say, even after
+// asking again, whether the save was stored, the save waits for its outcome
+// (kit/unresolvedsaves.h): the money buttons on db stay off until the
+// server tells, and when it tells stored, stored() runs if window still
+// exists, so the window does what it does after its own save and the same
+// amount is never offered again. stored() changes the window only while it
+// still shows what was saved (the same receipt, student or book).
+bool guardedSave(Connection &db, QObject *window, const SaveSubject &subject, const std::function<void()> &action,
                  const std::function<void()> &stored);

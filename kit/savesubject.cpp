@@ -1,11 +1,17 @@
 #include "kit/savesubject.h"
 
+QString SaveSubject::text(const QString &taken) const
+{
+    QString subject = m_work;
+    const QString number = taken.trimmed().isEmpty() ? m_number : taken.trimmed();
+    if (!number.isEmpty())
+        subject += QStringLiteral(", ") + m_label + number;
+    if (!m_who.isEmpty())
+        subject += QStringLiteral(" (") + m_who + QLatin1Char(')');
+    return subject;
+}
+
 QString saveSubject(const QString &work, const QString &number, const QString &who)
 {
-    QString subject = work;
-    if (!number.trimmed().isEmpty())
-        subject += QStringLiteral(", ") + number.trimmed();
-    if (!who.trimmed().isEmpty())
-        subject += QStringLiteral(" (") + who.trimmed() + QLatin1Char(')');
-    return subject;
+    return SaveSubject(work, number, who).text();
 }

@@ -107,11 +107,13 @@ void UnresolvedSaves::told(Connection *db, SaveOutcome outcome)
     if (!m_waiting.contains(db))
         return;   // told already (at logout, say, before this was heard)
     const Waiting waited = m_waiting.take(db);
-    // A box still saying the outcome is unknown would now say the wrong thing.
+    // A box still saying the outcome is unknown would now say the wrong
+    // thing, and so would one telling a later save to wait for it.
     for (const QString &unknown : {outcomeUnknownText(), stillUnknownText()}) {
         Messages::withdraw(unknown);
         Messages::withdraw(aboutSave(waited.subject, unknown));
     }
+    Messages::withdraw(earlierSaveUnknownText());
     // The window first takes the state it has after its own save (a
     // stored amount is not offered again), then the buttons come back.
     if (outcome == SaveOutcome::Stored)

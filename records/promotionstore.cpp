@@ -80,16 +80,16 @@ QString PromotionStore::targetYearProblem(const AcademicYear &target, const Acad
 
 bool PromotionStore::setTicked(qint64 placement, bool ticked)
 {
-    return run(QStringLiteral("update tperiode set ispilih = $1 where kode = $2 and kodesekolah = $3 "
-                              "and kodethnpelajaran = $4 and not ispost"),
-               {ticked, placement, m_school, m_year}).affected > 0;
+    return write(QStringLiteral("update tperiode set ispilih = $1 where kode = $2 and kodesekolah = $3 "
+                                "and kodethnpelajaran = $4 and not ispost"),
+                 {ticked, placement, m_school, m_year}) > 0;
 }
 
 int PromotionStore::tickClass(qint64 kelas, bool ticked)
 {
-    return int(run(QStringLiteral("update tperiode set ispilih = $1 where kodesekolah = $2 "
-                                  "and kodethnpelajaran = $3 and kodeskelas = $4 and not ispost"),
-                   {ticked, m_school, m_year, kelas}).affected);
+    return int(write(QStringLiteral("update tperiode set ispilih = $1 where kodesekolah = $2 "
+                                    "and kodethnpelajaran = $3 and kodeskelas = $4 and not ispost"),
+                     {ticked, m_school, m_year, kelas}));
 }
 
 CarryOutcome PromotionStore::promote(const QList<qint64> &placements, qint64 targetYear,

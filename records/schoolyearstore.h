@@ -19,6 +19,10 @@ protected:
         : m_db(db), m_school(school), m_year(year) {}
     // Sends one statement and counts it. Throws DbError.
     RowSet run(const QString &sql, const QVariantList &params);
+    // Sends one write in a transaction of its own (BEGIN goes with it,
+    // COMMIT after), so that a COMMIT whose answer is lost is looked up and
+    // told; gives the rows it touched and counts it. Throws DbError.
+    qint64 write(const QString &sql, const QVariantList &params);
 
     Connection &m_db;
     qint64 m_school;

@@ -3,7 +3,7 @@
 #include "kit/dbgrideh.h"
 #include "kit/messages.h"
 #include "kit/modal.h"
-#include "kit/queryhelpers.h"
+#include "kit/savesubject.h"
 #include "kit/searchpattern.h"
 #include "records/studentlist.h"
 #include "records/studentstore.h"
@@ -75,9 +75,12 @@ void Tfdatasiswa::removeStudent()
     StudentStore store(context().connection(), session().school, session().year);
     // Both rows or neither: where payments, savings or other years still
     // refer to them the server refuses and nothing is removed.
-    if (guarded([&] {
-            store.remove(row.value(QStringLiteral("kode")).toLongLong(),
-                         row.value(QStringLiteral("kodesiswa")).toLongLong());
-        }))
-        showSearch();
+    saveListedRow(row.value(QStringLiteral("kode")),
+                  saveSubject(windowTitle(), row.value(QStringLiteral("noinduk")).toString(),
+                              row.value(QStringLiteral("nama")).toString()),
+                  [&] {
+                      store.remove(row.value(QStringLiteral("kode")).toLongLong(),
+                                   row.value(QStringLiteral("kodesiswa")).toLongLong());
+                  },
+                  [this] { showSearch(); });
 }

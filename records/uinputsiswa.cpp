@@ -9,6 +9,7 @@
 #include "kit/messages.h"
 #include "kit/photoview.h"
 #include "kit/queryhelpers.h"
+#include "kit/savesubject.h"
 #include "records/studentstore.h"
 
 #include <QBuffer>
@@ -249,7 +250,10 @@ void Tfinputsiswa::save()
 
     SavedStudent saved;
     StudentStore store(m_context.connection(), m_context.session.school, m_context.session.year);
-    if (!guarded([&] { saved = store.save(entry); }))
+    const QString subject = saveSubject(windowTitle(), numberEdit->text(), nameEdit->text());
+    // Told stored only later: closed as after its own save, and the register
+    // reads its list again.
+    if (!guardedSave(m_context.connection(), this, subject, [&] { saved = store.save(entry); }, [this] { accept(); }))
         return;
     if (!saved.refused.isEmpty()) {
         Messages::warning(saved.refused);

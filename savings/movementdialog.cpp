@@ -63,10 +63,10 @@ void MovementDialog::prepare(const Prepared &prepared)
     numberEdit->setText(prepared.number.nota);
 }
 
-QString MovementDialog::subject() const
+SaveSubject MovementDialog::subject() const
 {
-    return saveSubject(QStringLiteral("Tabungan"), windowTitle() + QLatin1Char(' ') + m_prepared.number.nota,
-                       m_prepared.studentName);
+    return SaveSubject(QStringLiteral("Tabungan"), m_prepared.number.nota, m_prepared.studentName,
+                       windowTitle() + QLatin1Char(' '));
 }
 
 bool MovementDialog::post()

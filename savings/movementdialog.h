@@ -8,6 +8,7 @@
 // unresolved(), so the window behind can follow it.
 #include "kit/formdialog.h"
 #include "kit/windowcontext.h"
+#include "kit/savesubject.h"
 #include "savings/savingsstore.h"
 
 #include <optional>
@@ -36,7 +37,7 @@ public:
     const SavedMovement &saved() const { return m_saved; }
     const std::optional<SavingsMovement> &unresolved() const { return m_unresolved; }
     // The movement as the user reads of it later: "Tabungan, Debet <number> (<name>)".
-    QString subject() const;
+    SaveSubject subject() const;
 
 protected:
     MovementDialog(const WindowContext &context, SavingsKind kind, const QString &className,

@@ -152,6 +152,7 @@ SavedMovement SavingsStore::save(const SavingsMovement &movement)
              .arg(column),
          {movement.student, movement.date, out.counter, out.nota,
           deposit ? QStringLiteral("Debet") : movement.note, movement.amount.toVariant(), deposit, m_user}});
+    t.number(out.nota);
     t.witness({QStringLiteral("ttabungan"),
                QStringLiteral("kodesiswa = $2 and nota = $3 and %1 = $4 and kodeuser = $5").arg(column),
                {movement.student, out.nota, movement.amount.toVariant(), m_user}});

@@ -108,6 +108,10 @@ void Tftabungansiswa::newMovement()
 void Tftabungansiswa::showMovements()
 {
     const qint64 student = studentPanel->student();
+    if (const auto late = m_storedLater.constFind(student); late != m_storedLater.cend()) {
+        listMovement(*late);
+        m_storedLater.erase(late);
+    }
     try {
         // By its key: a number may be stored twice (older data).
         if (m_movement == 0)
@@ -161,23 +165,35 @@ void Tftabungansiswa::record(MovementDialog *dialog, SavingsKind kind)
     if (runModal(dialog, false) == QDialog::Accepted) {
         showSaved(dialog->saved());
     } else if (const std::optional<SavingsMovement> movement = dialog->unresolved()) {
-        // Closed while its outcome was unknown: once stored, listed here
-        // while the window still shows that student.
+        // Closed while its outcome was unknown: followed here.
         UnresolvedSaves::instance().whenStored(m_context.connection(), this,
-            [this, movement = *movement, proposed = prepared.number] {
-                if (studentPanel->student() == movement.student)
-                    showSaved(SavingsStore(m_context.connection(), m_context.session).stored(movement, proposed));
-            }, dialog->subject());
+            [this, movement = *movement, proposed = prepared.number] { storedLater(movement, proposed); },
+            dialog->subject().text());
     }
     delete dialog;
 }
 
+void Tftabungansiswa::storedLater(const SavingsMovement &movement, const SavingsNumber &proposed)
+{
+    // Found by key now: the proposed number may be another clerk's by then.
+    const SavedMovement saved = SavingsStore(m_context.connection(), m_context.session).stored(movement, proposed);
+    if (studentPanel->student() == movement.student)
+        showSaved(saved);
+    else if (saved.kode != 0)
+        m_storedLater.insert(movement.student, saved);
+}
+
 void Tftabungansiswa::showSaved(const SavedMovement &saved)
+{
+    listMovement(saved);
+    showMovements();
+}
+
+void Tftabungansiswa::listMovement(const SavedMovement &saved)
 {
     m_nota = saved.nota;
     m_movement = saved.kode;
     m_receiptStudent->setRows(rowSetOf(studentPanel->current()->row));
-    showMovements();
 }
 
 void Tftabungansiswa::print()

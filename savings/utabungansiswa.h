@@ -3,10 +3,13 @@
 // school and year by barcode or "Daftar Siswa", sees the balance, records a
 // deposit ("Debet") or a withdrawal ("Kredit") and prints the movement as a
 // 100 mm roll receipt. The list and the receipt show the movement recorded
-// last here, read by its key.
+// last here, read by its key; one whose outcome was unknown when its dialog
+// closed is listed once told stored, when its own student is shown.
 #include "kit/tabwindow.h"
 #include "kit/windowcontext.h"
 #include "savings/savingsstore.h"
+
+#include <QHash>
 
 class DataSource;
 class Dataset;
@@ -46,8 +49,13 @@ public:
 
 private:
     void record(MovementDialog *dialog, SavingsKind kind);
+    // A movement left unknown, told stored: listed now when its student is
+    // shown, else kept for the next search that finds the student.
+    void storedLater(const SavingsMovement &movement, const SavingsNumber &proposed);
     // The movement saved listed, with its student and the balance.
     void showSaved(const SavedMovement &saved);
+    // The movement the list and the receipt show, for the student shown.
+    void listMovement(const SavedMovement &saved);
     // The movements of the current number and the current student's balance.
     void showMovements();
 
@@ -55,4 +63,8 @@ private:
     QString m_nota;
     qint64 m_movement = 0;        // kode of the listed movement
     Dataset *m_receiptStudent;    // the student of the listed movements
+    // Told stored while another student was shown, by kodesiswa: the clerk
+    // never saw them listed, and under another student their receipt would
+    // carry that student's data.
+    QHash<qint64, SavedMovement> m_storedLater;
 };

@@ -166,6 +166,8 @@ unix_socket_dir =
 auth_type = scram-sha-256
 auth_file = $dir/userlist.txt
 pool_mode = transaction
+; after a restart of the server the next client gets in at once (the default waits 15 s)
+server_login_retry = 1
 default_pool_size = 4
 max_client_conn = 400
 logfile = $dir/pgbouncer.log

@@ -8,6 +8,14 @@ namespace {
 
 const QString kLineColumns = QStringLiteral("tgl, nota, ket1, debet, kode, melalui");
 
+// A receipt's version, in the statement that reads its header (h): the
+// header's xmin and every line's key and xmin in key order. A post into a
+// held receipt or the cancel of an unsettled one writes no header, and an
+// updated line keeps its key: only all three together see every write.
+const QString kVersion = QStringLiteral(
+    "h.xmin::text || coalesce((select string_agg(' ' || d.kode::text || ':' || d.xmin::text, '' order by d.kode) "
+    "from tdtransaksi d where d.kodemtransaksi = h.kode), '') as version");
+
 // The placement the barcode finds, as findStudentByBarcode() picks it.
 const QString kScannedWhere = QStringLiteral("isaktif and kodesekolah = $1 and kodethnpelajaran = $2 "
                                              "and barcode = $3 order by kode limit 1");
@@ -36,7 +44,9 @@ ReceiptReads CashierReads::addReceipt(Batch &batch, const QString &keySql, const
 {
     ReceiptReads reads;
     reads.header = batch.add(
-        {QStringLiteral("select kode, ke, nota, isprint from tmtransaksi where kode = %1").arg(keySql), params});
+        {QStringLiteral("select h.kode, h.ke, h.nota, h.isprint, %1 from tmtransaksi h where h.kode = %2")
+             .arg(kVersion, keySql),
+         params});
     reads.lines = batch.add(
         {QStringLiteral("select %1 from qrvpembayaran where kode = %2").arg(kLineColumns, keySql), params});
     return reads;
@@ -52,6 +62,7 @@ ReceiptOnScreen ReceiptReads::shown() const
         shown.counter = head.value(0, "ke").toLongLong();
         shown.nota = head.value(0, "nota").toString();
         shown.settled = head.value(0, "isprint").toBool();
+        shown.version = head.value(0, "version").toString();
     }
     for (int i = 0; i < shown.lines.rowCount(); ++i)
         shown.total += Money::fromVariant(shown.lines.value(i, "debet"));

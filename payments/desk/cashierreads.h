@@ -30,6 +30,10 @@ struct ReceiptOnScreen {
     bool settled = false;   // isprint
     RowSet lines;           // qrvpembayaran: tgl, nota, ket1, debet, kode, melalui
     Money total;
+    // The header's row version and each line's key and row version, read
+    // with the header: any write of the receipt since changes it. Empty
+    // while there is no header.
+    QString version;
 };
 
 struct ScannedStudent {

@@ -235,6 +235,12 @@ SettledReceipt PaymentStore::settle(const Settlement &settlement)
         out.refused = QStringLiteral("Total nota berubah menjadi Rp %1, periksa lagi").arg(out.total.format());
         return out;
     }
+    // Or replaced its lines by others of the same total: the receipt would
+    // not name what was paid for.
+    if (!settlement.version.isEmpty() && settlement.version != out.shown.version) {
+        out.refused = QStringLiteral("Rincian nota berubah sejak ditampilkan, periksa lagi");
+        return out;
+    }
 
     QVariant paid, change, reference;
     if (savings) {
@@ -322,8 +328,10 @@ CancelledReceipt PaymentStore::cancel(const ReceiptOnScreen &seen)
         out.refused = QStringLiteral("Nota ini sudah dibayar sejak ditampilkan, periksa lagi");
         return out;
     }
-    if (seen.settled != out.shown.settled || seen.lines.rowCount() != out.shown.lines.rowCount()
-        || seen.total != out.shown.total) {
+    // Any write of its header or lines since, even one that leaves the
+    // same count and total (another month of the same amount, settled
+    // again), was not what the cashier saw.
+    if (seen.version != out.shown.version) {
         out.refused = QStringLiteral("Rincian nota berubah sejak ditampilkan, periksa lagi");
         return out;
     }

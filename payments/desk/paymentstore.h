@@ -25,12 +25,12 @@
 //
 // settle() marks a receipt paid once, with what its channel asks for; the
 // change is worked out here from the lines, never taken from the dialog,
-// and a receipt whose total is no longer the one the cashier saw is
-// refused.
+// and a receipt whose total or version is no longer the one the cashier
+// saw is refused.
 // cancel() deletes a receipt's lines and, for a settled one, its payment
 // data, unless the cashier has already handed that money to the treasurer.
-// It acts on the receipt as the cashier saw it: one settled since, or whose
-// lines or total changed since, is refused and comes back as it now is.
+// It acts on the receipt as the cashier saw it: one written in any way
+// since (its version differs) is refused and comes back as it now is.
 #include "data/money.h"
 #include "payments/desk/cashierreads.h"
 
@@ -66,6 +66,7 @@ enum class PayChannel : qint64 { Cash = 1, Savings = 2, BankTransfer = 3 };
 struct Settlement {
     qint64 receipt = 0;                            // the header's kode
     std::optional<Money> total;                    // the total the cashier saw ("Total ")
+    QString version;                               // ReceiptOnScreen::version as shown; empty: not checked
     qint64 channel = qint64(PayChannel::Cash);     // kodemelalui
     Money paid;                                    // "Dibayar", cash only
     QString bankReference;                         // "No. Referensi Bank", bank transfer only
@@ -112,7 +113,7 @@ public:
     // Both throw DbError; refusals come back in `refused`.
     SettledReceipt settle(const Settlement &settlement);
     // `seen` is the receipt as the cashier saw it (its key, whether it was
-    // settled, its lines and total).
+    // settled, and its version).
     CancelledReceipt cancel(const ReceiptOnScreen &seen);
 
 private:

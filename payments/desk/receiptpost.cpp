@@ -100,6 +100,7 @@ PostedReceipt ReceiptPost::commit()
              key + QVariantList{m_kode == 0 ? QVariant(m_user) : QVariant(), first.item, first.month,
                                 first.installment, first.amount.toVariant()}});
     }
+    m_transaction->number(m_nota);
     Batch readBack;
     const ReceiptReads after = CashierReads::addReceipt(readBack, CashierReads::receiptKeySql(), key);
     writes.append(readBack);

@@ -14,10 +14,9 @@ struct ReceiptTarget : HeaderRequest {
 
     // A save into this receipt as the user reads of it later:
     // "Transaksi Pembayaran, nota 3140324500122 (Hendra Santoso)".
-    QString subject() const
+    SaveSubject subject() const
     {
-        return saveSubject(QStringLiteral("Transaksi Pembayaran"),
-                           nota.isEmpty() ? QString() : QStringLiteral("nota ") + nota, student);
+        return SaveSubject(QStringLiteral("Transaksi Pembayaran"), nota, student, QStringLiteral("nota "));
     }
     // The same receipt of the same student: the placement, the day and "Ke".
     bool sameReceipt(const HeaderRequest &other) const

@@ -227,7 +227,7 @@ template <class Dialog> void Tftransaksipembayaran::openEntry()
     UnresolvedSaves::instance().whenStored(m_context.connection(), this, [this, posted] {
         if (studentPanel->current() && posted.sameReceipt(target()))
             showReceipt(reads().receipt(posted.placement, posted.date, posted.counter));
-    }, posted.subject());
+    }, posted.subject().text());
 }
 
 void Tftransaksipembayaran::printReceipt()
@@ -263,6 +263,7 @@ std::optional<SettledReceipt> Tftransaksipembayaran::settle(Settlement settlemen
     if (!confirmDateNearToday(dateEdit->date()))
         return std::nullopt;
     settlement.receipt = m_receipt.receipt;
+    settlement.version = m_receipt.version;
     SettledReceipt settled;
     const ReceiptTarget settling = target();
     if (!guardedSave(m_context.connection(), this, settling.subject(),

@@ -43,22 +43,48 @@ const QString kWrite = QStringLiteral(
     "where not exists (select 1 from changed c where c.kodeperiode = r.kodeperiode "
     "                  and c.kodebulan = r.kodebulan)");
 
-// The written rows whose placement already paid the type and item in a
-// month written (month 0: the item itself), with those months' names.
-const QString kAlreadyPaid = QStringLiteral(
+// The written rows whose placement paid the type and item in a month
+// written (month 0: the item itself) more than that month now asks: the
+// class's fee less the discounts plus the surcharges stored for it (as the
+// dues views count them), never below 0. With those months' names.
+const QString kOverpaid = QStringLiteral(
     "select r.baris, string_agg(coalesce(b.bulan, ''), ', ' order by m.urut) as bulan "
     "from jsonb_to_recordset($1::jsonb) as r(baris int, kodeperiode bigint) "
+    "join tperiode p on p.kode = r.kodeperiode "
+    "left join tskelas k on k.kode = p.kodeskelas "
     "cross join unnest($4::bigint[]) with ordinality as m(kodebulan, urut) "
     "left join tmbulan b on b.kode = m.kodebulan "
-    "where exists (select 1 from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
-    "              where h.kodeperiode = r.kodeperiode and d.kodejenispembayaran = $2 "
-    "                and d.kodeuraianpembayaran = $3 and coalesce(d.kodebulan, 0) = m.kodebulan "
-    "                and d.debet > 0) "
+    "cross join lateral (select coalesce(sum(d.debet::numeric), 0) as paid "
+    "     from tmtransaksi h join tdtransaksi d on d.kodemtransaksi = h.kode "
+    "     where h.kodeperiode = r.kodeperiode and d.kodejenispembayaran = $2 "
+    "       and d.kodeuraianpembayaran = $3 and coalesce(d.kodebulan, 0) = m.kodebulan) x "
+    "cross join lateral (select coalesce(sum(s.besar::numeric), 0) as fee from tspembayaran s "
+    "     where s.kodesekolah = p.kodesekolah and s.kodethnpelajaran = p.kodethnpelajaran "
+    "       and s.kodekelas = k.kodekelas and s.kodejurusan = k.kodejurusan "
+    "       and s.kodejenispembayaran = $2 and s.kodeuraianpembayaran = $3 and s.ispembayaran) f "
+    "cross join lateral (select coalesce(sum(t.besar::numeric), 0) - coalesce(sum(t.tambahan::numeric), 0) "
+    "            as potongan from tpotongan t "
+    "     where t.kodeperiode = r.kodeperiode and t.kodejenispembayaran = $2 "
+    "       and t.kodeuraianpembayaran = $3 and t.kodebulan = m.kodebulan) a "
+    "where round(x.paid, 2) > round(greatest(f.fee - a.potongan, 0), 2) "
     "group by r.baris order by r.baris");
 
 QString json(const QJsonArray &rows)
 {
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+// One statement in a transaction of its own, BEGIN sent with it and COMMIT
+// after, so that a COMMIT whose answer is lost is looked up and told, not
+// taken for a time-out. Gives the rows it touched.
+qint64 writeAlone(Connection &db, const Statement &write)
+{
+    Transaction t(db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
+    Batch one;
+    const Batch::Handle written = one.add(write);
+    t.batch(one);
+    t.commit(Batch());
+    return written.rows().affected;
 }
 
 QString arrayLiteral(const QList<qint64> &keys)
@@ -150,7 +176,7 @@ DiscountOutcome DiscountStore::import(const DiscountImport &request)
         const QVariantList params{json(written), request.type, request.item,
                                   arrayLiteral(monthly ? request.months : QList<qint64>{0})};
         m_db.exec(kWrite, params);
-        const RowSet paid = m_db.query(kAlreadyPaid, params);
+        const RowSet paid = m_db.query(kOverpaid, params);
         for (int r = 0; r < paid.rowCount(); ++r)
             out.alreadyPaid.append({request.rows[paid.value(r, "baris").toInt()].source,
                                     monthly ? paid.value(r, "bulan").toString() : QString()});
@@ -168,16 +194,16 @@ bool DiscountStore::update(qint64 kode, Money besar, Money tambahan)
 {
     if (besar < Money() || tambahan < Money())
         return false;
-    return m_db.exec(QStringLiteral("update tpotongan t set besar = $3, tambahan = $4 from tperiode p "
-                                    "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
-                     {kode, m_school, besar.toVariant(), tambahan.toVariant()})
+    return writeAlone(m_db, {QStringLiteral("update tpotongan t set besar = $3, tambahan = $4 from tperiode p "
+                                            "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
+                             {kode, m_school, besar.toVariant(), tambahan.toVariant()}})
         == 1;
 }
 
 bool DiscountStore::remove(qint64 kode)
 {
-    return m_db.exec(QStringLiteral("delete from tpotongan t using tperiode p "
-                                    "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
-                     {kode, m_school})
+    return writeAlone(m_db, {QStringLiteral("delete from tpotongan t using tperiode p "
+                                            "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
+                             {kode, m_school}})
         == 1;
 }

@@ -34,8 +34,9 @@ struct DiscountOutcome {
     };
     int written = 0;          // sheet rows written (each for every month)
     QList<Row> skipped;       // in the order the rows came
-    // Written rows whose student already paid the item (in a month of the
-    // text, for a monthly type): the discount is then money paid too much.
+    // Written rows whose student has paid the item (in a month of the text,
+    // for a monthly type) more than it asks after this import's discount
+    // and surcharge: the difference is money paid too much.
     QList<Row> alreadyPaid;
     QString refused;          // nothing written, in the user's words
 };
@@ -53,8 +54,9 @@ public:
     // Throws DbError, and then nothing is written.
     DiscountOutcome import(const DiscountImport &request);
 
-    // Both change only a row of a placement of this school; false when
-    // there is none (or, for update, an amount is below 0).
+    // Both change only a row of a placement of this school, in a
+    // transaction of their own; false when there is none (or, for update,
+    // an amount is below 0). Throw DbError.
     bool update(qint64 kode, Money besar, Money tambahan);
     bool remove(qint64 kode);
 

@@ -10,6 +10,7 @@
 #include "kit/modal.h"
 #include "kit/moneyedit.h"
 #include "kit/queryhelpers.h"
+#include "kit/savesubject.h"
 #include "kit/searchpattern.h"
 #include "payments/setup/discountstore.h"
 
@@ -49,6 +50,18 @@ QString amountText(const XlsCell &cell)
     if (const std::optional<Money> whole = Money::fromWholeNumber(*cell.number))
         return QString::number(whole->rupiah());
     return QString::number(*cell.number, 'g', 17).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// A listed row's save by what it is: the item, the month and the discount,
+// and whose ("Setting Potongan Siswa, SPP Juli Rp. 50.000 (Budi)").
+QString rowSubject(const QString &work, const QVariantMap &row, Money discount)
+{
+    QStringList what;
+    for (const QString &part : {row.value(QStringLiteral("uraianpembayaran")).toString(),
+                                row.value(QStringLiteral("bulan")).toString(), discount.formatRp()})
+        if (!part.trimmed().isEmpty())
+            what << part.trimmed();
+    return saveSubject(work, what.join(QLatin1Char(' ')), row.value(QStringLiteral("nama")).toString());
 }
 
 } // namespace
@@ -335,11 +348,11 @@ void Tfspotongansiswa::editRow()
     Tfeditpotongan dialog(row, this);
     if (runModal(&dialog, false) != QDialog::Accepted)
         return;
-    guarded([&] {
+    const QVariant kode = row.value(QStringLiteral("kode"));
+    saveListedRow(kode, rowSubject(windowTitle(), row, dialog.discount()), [&] {
         DiscountStore(context().connection(), session().school, session().year)
-            .update(row.value(QStringLiteral("kode")).toLongLong(), dialog.discount(), dialog.surcharge());
-        reload();
-    });
+            .update(kode.toLongLong(), dialog.discount(), dialog.surcharge());
+    }, [this] { reload(); });
 }
 
 void Tfspotongansiswa::removeRow()
@@ -347,9 +360,8 @@ void Tfspotongansiswa::removeRow()
     const QVariantMap row = currentRow();
     if (row.isEmpty() || !Messages::confirm(QStringLiteral("Anda ingin hapus?")))
         return;
-    guarded([&] {
-        DiscountStore(context().connection(), session().school, session().year)
-            .remove(row.value(QStringLiteral("kode")).toLongLong());
-        reload();
-    });
+    const QVariant kode = row.value(QStringLiteral("kode"));
+    saveListedRow(kode, rowSubject(windowTitle(), row, Money::fromVariant(row.value(QStringLiteral("besar")))), [&] {
+        DiscountStore(context().connection(), session().school, session().year).remove(kode.toLongLong());
+    }, [this] { reload(); });
 }

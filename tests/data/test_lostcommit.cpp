@@ -1,8 +1,11 @@
-// A COMMIT whose answer was lost is told stored only when the save's own
-// row carries its transaction id. A crashed server starts again without
-// the ids whose work never reached its log and hands them out anew: an id
-// the server calls in the future or aborted is "not stored", and one that
-// another transaction committed since is never taken for this save.
+// A COMMIT whose answer was lost is told stored only when the server has
+// not been through a crash since the save took its transaction id (its
+// statistics were not reset) and, for a save that names its row, that row
+// carries the id. A crashed server starts again without the ids whose work
+// never reached its log and hands them out anew: an id the server calls in
+// the future or aborted is "not stored", and one that another transaction
+// committed since is never taken for this save, even when it wrote the
+// same values.
 #include "faultproxy.h"
 #include "privatecluster.h"
 #include "testdb.h"
@@ -27,14 +30,14 @@ QVariant xidOf(Connection &c)
     return c.query("select pg_current_xact_id()::text").scalar();
 }
 
-SaveOutcome lookUp(Connection &c, const LostCommit &save)
+// The id and the run mark, as a save takes them.
+LostCommit takeId(Connection &c)
 {
-    const Statement s = UnresolvedCommit::lookUp(save);
-    try {
-        return UnresolvedCommit::outcomeOf(c.query(s.sql, s.params));
-    } catch (const DbError &e) {
-        return UnresolvedCommit::outcomeOfFailure(e.sqlState());
-    }
+    const RowSet taken = c.query(QStringLiteral("select pg_current_xact_id()::text as xid, %1 as mark").arg(kRunMark));
+    LostCommit save;
+    save.xid = taken.value(0, "xid");
+    save.mark = taken.value(0, "mark");
+    return save;
 }
 
 // What a failed commit() said, as an outcome.
@@ -78,36 +81,50 @@ class TestLostCommit : public QObject {
 private slots:
     void initTestCase() { initTestProgram(); }
 
-    // Without a crash: each kind of id, with and without the save's row.
+    // Without a crash: each kind of id, with and without the save's row,
+    // under the run mark it was taken with, another (the server went through
+    // a crash since) or none read.
     void lookUpTellsOnlyItsOwnSave_data()
     {
         QTest::addColumn<QString>("id");
-        QTest::addColumn<bool>("witnessed");
+        QTest::addColumn<QString>("witness");
+        QTest::addColumn<QString>("mark");
         QTest::addColumn<SaveOutcome>("told");
-        QTest::newRow("own row") << "own" << true << SaveOutcome::Stored;
-        QTest::newRow("own row, no witness") << "own" << false << SaveOutcome::Undetermined;
-        QTest::newRow("another's committed id") << "another" << true << SaveOutcome::Undetermined;
-        QTest::newRow("own row updated since") << "updated" << true << SaveOutcome::Undetermined;
-        QTest::newRow("own row in a savepoint") << "savepoint" << true << SaveOutcome::Undetermined;
-        QTest::newRow("rolled back") << "aborted" << true << SaveOutcome::NotStored;
-        QTest::newRow("an id in the future") << "future" << true << SaveOutcome::NotStored;
-        QTest::newRow("still at work") << "open" << true << SaveOutcome::Unknown;
+        QTest::newRow("own row") << "own" << "row" << "same" << SaveOutcome::Stored;
+        QTest::newRow("own row, no witness") << "own" << "none" << "same" << SaveOutcome::Stored;
+        QTest::newRow("own row, after a crash") << "own" << "row" << "other" << SaveOutcome::Undetermined;
+        QTest::newRow("own row, no witness, after a crash") << "own" << "none" << "other" << SaveOutcome::Undetermined;
+        QTest::newRow("own row, mark unread") << "own" << "row" << "unread" << SaveOutcome::Stored;
+        QTest::newRow("own row, no witness, mark unread") << "own" << "none" << "unread" << SaveOutcome::Undetermined;
+        QTest::newRow("another's committed id") << "another" << "row" << "same" << SaveOutcome::Undetermined;
+        QTest::newRow("own row updated since") << "updated" << "row" << "same" << SaveOutcome::Undetermined;
+        QTest::newRow("own row in a savepoint") << "savepoint" << "row" << "same" << SaveOutcome::Undetermined;
+        QTest::newRow("rolled back") << "aborted" << "row" << "same" << SaveOutcome::NotStored;
+        QTest::newRow("rolled back, after a crash") << "aborted" << "none" << "other" << SaveOutcome::NotStored;
+        QTest::newRow("an id in the future") << "future" << "row" << "same" << SaveOutcome::NotStored;
+        QTest::newRow("an id in the future, after a crash") << "future" << "none" << "other" << SaveOutcome::NotStored;
+        QTest::newRow("still at work") << "open" << "row" << "same" << SaveOutcome::Unknown;
+        // The witness's own failures: only the status says "in the future",
+        // and an error that asking again cannot heal ends the wait.
+        QTest::newRow("witness fails as in the future") << "own" << "future" << "same" << SaveOutcome::Undetermined;
+        QTest::newRow("witness divides by zero") << "own" << "zero" << "same" << SaveOutcome::Undetermined;
+        QTest::newRow("witness names no column") << "own" << "column" << "same" << SaveOutcome::Undetermined;
     }
     void lookUpTellsOnlyItsOwnSave()
     {
         QFETCH(QString, id);
-        QFETCH(bool, witnessed);
+        QFETCH(QString, witness);
+        QFETCH(QString, mark);
         QFETCH(SaveOutcome, told);
         TestDb db;
         db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
         Connection c(db.params()), other(db.params());
         LostCommit save;
-        save.witness = witnessed ? kOwnRow : SaveWitness();
         std::unique_ptr<Transaction> open;
         if (id == "own" || id == "updated" || id == "aborted") {
             Transaction t(c);
             c.exec("insert into lost (v, u) values (4321, 7)");
-            save.xid = xidOf(c);
+            save = takeId(c);
             if (id != "aborted")
                 t.commit();
         } else if (id == "savepoint") {
@@ -117,37 +134,97 @@ private slots:
                 c.exec("insert into lost (v, u) values (4321, 7)");
                 inner.commit();
             }
-            save.xid = xidOf(c);
+            save = takeId(c);
             t.commit();
         } else if (id == "another") {
             // Another clerk's save in the same table holds the id.
             Transaction t(other);
             other.exec("insert into lost (v, u) values (1000, 8)");
-            save.xid = xidOf(other);
+            save = takeId(other);
             t.commit();
         } else if (id == "future") {
-            save.xid = QString::number(xidOf(c).toString().toLongLong() + 1000);
+            save = takeId(c);
+            save.xid = QString::number(save.xid.toString().toLongLong() + 1000);
         } else {
             open = std::make_unique<Transaction>(other);
             other.exec("insert into lost (v, u) values (4321, 7)");
-            save.xid = xidOf(other);
+            save = takeId(other);
         }
         if (id == "updated")
             other.exec("update lost set u = u");
-        QCOMPARE(lookUp(c, save), told);
+        if (mark == "other")
+            save.mark = save.mark.toLongLong() - 1;
+        else if (mark == "unread")
+            save.mark = QVariant();
+        if (witness == "row")
+            save.witness = kOwnRow;
+        else if (witness == "future")
+            save.witness = {QStringLiteral("lost"),
+                            QStringLiteral("pg_xact_status(($1::text::bigint + 1000000)::text::xid8) is null"), {}};
+        else if (witness == "zero")
+            save.witness = {QStringLiteral("lost"), QStringLiteral("v / 0 = 1"), {}};
+        else if (witness == "column")
+            save.witness = {QStringLiteral("lost"), QStringLiteral("no_such_column = 1"), {}};
+        QCOMPARE(Connection::lookUpOn(db.params(), save, 5000), told);
     }
 
-    // An id older than the commit log the server keeps is answered null.
-    void forgottenIdUndetermined()
+    // An id older than the commit log the server keeps is answered null;
+    // what a failed look-up statement says.
+    void outcomeOfAnswersAndFailures()
     {
-        RowSet answer;
-        answer.columns = {{QStringLiteral("unseen"), QMetaType::Bool},
-                          {QStringLiteral("state"), QMetaType::QString},
-                          {QStringLiteral("own"), QMetaType::Bool}};
-        answer.rows = {{false, QStringLiteral("forgotten"), QVariant()}};
-        QCOMPARE(UnresolvedCommit::outcomeOf(answer), SaveOutcome::Undetermined);
-        QCOMPARE(UnresolvedCommit::outcomeOfFailure(QStringLiteral("22023")), SaveOutcome::NotStored);
-        QCOMPARE(UnresolvedCommit::outcomeOfFailure(QStringLiteral("08006")), SaveOutcome::Unknown);
+        RowSet status;
+        status.columns = {{QStringLiteral("unseen"), QMetaType::Bool}, {QStringLiteral("state"), QMetaType::QString}};
+        status.rows = {{false, QStringLiteral("forgotten")}};
+        RowSet proof;
+        proof.columns = {{QStringLiteral("samerun"), QMetaType::Bool}, {QStringLiteral("own"), QMetaType::Bool}};
+        proof.rows = {{true, true}};
+        LostCommit save;
+        save.xid = QStringLiteral("1000");
+        save.mark = qint64(1);
+        QCOMPARE(UnresolvedCommit::outcomeOf(save, status, proof), SaveOutcome::Undetermined);
+        const struct {
+            int failedAt;
+            const char *sqlState;
+            SaveOutcome told;
+        } failures[] = {
+            {0, "22023", SaveOutcome::NotStored},    // the status: an id in the future
+            {1, "22023", SaveOutcome::Undetermined}, // the proof's own expression
+            {1, "22012", SaveOutcome::Undetermined},
+            {0, "42501", SaveOutcome::Undetermined}, // no right to read what is asked
+            {1, "42703", SaveOutcome::Undetermined},
+            {-1, "08001", SaveOutcome::Unknown},     // no session
+            {0, "08006", SaveOutcome::Unknown},
+            {0, "57014", SaveOutcome::Unknown},      // no answer in time
+            {0, "57P03", SaveOutcome::Unknown},      // the server still starting
+        };
+        for (const auto &f : failures)
+            QVERIFY2(UnresolvedCommit::outcomeOfFailure(f.failedAt, QString::fromLatin1(f.sqlState)) == f.told,
+                     f.sqlState);
+    }
+
+    // Without a witness a save's lost COMMIT is told stored from its
+    // status, the server having run on since the id was taken.
+    void storedWithoutWitness()
+    {
+        TestDb db;
+        db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
+        FaultProxy proxy(db.tcpParams());
+        Connection clerk(shortWaits(proxy, 1000));
+        // The COMMIT reaches the server; its answer does not come back.
+        proxy.holdAt(kCommit, FaultProxy::Hold::Answer);
+        Connection::takeRecoveredCommit();
+        Transaction t(clerk, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
+        Batch insert;
+        insert.add({"insert into lost (v, u) values (4321, 7)", {}});
+        t.batch(insert);
+        t.number(QStringLiteral("0002"));
+        QVERIFY(!t.commit(Batch()));
+        QVERIFY(Connection::takeRecoveredCommit());
+        QCOMPARE(Connection::takeLostSaveNumber(), QStringLiteral("0002"));
+        QVERIFY(!clerk.hasUnresolvedCommit());
+        Connection direct(db.params());
+        QCOMPARE(direct.query("select count(*) from lost where v = 4321").scalar().toLongLong(), 1);
+        proxy.release();
     }
 
     // The server crashes while the COMMIT is held in the link, before the
@@ -157,15 +234,19 @@ private slots:
     {
         QTest::addColumn<bool>("immediateStop");
         QTest::addColumn<bool>("reused");
-        QTest::newRow("backend killed") << false << false;
-        QTest::newRow("backend killed, id reused") << false << true;
-        QTest::newRow("immediate stop") << true << false;
-        QTest::newRow("immediate stop, id reused") << true << true;
+        QTest::addColumn<bool>("sameValues");
+        QTest::newRow("backend killed") << false << false << false;
+        QTest::newRow("backend killed, id reused") << false << true << false;
+        QTest::newRow("backend killed, id reused by the same save") << false << true << true;
+        QTest::newRow("immediate stop") << true << false << false;
+        QTest::newRow("immediate stop, id reused") << true << true << false;
+        QTest::newRow("immediate stop, id reused by the same save") << true << true << true;
     }
     void crashNeverToldStored()
     {
         QFETCH(bool, immediateStop);
         QFETCH(bool, reused);
+        QFETCH(bool, sameValues);
         PrivateCluster cluster;
         QVERIFY(cluster.isUp());
         Connection admin(cluster.superuser());
@@ -199,14 +280,19 @@ private slots:
                 cluster.waitUntilUp(60000);
             }
             if (reused) {
-                // Another session's saves in the same table, until one has the id.
+                // Another session's saves in the same table, until one has
+                // the id; with sameValues that one is the clerk entering the
+                // same save again on another PC.
                 Connection other(cluster.superuser());
                 for (int i = 0; i < 1000; ++i) {
                     Transaction w(other);
-                    other.exec("insert into lost (v, u) values (1000, 8)");
                     const qint64 got = xidOf(other).toString().toLongLong();
-                    w.commit();
                     reusedExactly = got == xid;
+                    if (reusedExactly && sameValues)
+                        other.exec("insert into lost (v, u) values (4321, 7)");
+                    else
+                        other.exec("insert into lost (v, u) values (1000, 8)");
+                    w.commit();
                     if (got >= xid)
                         break;
                 }
@@ -231,13 +317,20 @@ private slots:
             QCOMPARE(outcome, SaveOutcome::Undetermined);
         else if (!reused)
             QCOMPARE(outcome, SaveOutcome::NotStored);
-        QCOMPARE(admin.query("select count(*) from lost where v = 4321").scalar().toLongLong(), 0);
+        const RowSet rows = admin.query("select string_agg(format('(%s, %s, %s, xmin %s)', k, v, u, xmin), ' ') "
+                                        "from lost where v = 4321");
+        qInfo("save's id %lld, told %d; rows of 4321: %s", xid, int(outcome),
+              qPrintable(rows.scalar().toString()));
+        // Only the other PC's save, when it got the id, is in the table.
+        QCOMPARE(admin.query("select count(*) from lost where v = 4321").scalar().toLongLong(),
+                 reusedExactly && sameValues ? 1 : 0);
         QVERIFY(!clerk.hasUnresolvedCommit());
     }
 
-    // A look-up that fails (here its witness cannot be evaluated) leaves the
-    // save unknown and fails nothing of the caller's: the read runs.
-    void failingLookUpFailsNoRead()
+    // A look-up whose own statement fails (here its witness cannot be
+    // evaluated) fails the same way every time: the wait ends at once, as
+    // "cannot tell", and the connection writes again.
+    void failingLookUpEndsTheWait()
     {
         TestDb db;
         db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
@@ -247,13 +340,50 @@ private slots:
         QString sqlState;
         try {
             auto t = beginSave(clerk);
-            t->witness({QStringLiteral("lost"), QStringLiteral("v / 0 = 1"), {}});
+            t->witness({QStringLiteral("lost"), QStringLiteral("1 / 0 = 1"), {}});
             t->commit(Batch());
         } catch (const DbError &e) {
             sqlState = e.sqlState();
         }
-        QCOMPARE(sqlState, QStringLiteral("08007"));
+        QCOMPARE(sqlState, kSaveUndetermined);
+        QVERIFY(!clerk.hasUnresolvedCommit());
         QCOMPARE(clerk.query("select 7").scalar().toInt(), 7);
+        proxy.release();
+    }
+
+    // While a save is unknown, a look-up the server leaves unanswered ends
+    // the action with its error: one connect and one wait, never a second
+    // session for the action itself.
+    void unansweredLookUpEndsTheAction()
+    {
+        TestDb db;
+        db.ownerExec("create table lost (k serial primary key, v bigint, u bigint)");
+        FaultProxy proxy(db.tcpParams());
+        ConnectionParams p = shortWaits(proxy, 2500);
+        p.connectTimeoutS = 4;
+        Connection clerk(p);
+        proxy.holdAt(kCommit, FaultProxy::Hold::Request);
+        QVERIFY_THROWS_EXCEPTION(DbError, beginSave(clerk)->commit(Batch()));
+        QVERIFY(clerk.hasUnresolvedCommit());
+
+        // The link accepts, the server behind it says nothing: the look-up
+        // on the session the last look-up left open waits for its deadline
+        // and the cancel's grace, and its cancel request gets nowhere.
+        proxy.stall();
+        const int connectionsBefore = proxy.connectionCount();
+        QElapsedTimer clock;
+        clock.start();
+        QString sqlState;
+        try {
+            clerk.query("select 7");
+        } catch (const DbError &e) {
+            sqlState = e.sqlState();
+        }
+        const qint64 waited = clock.elapsed();
+        QVERIFY2(sqlState == QLatin1String("57014") || sqlState.startsWith(QLatin1String("08")), qPrintable(sqlState));
+        // The cancel request's connection; no session for the read itself.
+        QCOMPARE(proxy.connectionCount() - connectionsBefore, 1);
+        QVERIFY2(waited < 7500, qPrintable(QStringLiteral("waited %1 ms").arg(waited)));
         QVERIFY(clerk.hasUnresolvedCommit());
         proxy.release();
     }

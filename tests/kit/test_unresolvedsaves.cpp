@@ -9,6 +9,7 @@
 #include "testcontext.h"
 #include "../payments/entryfixture.h"
 
+#include "cashbook/cashbookstore.h"
 #include "cashbook/uinputkasmasukbendahara.h"
 #include "cashbook/usetorbendahara.h"
 #include "data/connection.h"
@@ -18,10 +19,14 @@
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
 #include "kit/moneyedit.h"
+#include "kit/queryhelpers.h"
 #include "kit/unresolvedsaves.h"
 #include "payments/desk/usukarela.h"
 #include "savings/udebettabungan.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -188,7 +193,11 @@ private slots:
 
         proxy.holdAt(kCommit, FaultProxy::Hold::Request);
         QTest::mouseClick(d.button, Qt::LeftButton);
-        QCOMPARE(Messages::shownTexts(Messages::Kind::Error), QStringList{kUnknown});
+        // At once, as later, the sentence names the save.
+        const QStringList unknown = Messages::shownTexts(Messages::Kind::Error);
+        QCOMPARE(unknown.size(), 1);
+        QVERIFY2(unknown[0].endsWith(QStringLiteral(": ") + kUnknown.left(1).toLower() + kUnknown.mid(1)),
+                 qPrintable(unknown[0]));
         QVERIFY(UnresolvedSaves::instance().isWaiting(Connection::instance()));
         QCOMPARE(UnresolvedSaves::instance().caption(), QStringLiteral("Memeriksa apakah data tersimpan..."));
         QCoreApplication::processEvents();
@@ -229,6 +238,104 @@ private slots:
         d.button->setFocus();
         QTest::keyClick(d.button, Qt::Key_Space);
         QCOMPARE(d.rows(), before + 1);
+    }
+
+    // Two clerks on one day's treasurer cash in: the number the window
+    // proposed is taken by the other meanwhile, so the store takes the next.
+    // What the user reads of the save, at once and once the server tells,
+    // names the number stored.
+    void namesTheNumberStored()
+    {
+        Fixture f;
+        FaultProxy proxy(f.db.tcpParams());
+        MoneyDialog d = f.open(QStringLiteral("cash"));
+        static_cast<CashEntryDialog *>(d.dialog)->prepareNew();
+        auto *reference = childNamed<QLineEdit>(d.dialog, "cxTextEdit1");
+        const QString proposed = reference->text();
+        QVERIFY(!proposed.isEmpty());
+        CashBookStore other(f.direct, f.context.session());
+        const SavedCash theirs = other.add(CashKind::TreasurerIn,
+                                           {QDate::currentDate(), QStringLiteral("Kas lain"), Money::rupiah(1000), {}, {}});
+        QCOMPARE(theirs.number.nota, proposed);
+        const QString taken = f.direct.query("select nota from tbukubendahara where ket = 'Kas lain'").scalar().toString();
+
+        f.throughProxy(proxy);
+        d.amount->setFocus();
+        QTest::keyClicks(d.amount, QStringLiteral("4321"));
+        proxy.holdAt(kCommit, FaultProxy::Hold::Request);
+        QTest::mouseClick(d.button, Qt::LeftButton);
+        const QString stored = f.direct.query("select nota from tbukubendahara where ket = 'Kas lain'").scalar().toString();
+        QCOMPARE(stored, taken);
+        const QStringList first = Messages::shownTexts(Messages::Kind::Error);
+        QCOMPARE(first.size(), 1);
+        QVERIFY2(!first[0].contains(proposed), qPrintable(first[0]));
+        QVERIFY2(first[0].startsWith(d.dialog->windowTitle() + QStringLiteral(", ")), qPrintable(first[0]));
+
+        Messages::clearShown();
+        proxy.release();
+        QVERIFY(QTest::qWaitFor([] { return !UnresolvedSaves::instance().isWaiting(); }, 10000));
+        const QString mine =
+            f.direct.query("select nota from tbukubendahara where ket = 'Sumbangan komite'").scalar().toString();
+        QVERIFY(!mine.isEmpty() && mine != proposed);
+        QVERIFY2(first[0].startsWith(d.dialog->windowTitle() + QStringLiteral(", ") + mine + QStringLiteral(": ")),
+                 qPrintable(first[0]));
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{d.dialog->windowTitle() + QStringLiteral(", ") + mine + QStringLiteral(": ")
+                             + kStored.left(1).toLower() + kStored.mid(1)});
+    }
+
+    // Once the outcome is told, no box still tells a later save to wait for it.
+    void laterSaveBoxCloses()
+    {
+        Fixture f;
+        FaultProxy proxy(f.db.tcpParams());
+        f.throughProxy(proxy);
+        Connection &c = Connection::instance();
+        auto insertYear = [&c](const QString &name) {
+            Transaction t(c);
+            c.exec("insert into tmthnpelajaran (thnpelajaran) values ($1)", {name});
+            t.commit();
+        };
+        UnresolvedSaves::instance().setProbeIntervalMs(60000);
+        proxy.holdAt(kCommit, FaultProxy::Hold::Request);
+        QVERIFY(!guardedSave(c, nullptr, SaveSubject(QStringLiteral("Tahun Pelajaran 2031/2032")),
+                             [&] { insertYear(QStringLiteral("2031/2032")); }, {}));
+        QVERIFY(UnresolvedSaves::instance().isWaiting(c));
+
+        // Real boxes from here: the later save's box stays up until withdrawn.
+        Messages::clearResponder();
+        const QString later = QStringLiteral("Data belum disimpan: penyimpanan sebelumnya masih diperiksa. "
+                                             "Simpan lagi setelah program memberi tahu hasilnya.");
+        QString laterShown;
+        bool leftOpen = false;
+        QTimer watch;
+        QElapsedTimer clock;
+        clock.start();
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (box->text() == later) {
+                laterShown = box->text();
+                if (proxy.heldBytes() > 0)
+                    proxy.release();   // the server tells while the box is up
+                if (clock.elapsed() > 15000) {
+                    leftOpen = true;
+                    box->done(QMessageBox::Ok);
+                }
+            } else {
+                box->done(QMessageBox::Ok);   // the outcome itself
+            }
+        });
+        watch.start(50);
+        UnresolvedSaves::instance().setProbeIntervalMs(100);
+        QVERIFY(!guarded([&] { insertYear(QStringLiteral("2032/2033")); }));
+        watch.stop();
+        QCOMPARE(laterShown, later);
+        QVERIFY(!leftOpen);
+        QVERIFY(!UnresolvedSaves::instance().isWaiting());
+        QCOMPARE(f.rows("select count(*) from tmthnpelajaran where thnpelajaran = '2032/2033'"), 0);
+        c.setParams(f.db.params());
     }
 
     // Asked at its next statement: a read runs after the answer, a write

@@ -468,9 +468,10 @@ private slots:
     }
 
     // "Batal" on a receipt another cashier changed since the window showed
-    // it (settled it in cash, posted into it, cancelled it): nothing is
-    // deleted, the window shows the receipt as it now is and says why;
-    // "Batal" again then acts on that.
+    // it (settled it in cash, posted into it, cancelled it, or cancelled it
+    // and posted and settled the same lines again): nothing is deleted, the
+    // window shows the receipt as it now is and says why; "Batal" again
+    // then acts on that.
     void cancelActsOnTheReceiptSeen_data()
     {
         QTest::addColumn<bool>("settledSeen");
@@ -481,8 +482,10 @@ private slots:
         const QString changed = "Rincian nota berubah sejak ditampilkan, periksa lagi";
         QTest::newRow("settled since") << false << "settle"
                                        << "Nota ini sudah dibayar sejak ditampilkan, periksa lagi" << 4 << true;
-        QTest::newRow("posted into since") << false << "post" << changed << 6 << false;
+        QTest::newRow("posted into since") << false << "post 3 1000" << changed << 6 << false;
         QTest::newRow("cancelled since") << true << "cancel" << changed << 0 << false;
+        QTest::newRow("cancelled, the same posted and settled again")
+            << true << "cancel,post 1 200000,post 2 100000,settle" << changed << 4 << true;
     }
     void cancelActsOnTheReceiptSeen()
     {
@@ -514,14 +517,17 @@ private slots:
         }
         QCOMPARE(desk.lineCount(), 4);
 
-        if (meanwhile == "settle") {
-            QVERIFY(theirs.settle(cash).settled);
-        } else if (meanwhile == "post") {
-            MonthlyPayment more = desk.payment({3}, 1000, counter);
-            more.heldReceipt = receipt;
-            QCOMPARE(theirs.postMonthly(more).refused, QString());
-        } else {
-            QCOMPARE(theirs.cancel(desk.shown(receipt)).refused, QString());
+        for (const QString &step : meanwhile.split(',')) {
+            if (step == "settle") {
+                QVERIFY(theirs.settle(cash).settled);
+            } else if (step == "cancel") {
+                QCOMPARE(theirs.cancel(desk.shown(receipt)).refused, QString());
+            } else {   // "post <month> <amount>"
+                const QStringList parts = step.split(' ');
+                MonthlyPayment more = desk.payment({parts[1].toLongLong()}, parts[2].toLongLong(), counter);
+                more.heldReceipt = receipt;
+                QCOMPARE(theirs.postMonthly(more).refused, QString());
+            }
         }
         const auto stored = [&] {
             return Connection::instance().query(
@@ -539,7 +545,7 @@ private slots:
         QCOMPARE(desk.lineCount(), linesNow);
         QCOMPARE(desk.window->receipt().receipt, receipt);
         QCOMPARE(desk.window->receipt().settled, settledNow);
-        if (meanwhile == "settle")
+        if (settledNow)
             QCOMPARE(before.value(0, "dibayar").toDouble(), 300000.0);
 
         Messages::clearShown();

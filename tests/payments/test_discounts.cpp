@@ -2,7 +2,9 @@
 // month of a monthly type), repeated without adding rows, with the rows it
 // cannot place listed by file and row; amounts read as whole Rupiah, in the
 // sheet and in "Edit Potongan" alike; rows written for what was already paid
-// named; the list with every month; refusals that write nothing.
+// named; the list with every month; refusals that write nothing; an edit
+// or removal whose COMMIT answer was lost told as the server has it, and a
+// change whose outcome the server tells late.
 //
 // tests/payments/data/potongan.xls (written by Gnumeric), rows 1-2 titles, then:
 //   3  2627001  amount a formula (=50000+25000), surcharge empty
@@ -11,12 +13,16 @@
 //   6  2627002  a negative discount
 #include "childnamed.h"
 #include "entryfixture.h"
+#include "faultproxy.h"
+#include "storedlater.h"
 #include "testcontext.h"
 
 #include "data/dataset.h"
+#include "data/dberror.h"
 #include "kit/backgroundload.h"
 #include "kit/lookupbox.h"
 #include "kit/messages.h"
+#include "kit/modal.h"
 #include "payments/setup/discountstore.h"
 #include "payments/setup/uspotongansiswa.h"
 #include "kit/moneyedit.h"
@@ -26,12 +32,24 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
 
 namespace {
 
 const QString kSheet = QStringLiteral(ZQV_TEST_DATA "/payments/data/potongan.xls");
+
+constexpr qint64 kJuli = 1, kAgustus = 2, kJuni = 12;   // tmbulan keys
+
+// A line paid before the import: for item A or B of the type, in a month
+// (0 for a type that is not monthly).
+struct Paid {
+    int item;
+    qint64 month;
+    qint64 amount;
+};
 
 QString rupiah(qint64 amount)
 {
@@ -114,6 +132,8 @@ struct DiscountDesk : EntryFixture {
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Paid>)
 
 class TestDiscounts : public QObject {
     Q_OBJECT
@@ -243,8 +263,9 @@ private slots:
         }
     }
 
-    // A discount for a month the student has already paid is written, and
-    // the report names it: the school sees the money paid too much.
+    // A discount for a month the student has already paid in full is
+    // written, and the report names it: the school sees the money paid too
+    // much.
     void alreadyPaidMonthsNamed()
     {
         DiscountDesk d;
@@ -261,11 +282,96 @@ private slots:
                 "debet) select $1, $2, $3, kode, 100000 from tmbulan where upper(bulan) in ('JULI', 'AGUSTUS') "
                 "returning kode",
                 {receipt, d.monthly, item});
+        // Juni paid 20.000 of the 25.000 it asks after the discount: not named.
+        d.count("insert into tdtransaksi (kodemtransaksi, kodejenispembayaran, kodeuraianpembayaran, kodebulan, "
+                "debet) values ($1, $2, $3, 12, 20000) returning kode",
+                {receipt, d.monthly, item});
         const QString report = d.importSheet(d.monthly);
         QVERIFY2(report.endsWith("\n\nDitulis untuk yang sudah dibayar (potongannya menjadi kelebihan bayar):\n"
                                  "potongan.xls baris 3: Juli, Agustus"),
                  qPrintable(report));
         QCOMPARE(d.rows(d.monthly), qint64(24));
+    }
+
+    // A month (an item, for a type that is not monthly) is named as paid
+    // too much only when what was paid for it exceeds what it asks after
+    // the import's discount and surcharge.
+    void overpaidOnlyAboveWhatIsAsked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("potongan");
+        QTest::addColumn<QString>("tambahan");
+        QTest::addColumn<QList<Paid>>("paid");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("months");
+        // Items of 325.000 a month, Juli and Juni imported: 250.000 asked after 75.000 off.
+        const QString monthly = QStringLiteral("isbulanan");
+        QTest::newRow("month partly paid") << monthly << "75.000" << "" << QList<Paid>{{0, kJuni, 200000}}
+                                           << false << "";
+        QTest::newRow("month paid what it asks") << monthly << "75.000" << "" << QList<Paid>{{0, kJuni, 250000}}
+                                                 << false << "";
+        QTest::newRow("month paid in full") << monthly << "75.000" << "" << QList<Paid>{{0, kJuni, 325000}}
+                                            << true << "Juni";
+        QTest::newRow("month paid in two lines") << monthly << "75.000" << ""
+                                                 << QList<Paid>{{0, kJuni, 200000}, {0, kJuni, 100000}} << true
+                                                 << "Juni";
+        QTest::newRow("only the overpaid months") << monthly << "75.000" << ""
+                                                  << QList<Paid>{{0, kJuli, 325000}, {0, kJuni, 200000}} << true
+                                                  << "Juli";
+        QTest::newRow("surcharge above the discount") << monthly << "75.000" << "100.000"
+                                                      << QList<Paid>{{0, kJuni, 325000}} << false << "";
+        QTest::newRow("a month not imported") << monthly << "75.000" << "" << QList<Paid>{{0, kAgustus, 325000}}
+                                              << false << "";
+        QTest::newRow("another item's month") << monthly << "75.000" << "" << QList<Paid>{{1, kJuni, 325000}}
+                                              << false << "";
+        // Items of 150.000: 100.000 asked after 50.000 off.
+        for (const char *kind : {"isperitem", "isangsuran"}) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s item overpaid", kind) << k << "50.000" << "" << QList<Paid>{{0, 0, 120000}} << true << "";
+            QTest::addRow("%s item under-paid", kind) << k << "50.000" << "" << QList<Paid>{{0, 0, 80000}} << false
+                                                      << "";
+            QTest::addRow("%s item paid in parts above it", kind)
+                << k << "50.000" << "" << QList<Paid>{{0, 0, 60000}, {0, 0, 60000}} << true << "";
+            QTest::addRow("%s another item paid in full", kind)
+                << k << "50.000" << "" << QList<Paid>{{1, 0, 150000}} << false << "";
+        }
+    }
+    void overpaidOnlyAboveWhatIsAsked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, potongan);
+        QFETCH(QString, tambahan);
+        QFETCH(QList<Paid>, paid);
+        QFETCH(bool, named);
+        QFETCH(QString, months);
+        EntryFixture f;
+        const qint64 fee = kind == QLatin1String("isbulanan") ? 325000 : 150000;
+        const QList<qint64> keys = f.addType(kind, "Iuran", {fee, fee});   // type, items A and B
+        const qint64 receipt = f.count(
+            "insert into tmtransaksi (nota, kodeperiode, tgl, ke, kodesekolah, kodethnpelajaran, isprint) "
+            "values ('UJI-1', $1, $2, 1, $3, $4, true) returning kode",
+            {f.placement, kDay, f.school, f.year});
+        for (const Paid &line : paid)
+            f.count("insert into tdtransaksi (kodemtransaksi, kodejenispembayaran, kodeuraianpembayaran, "
+                    "kodebulan, debet) values ($1, $2, $3, $4, $5) returning kode",
+                    {receipt, keys[0], keys[1 + line.item], line.month, double(line.amount)});
+
+        DiscountImport request;
+        request.type = keys[0];
+        request.item = keys[1];
+        request.months = {kJuli, kJuni};
+        const QString noinduk = Connection::instance()
+                                    .query("select s.noinduk from tperiode p join tsiswa s on s.kode = p.kodesiswa "
+                                           "where p.kode = $1",
+                                           {f.placement})
+                                    .scalar()
+                                    .toString();
+        request.rows = {{SheetRowRef{QStringLiteral("potongan.xls"), 3, 0}, noinduk, potongan, tambahan}};
+        const DiscountOutcome out = DiscountStore(Connection::instance(), f.school, f.year).import(request);
+        QCOMPARE(out.written, 1);
+        QCOMPARE(out.alreadyPaid.size(), named ? 1 : 0);
+        if (named)
+            QCOMPARE(out.alreadyPaid.first().text, months);
     }
 
     // "Edit Potongan" reads its boxes as the import does: a refused amount
@@ -305,6 +411,61 @@ private slots:
         // The dialog only hands the amounts on; nothing was stored by it.
         QCOMPARE(d.count("select count(*) from tpotongan where kode = $1 and besar = $2", {kode, besar}),
                  qint64(1));
+    }
+
+    // "Edit" or "Hapus" whose COMMIT reached the server but whose answer
+    // was lost with the link: looked up on a new session and told as the
+    // server has it, never as a time-out; the change is stored once.
+    void answerLostIsTold_data()
+    {
+        QTest::addColumn<bool>("removal");
+        QTest::newRow("Edit") << false;
+        QTest::newRow("Hapus") << true;
+    }
+    void answerLostIsTold()
+    {
+        QFETCH(bool, removal);
+        DiscountDesk d;
+        d.importSheet(d.monthly);
+        d.window->list->setCurrentRow(0);
+        const qint64 kode = d.window->currentRow().value("kode").toLongLong();
+        FaultProxy proxy(d.db.tcpParams());
+        ConnectionParams viaProxy = proxy.params();
+        viaProxy.connectTimeoutS = 1;
+        viaProxy.commitLookUpMs = 3000;
+        Connection::instance().setParams(viaProxy);
+        const auto direct = qScopeGuard([&] { Connection::instance().setParams(d.db.params()); });
+        proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
+        std::thread cutter([&] {
+            if (waitUntil([&] { return proxy.heldBytes() > 0; }))
+                proxy.cut();
+        });
+        setModalRunner([](QDialog *dialog) {
+            childNamed<MoneyEdit>(dialog, "cxCurrencyEdit2")->setText("12.345");
+            childNamed<MoneyEdit>(dialog, "cxCurrencyEdit1")->setText("678");
+            childNamed<QPushButton>(dialog, "RzBitBtn1")->click();
+            return dialog->result();
+        });
+        const auto noRunner = qScopeGuard([] { setModalRunner({}); });
+        Messages::clearShown();
+        if (removal)
+            d.window->removeRow();
+        else
+            d.window->editRow();
+        cutter.join();
+        QVERIFY(proxy.connectionCount() > 1);   // the link was cut under COMMIT
+        d.load();
+
+        QStringList told;   // besides the question asked before the save
+        for (const Messages::Shown &s : Messages::shown())
+            if (s.kind != Messages::Kind::Confirmation)
+                told << s.text;
+        QCOMPARE(told.size(), 1);
+        // No witness row: the id committed while the server ran on is this save's.
+        QVERIFY2(told.first().endsWith(storedText().mid(1)), qPrintable(told.first()));
+        QCOMPARE(d.count("select count(*) from tpotongan where kode = $1", {kode}), qint64(removal ? 0 : 1));
+        QCOMPARE(d.count("select count(*) from tpotongan where besar = 12345 and tambahan = 678"), qint64(removal ? 0 : 1));
+        QCOMPARE(d.rows(d.monthly), qint64(removal ? 23 : 24));
     }
 
     // A type that is not monthly gets month 0, and the list shows it.
@@ -348,6 +509,62 @@ private slots:
         QCOMPARE(d.importSheet(d.monthly, false), "Silahkan Pilih Uraian Pembayaran");
         QCOMPARE(d.importSheet(1), "Silahkan Pilih Jenis Pembayaran");
         QCOMPARE(d.rows(d.monthly), qint64(0));
+    }
+
+    // A changed discount whose outcome the server tells only late (told
+    // stored by hand: the row has no witness): the list shows the amount
+    // stored, not the old one, while it still lists the row; a list moved
+    // on to another search by then stays as it is. The message names the
+    // item, the month, the amount and the student.
+    void editStoredLater_data()
+    {
+        QTest::addColumn<bool>("otherSearch");
+        QTest::newRow("row still listed") << false;
+        QTest::newRow("another search meanwhile") << true;
+    }
+    void editStoredLater()
+    {
+        QFETCH(bool, otherSearch);
+        DiscountDesk d;
+        d.importSheet(d.monthly);
+        d.window->list->setCurrentRow(0);
+        const QVariantMap row = d.window->currentRow();
+        const qint64 kode = row.value("kode").toLongLong();
+        QVERIFY(Money::fromVariant(row.value("besar")) != Money::rupiah(7500));
+        setModalRunner([](QDialog *dialog) {
+            dialog->show();
+            childNamed<MoneyEdit>(dialog, "cxCurrencyEdit2")->setText(QStringLiteral("7.500"));
+            childNamed<QPushButton>(dialog, "RzBitBtn1")->click();
+            return dialog->result();
+        });
+        StoredLater later(d.db);
+        d.window->editRow();
+        setModalRunner({});
+        QVERIFY(later.isWaiting());
+        if (otherSearch) {
+            d.window->searchEdit->setText(QStringLiteral("zzqq"));
+            QTest::keyClick(d.window->searchEdit, Qt::Key_Return);
+            d.load();
+            QCOMPARE(d.window->list->recordCount(), 0);
+        }
+        QSignalSpy reread(d.window->list, &Dataset::reset);
+        Messages::clearShown();
+        QVERIFY(later.tellStored());
+        d.load();
+        QCOMPARE(reread.isEmpty(), otherSearch);
+
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{QStringLiteral("Setting Potongan Siswa, %1 %2 Rp. 7.500 (%3): koneksi ke server "
+                                            "sempat terputus saat menyimpan; data tersimpan.")
+                                 .arg(row.value("uraianpembayaran").toString(), row.value("bulan").toString(),
+                                      row.value("nama").toString())});
+        QCOMPARE(d.count("select count(*) from tpotongan where kode = $1 and besar = 7500", {kode}), qint64(1));
+        if (otherSearch) {
+            QCOMPARE(d.window->list->recordCount(), 0);
+            return;
+        }
+        QVERIFY(d.window->list->locate("kode", kode));
+        QCOMPARE(Money::fromVariant(d.window->list->value("besar")), Money::rupiah(7500));
     }
 };
 

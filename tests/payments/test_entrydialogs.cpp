@@ -274,8 +274,14 @@ private slots:
             proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
             QTest::mouseClick(postButton, Qt::LeftButton);
             QCOMPARE(Messages::shown().size(), 1);
+            // Named by the receipt the post was stored in.
+            const QString nota = Connection(d.db.params())
+                                     .query("select nota from tmtransaksi where kodeperiode = $1 order by kode desc limit 1", {d.placement})
+                                     .scalar()
+                                     .toString();
             QCOMPARE(Messages::shown().first().text,
-                     QStringLiteral("Koneksi ke server sempat terputus saat menyimpan; data tersimpan."));
+                     QStringLiteral("Transaksi Pembayaran, nota %1: koneksi ke server sempat terputus saat "
+                                    "menyimpan; data tersimpan.").arg(nota));
             QTest::mouseClick(postButton, Qt::LeftButton);
             QTest::keyClick(postButton, Qt::Key_Space);
             Connection::instance().setParams(d.db.params());

@@ -3,7 +3,8 @@
 // offered the kind last shown); names already taken are refused; a fee
 // setting needs level, type and item and no negative amount, is stored once
 // per level, major, type and item, and shows its amount with thousands
-// separators.
+// separators, also when the server tells only late that it was stored.
+#include "storedlater.h"
 #include "testcontext.h"
 #include "testdb.h"
 
@@ -435,6 +436,62 @@ private slots:
         QCOMPARE(Messages::shownTexts(Messages::Kind::Confirmation), QStringList{"Anda Ingin Hapus Data?"});
         QCOMPARE(count("select count(*) from tspembayaran where kode = $1", {kode}), 0);
         QVERIFY(!w->rows->locate(QStringLiteral("kode"), kode));
+    }
+
+    // A changed amount whose outcome the server tells only late (told
+    // stored by hand: the setting has no witness row): the list shows the
+    // amount stored, not the old one, and the edit is closed; while another
+    // setting is being changed by then, that edit and the list stay.
+    void amountStoredLater_data()
+    {
+        QTest::addColumn<bool>("movedOn");
+        QTest::newRow("edit still open") << false;
+        QTest::newRow("another setting changed meanwhile") << true;
+    }
+    void amountStoredLater()
+    {
+        QFETCH(bool, movedOn);
+        Fixture f;
+        auto w = f.open<Tfspembayaran>();
+        QVERIFY(w->rows->recordCount() >= 2);
+        const qint64 kode = w->rows->valueAt(0, QStringLiteral("kode")).toLongLong();
+        const Money old = Money::fromVariant(w->rows->valueAt(0, QStringLiteral("besar")));
+        QVERIFY(old != Money::rupiah(300000));
+        QStringList named;
+        for (const char *field : {"kelas", "jurusan", "jenispembayaran", "uraianpembayaran"})
+            if (const QString name = w->rows->valueAt(0, QString::fromLatin1(field)).toString(); !name.isEmpty())
+                named << name;
+        named << QStringLiteral("Rp. 300.000");
+
+        StoredLater later(f.db);
+        w->rows->setCurrentRow(0);
+        w->edit();
+        typeAmount(w->amountEdit, QStringLiteral("300000"));
+        w->save();
+        QVERIFY(later.isWaiting());
+        QCOMPARE(w->viewState(), MasterDataWindow::ViewState::Editing);
+        if (movedOn) {
+            w->cancelEdit();
+            w->rows->setCurrentRow(1);
+            w->edit();
+            typeAmount(w->amountEdit, QStringLiteral("50000"));
+        }
+        Messages::clearShown();
+        QVERIFY(later.tellStored());
+
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{QStringLiteral("Setting Pembayaran, ") + named.join(QStringLiteral(", "))
+                             + QStringLiteral(": koneksi ke server sempat terputus saat menyimpan; data tersimpan.")});
+        QCOMPARE(count("select count(*) from tspembayaran where kode = $1 and besar = 300000", {kode}), 1);
+        QVERIFY(w->rows->locate(QStringLiteral("kode"), kode));
+        if (movedOn) {
+            QCOMPARE(w->viewState(), MasterDataWindow::ViewState::Editing);
+            QCOMPARE(w->amountEdit->text(), QStringLiteral("50.000"));
+            QCOMPARE(Money::fromVariant(w->rows->value(QStringLiteral("besar"))), old);
+            return;
+        }
+        QCOMPARE(w->viewState(), MasterDataWindow::ViewState::Browsing);
+        QCOMPARE(Money::fromVariant(w->rows->value(QStringLiteral("besar"))), Money::rupiah(300000));
     }
 };
 

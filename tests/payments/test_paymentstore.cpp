@@ -71,6 +71,16 @@ struct ReceiptFixture : MonthlyFixture {
               {school, year, user, kDay, double(amount), type});
     }
 
+    // The receipt's rows: its header with each of its lines (or none).
+    RowSet rows(qint64 receipt) const
+    {
+        return Connection::instance().query(
+            "select h.kode, h.nota, h.isprint, h.dibayar, h.kodemelalui, d.kode as line, d.kodebulan, d.debet, "
+            "d.ket1 from tmtransaksi h left join tdtransaksi d on d.kodemtransaksi = h.kode "
+            "where h.kode = $1 order by d.kode",
+            {receipt});
+    }
+
     RowSet header(qint64 receipt) const
     {
         return Connection::instance().query(
@@ -554,6 +564,103 @@ private slots:
         QVERIFY(!f.header(receipt).value(0, "isprint").toBool());
     }
 
+    // What "Batal" holds is the receipt's version, not its count, total and
+    // settled flag: every change below leaves those three as the cashier
+    // saw them, and the cancel refuses it and writes nothing. Only read
+    // again by the other cashier, the receipt is cancelled.
+    void cancelHoldsTheVersionSeen_data()
+    {
+        QTest::addColumn<bool>("settledSeen");
+        QTest::addColumn<QString>("meanwhile");   // what the other cashier did, in order
+        QTest::addColumn<QString>("refused");
+        const QString changed = "Rincian nota berubah sejak ditampilkan, periksa lagi";
+        QTest::newRow("cancelled, another month posted and settled")
+            << true << "cancel,post 2 150000,settle" << changed;
+        QTest::newRow("cancelled, another month posted") << false << "cancel,post 2 150000" << changed;
+        QTest::newRow("cancelled, the same month posted and settled")
+            << true << "cancel,post 1 150000,settle" << changed;
+        QTest::newRow("cancelled, the same month posted") << false << "cancel,post 1 150000" << changed;
+        QTest::newRow("a line made another month in SQL") << false << "update 2" << changed;
+        QTest::newRow("a settled line made another month in SQL") << true << "update 2" << changed;
+        QTest::newRow("nothing changed") << false << "" << QString();
+        QTest::newRow("nothing changed, settled") << true << "" << QString();
+        QTest::newRow("read again") << false << "read" << QString();
+        QTest::newRow("read again, settled") << true << "read" << QString();
+    }
+    void cancelHoldsTheVersionSeen()
+    {
+        QFETCH(bool, settledSeen);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, refused);
+        ReceiptFixture f;
+        const qint64 receipt = f.post(150000);
+        if (settledSeen)
+            QVERIFY(f.settleCash(receipt, 150000).settled);
+        const ReceiptOnScreen seen = f.shown(receipt);
+        QCOMPARE(seen.lines.rowCount(), 1);
+
+        Connection other(f.db.params());
+        Session theirs;
+        theirs.school = f.school;
+        theirs.year = f.year;
+        for (const QString &step : meanwhile.split(',', Qt::SkipEmptyParts)) {
+            const QStringList parts = step.split(' ');
+            if (step == "cancel") {
+                QCOMPARE(f.store(other).cancel(CashierReads(other, theirs).receipt(receipt)).refused, QString());
+            } else if (step == "settle") {
+                Settlement s;
+                s.receipt = receipt;
+                s.paid = Money::rupiah(150000);
+                QVERIFY(f.store(other).settle(s).settled);
+            } else if (step == "read") {
+                CashierReads(other, theirs).receipt(receipt);
+                CashierReads(other, theirs).receipt(f.placement, kDay, seen.counter);
+            } else if (parts[0] == "post") {   // "post <month> <amount>"
+                MonthlyPayment more = f.payment({parts[1].toLongLong()}, parts[2].toLongLong(), seen.counter);
+                more.heldReceipt = receipt;
+                QCOMPARE(f.store(other).postMonthly(more).refused, QString());
+            } else {   // "update <month>": the line as if posted for that month
+                QCOMPARE(other.exec("update tdtransaksi d set kodebulan = n.kode, "
+                                     "ket1 = replace(d.ket1, o.bulan, n.bulan), ket2 = replace(d.ket2, o.bulan, n.bulan), "
+                                     "ket4 = replace(d.ket4, o.bulan, n.bulan), ket5 = replace(d.ket5, o.bulan, n.bulan) "
+                                     "from tmbulan o, tmbulan n "
+                                     "where d.kodemtransaksi = $1 and o.kode = d.kodebulan and n.kode = $2",
+                                     {receipt, parts[1].toLongLong()}),
+                         qint64(1));
+            }
+        }
+        const RowSet before = f.rows(receipt);
+
+        Connection &c = Connection::instance();
+        const qint64 trips = c.roundTrips();
+        const CancelledReceipt cancelled = f.store().cancel(seen);
+        QVERIFY(c.roundTrips() - trips <= 2);
+        QCOMPARE(cancelled.refused, refused);
+        const RowSet after = f.rows(receipt);
+        if (refused.isEmpty()) {
+            QCOMPARE(cancelled.lines, 1);
+            QCOMPARE(cancelled.wasSettled, settledSeen);
+            QCOMPARE(after.rowCount(), 1);   // the header only, unpaid
+            QVERIFY(after.value(0, "line").isNull());
+            QVERIFY(!after.value(0, "isprint").toBool());
+            QCOMPARE(after.value(0, "dibayar").toDouble(), 0.0);
+            QCOMPARE(cancelled.shown.lines.rowCount(), 0);
+            return;
+        }
+        // Nothing deleted, no payment cleared; shown as it now is, which the
+        // count, total and flag alone could not tell from what was seen.
+        QCOMPARE(cancelled.lines, 0);
+        QVERIFY(!cancelled.wasSettled);
+        QCOMPARE(after.rows, before.rows);
+        const ReceiptOnScreen now = f.shown(receipt);
+        QCOMPARE(cancelled.shown.version, now.version);
+        QVERIFY(now.version != seen.version);
+        QCOMPARE(cancelled.shown.lines.rows, now.lines.rows);
+        QCOMPARE(now.settled, seen.settled);
+        QCOMPARE(now.lines.rowCount(), seen.lines.rowCount());
+        QCOMPARE(now.total, seen.total);
+    }
+
     // One cashier settles a receipt in cash while another cancels it as
     // shown, unsettled: one of the two goes through, never both.
     void settleAndCancelAtOnce()
@@ -675,6 +782,32 @@ private slots:
         const SettledReceipt settled = f.store().settle(s);
         QVERIFY(settled.settled);
         QCOMPARE(settled.change, Money::rupiah(49000));
+    }
+
+    // The same total seen but other lines since (cancelled and posted again
+    // for another month): the settle is refused with the receipt as it is,
+    // and settles once the version shown is the one given.
+    void settleChecksTheVersionSeen()
+    {
+        ReceiptFixture f;
+        const qint64 receipt = f.post(150000);
+        const ReceiptOnScreen seen = f.shown(receipt);
+        Connection other(f.db.params());
+        QCOMPARE(f.cancel(receipt, other).refused, QString());
+        MonthlyPayment more = f.payment({2}, 150000, seen.counter);
+        more.heldReceipt = receipt;
+        QVERIFY(f.store(other).postMonthly(more).refused.isEmpty());
+        Settlement s;
+        s.receipt = receipt;
+        s.total = seen.total;
+        s.version = seen.version;
+        s.paid = Money::rupiah(150000);
+        const SettledReceipt refused = f.store().settle(s);
+        QCOMPARE(refused.refused, "Rincian nota berubah sejak ditampilkan, periksa lagi");
+        QCOMPARE(refused.shown.version, f.shown(receipt).version);
+        QVERIFY(!f.header(receipt).value(0, "isprint").toBool());
+        s.version = refused.shown.version;
+        QVERIFY(f.store().settle(s).settled);
     }
 
     void twoSettlesAtOnce()

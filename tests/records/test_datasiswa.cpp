@@ -1,9 +1,11 @@
 // The student register: the search (a backslash is a plain character), the
 // class filter from the dialog's own class list, deleting a student with the
 // placement (refused as a whole where other rows refer to them), numbers and
-// phones whole in the list at the clerks' screen sizes, and the
-// "DAFTAR SISWA" list as PDF with dates as the grid shows them.
+// phones whole in the list at the clerks' screen sizes, the
+// "DAFTAR SISWA" list as PDF with dates as the grid shows them, and saves
+// whose outcome the server tells late.
 #include "childnamed.h"
+#include "storedlater.h"
 #include "studentfixture.h"
 
 #include "data/dataset.h"
@@ -335,6 +337,93 @@ private slots:
         auto w = openRegister(f);
         ::search(w.get(), "zzqq");
         QCOMPARE(w->report->ShowReportIfRows(w->list, w.get()), nullptr);
+    }
+
+    // A student added or deleted whose outcome the server tells only late
+    // (told stored by hand: these rows have no witness): the entry dialog
+    // still open closes as after "Simpan" and the register lists the new
+    // student, also when the dialog was closed meanwhile; a delete leaves
+    // the list without the row. The message names the student. A register
+    // that shows another search by then keeps showing it.
+    void storedLater_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::addColumn<bool>("otherSearch");
+        QTest::newRow("Tambah, dialog still open") << true << true << false;
+        QTest::newRow("Tambah, dialog closed") << true << false << false;
+        QTest::newRow("Tambah, dialog closed, another search") << true << false << true;
+        QTest::newRow("Hapus") << false << false << false;
+        QTest::newRow("Hapus, another search") << false << false << true;
+    }
+    void storedLater()
+    {
+        QFETCH(bool, adding);
+        QFETCH(bool, dialogOpen);
+        QFETCH(bool, otherSearch);
+        StudentFixture f;
+        const QString number = QStringLiteral("UJI901");
+        const QString name = QStringLiteral("Budi Terlambat");
+        const qint64 kelas = f.kelas("X IPA 1");
+        if (!adding)
+            addStudent(f, number, name);
+        auto w = openRegister(f);
+        const int listed = w->list->recordCount();
+        const auto stored = [&] { return f.count("select count(*) from tsiswa where noinduk = $1", {number}); };
+
+        StoredLater later(f.db);
+        bool waited = false, told = false;
+        f.drive = [&](QDialog *d) {
+            childNamed<QLineEdit>(d, "cxTextEdit1")->setText(QStringLiteral("UJI-LATE"));
+            childNamed<QLineEdit>(d, "cxDBTextEdit1")->setText(number);
+            childNamed<QLineEdit>(d, "cxDBTextEdit3")->setText(name);
+            childNamed<LookupBox>(d, "cxDBLookupComboBox2")->setKeyValue(kelas);
+            childNamed<QPushButton>(d, "btnsimpan")->click();
+            waited = later.isWaiting();
+            if (dialogOpen)
+                told = later.tellStored();
+            return d->result() == QDialog::Accepted ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        Messages::clearShown();
+        if (adding) {
+            w->addStudentButton->click();
+        } else {
+            QVERIFY(w->list->locate("noinduk", number));
+            w->deleteButton->click();
+            waited = later.isWaiting();
+        }
+        QVERIFY(waited);
+        if (otherSearch) {
+            ::search(w.get(), QStringLiteral("2627001"));
+            QCOMPARE(w->list->recordCount(), 1);
+        }
+        QSignalSpy reread(w->list, &Dataset::reset);
+        if (!dialogOpen) {
+            QVERIFY(w->loader->wait());
+            reread.clear();
+            Messages::clearShown();
+            told = later.tellStored();
+        }
+        QVERIFY(told);
+        QVERIFY(w->loader->wait());
+        // A delete leaves a list that no longer shows the row unread.
+        QCOMPARE(reread.isEmpty(), !adding && otherSearch);
+
+        const QString work = adding ? QStringLiteral("Input Data Siswa") : QStringLiteral("Data Siswa");
+        QCOMPARE(f.shown(Messages::Kind::Information),
+                 QStringList{work + QStringLiteral(", UJI901 (Budi Terlambat): koneksi ke server sempat terputus "
+                                                   "saat menyimpan; data tersimpan.")});
+        QCOMPARE(stored(), qint64(adding ? 1 : 0));
+        if (otherSearch) {
+            QCOMPARE(w->searchEdit->text(), QStringLiteral("2627001"));
+            QCOMPARE(w->list->recordCount(), 1);
+            QCOMPARE(w->list->asString("noinduk"), QStringLiteral("2627001"));
+            return;
+        }
+        QCOMPARE(w->list->recordCount(), listed + (adding ? 1 : -1));
+        QCOMPARE(w->list->locate("noinduk", number), adding);
+        if (adding)
+            QCOMPARE(w->list->asString("nama"), name);
     }
 };
 

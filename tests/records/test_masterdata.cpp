@@ -1,8 +1,10 @@
 // The master-data pattern over every member built on it here: what each
 // state shows, the connection check, the required names, how rows are
 // stored, deleting (also of rows still in use), names that are already
-// taken, rows that are no longer the school's, and closing while loading.
+// taken, rows that are no longer the school's, saves told stored late, and
+// closing while loading.
 #include "atonce.h"
+#include "storedlater.h"
 #include "testcontext.h"
 #include "testdb.h"
 #include "tests/records/studentfixture.h"
@@ -22,6 +24,7 @@
 #include "records/umthnpelajaran.h"
 #include "records/uskelas.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -210,6 +213,19 @@ QString answer = QStringLiteral("Yes");
 qint64 count(const QString &sql, const QVariantList &params = {})
 {
     return Connection::instance().query(sql, params).scalar().toLongLong();
+}
+
+// What the edit area's boxes show, top to bottom.
+QStringList boxes(Window *w)
+{
+    QStringList shown;
+    for (QWidget *box : w->editPanel->findChildren<QWidget *>()) {
+        if (auto *line = qobject_cast<QLineEdit *>(box); line && !qobject_cast<QComboBox *>(box->parent()))
+            shown << line->text();
+        else if (auto *choice = qobject_cast<QComboBox *>(box))
+            shown << choice->currentText();
+    }
+    return shown;
 }
 
 } // namespace
@@ -637,6 +653,106 @@ private slots:
                  QStringList{"Anda Tidak Bisa Menghapus Data Thn pelajaran?"});
         QCOMPARE(f.stored(), before);
         QCOMPARE(w->rows->recordCount(), before);
+    }
+
+    // A save whose outcome the server tells only after the deadline (here
+    // told stored by hand: a row with no witness would not be told so):
+    // once stored, the window is as after its own "Simpan" or "Hapus": the
+    // edit closed, the list read again with the row as stored (or without
+    // it), the password box emptied; the message names the row. A window
+    // where another row is being typed by then is left as it is.
+    void storedLater_data()
+    {
+        QTest::addColumn<int>("member");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("movedOn");
+        for (int i = 0; i < members().size(); ++i) {
+            for (const char *action : {"Tambah", "Edit", "Hapus"})
+                if (i > 0 || QLatin1String(action) != QLatin1String("Hapus"))   // years are never deleted
+                    QTest::addRow("%s %s", qPrintable(members()[i].name), action) << i << action << false;
+            QTest::addRow("%s Tambah, another row typed meanwhile", qPrintable(members()[i].name))
+                << i << "Tambah" << true;
+        }
+    }
+    void storedLater()
+    {
+        QFETCH(int, member);
+        QFETCH(QString, action);
+        QFETCH(bool, movedOn);
+        Fixture f(members()[member], true);
+        auto w = f.open();
+        const QVariant added = action == QLatin1String("Tambah") ? QVariant() : f.addRow(w.get(), "Sementara");
+        const int listed = w->rows->recordCount();
+        // The row as the list shows it, for the message of a delete.
+        const QString shownRow = f.m.table == QLatin1String("tuser") ? QStringLiteral("Sementara, Sementara")
+                                 : f.m.nameField.isEmpty() ? w->rows->asString(QStringLiteral("kelas"))
+                                                           : QStringLiteral("Sementara");
+
+        StoredLater later(f.db);
+        QString named = shownRow;
+        QStringList typedAtSave;
+        if (action == QLatin1String("Hapus")) {
+            w->remove();
+        } else {
+            if (action == QLatin1String("Tambah"))
+                w->add();
+            else
+                w->edit();
+            f.m.fill(w.get(), QStringLiteral("Terlambat"));
+            if (f.m.table == QLatin1String("tuser"))
+                w->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1"))->setText(QStringLiteral("rahasia"));
+            named = f.m.table == QLatin1String("tuser") ? QStringLiteral("Terlambat, Terlambat")
+                    : f.m.nameField.isEmpty()         ? static_cast<Tfskelas *>(w.get())->levelBox->currentText()
+                                                      : QStringLiteral("Terlambat");
+            typedAtSave = boxes(w.get());
+            w->save();
+        }
+        QVERIFY(later.isWaiting());
+        QCOMPARE(w->viewState() == MasterDataWindow::ViewState::Editing, action != QLatin1String("Hapus"));
+        QStringList typedMeanwhile;
+        if (movedOn) {
+            w->cancelEdit();
+            w->add();
+            f.m.fill(w.get(), QStringLiteral("Lain"));
+            if (boxes(w.get()) == typedAtSave)   // a level chosen anew from an empty box: the same one
+                f.m.fill(w.get(), QStringLiteral("Lain"));
+            typedMeanwhile = boxes(w.get());
+            QVERIFY(typedMeanwhile != typedAtSave);
+        }
+        Messages::clearShown();
+        QVERIFY(later.tellStored());
+
+        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
+                 QStringList{w->windowTitle() + QStringLiteral(", ") + named
+                             + QStringLiteral(": koneksi ke server sempat terputus saat menyimpan; data tersimpan.")});
+        QVERIFY(Messages::shownTexts(Messages::Kind::Error).isEmpty());
+        const QVariant key = action == QLatin1String("Tambah") ? f.newest().value(0, "kode") : added;
+        if (movedOn) {
+            QCOMPARE(view(w.get()), editingView(f.m.editHeight));
+            QVERIFY(w->isInserting());
+            QCOMPARE(boxes(w.get()), typedMeanwhile);
+            QCOMPARE(w->rows->recordCount(), listed);
+            QVERIFY(!w->rows->locate(QStringLiteral("kode"), key));
+            return;
+        }
+        QCOMPARE(view(w.get()), kBrowsingRows);
+        if (auto *password = w->findChild<QLineEdit *>(QStringLiteral("cxTextEdit1")))
+            QVERIFY(password->text().isEmpty());
+        QCOMPARE(w->rows->recordCount(), f.stored());
+        if (action == QLatin1String("Hapus")) {
+            QCOMPARE(w->rows->recordCount(), listed - 1);
+            QVERIFY(!w->rows->locate(QStringLiteral("kode"), key));
+            return;
+        }
+        QCOMPARE(w->rows->recordCount(), listed + (action == QLatin1String("Tambah") ? 1 : 0));
+        QVERIFY(w->rows->locate(QStringLiteral("kode"), key));
+        const RowSet stored = Connection::instance().query(
+            QStringLiteral("select * from %1 where kode = $1").arg(f.m.table), {key});
+        for (const RowSetColumn &c : w->rows->rows().columns)
+            if (stored.indexOf(c.name) >= 0)
+                QCOMPARE(w->rows->value(c.name).toString(), stored.value(0, c.name).toString());
+        if (!f.m.nameField.isEmpty())
+            QCOMPARE(w->rows->asString(f.m.nameField), QStringLiteral("Terlambat"));
     }
 
     void closedWhileLoading_data() { addMemberRows(); }

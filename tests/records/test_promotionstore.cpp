@@ -1,13 +1,16 @@
 // The promotion store without its window: years are ordered by their names,
 // a promotion into a year that does not come later writes nothing, ticks
 // stay within the school and its unprocessed placements, two runs over the
-// same placements at once give each student one placement, and the
-// statements do not grow with the placements.
+// same placements at once give each student one placement, the
+// statements do not grow with the placements, and a tick whose COMMIT
+// answer was lost is looked up.
+#include "faultproxy.h"
 #include "storefixture.h"
 
 #include "records/promotionstore.h"
 
 #include <QtTest>
+#include <thread>
 
 namespace {
 
@@ -135,6 +138,55 @@ private slots:
         // The shared class 1 holds the other school's placement too.
         QCOMPARE(store.tickClass(1, true), 0);
         QCOMPARE(f.count("select count(*) from tperiode where ispilih"), 0);
+    }
+
+    // A tick whose COMMIT reached the server but whose answer was lost
+    // with the link: looked up on a new session and told as the server has
+    // it, never as a time-out; the ticks hold once.
+    void tickAnswerLostIsLookedUp_data()
+    {
+        QTest::addColumn<bool>("wholeClass");
+        QTest::newRow("one student") << false;
+        QTest::newRow("the whole class") << true;
+    }
+    void tickAnswerLostIsLookedUp()
+    {
+        QFETCH(bool, wholeClass);
+        Fixture f;
+        const qint64 kelas = f.kelas("X IPA 1");
+        const qint64 open = f.count("select min(kode) from tperiode where kodesekolah = $1 "
+                                    "and kodethnpelajaran = $2 and kodeskelas = $3 and not ispost",
+                                    {f.school, f.year, kelas});
+        FaultProxy proxy(f.db.tcpParams());
+        ConnectionParams viaProxy = proxy.params();
+        viaProxy.connectTimeoutS = 1;
+        viaProxy.commitLookUpMs = 3000;
+        Connection clerk(viaProxy);
+        proxy.holdAt(QByteArray("\0commit\0", 8), FaultProxy::Hold::Answer);
+        std::thread cutter([&] {
+            if (waitUntil([&] { return proxy.heldBytes() > 0; }))
+                proxy.cut();
+        });
+        QString told;
+        try {
+            PromotionStore store(clerk, f.school, f.year);
+            if (wholeClass)
+                store.tickClass(kelas, true);
+            else
+                store.setTicked(open, true);
+            told = Connection::takeRecoveredCommit() ? QStringLiteral("stored") : QStringLiteral("answered");
+        } catch (const DbError &e) {
+            told = e.sqlState();
+        }
+        cutter.join();
+        // No witness row: the id committed while the server ran on is this save's.
+        QCOMPARE(told, QStringLiteral("stored"));
+        const qint64 ticked = f.count("select count(*) from tperiode where ispilih");
+        QCOMPARE(ticked, wholeClass ? f.count("select count(*) from tperiode where kodesekolah = $1 "
+                                              "and kodethnpelajaran = $2 and kodeskelas = $3 and not ispost",
+                                              {f.school, f.year, kelas})
+                                    : qint64(1));
+        QVERIFY(ticked > 0);
     }
 
     void twoRunsOverTheSamePlacementsAtOnce()

@@ -429,38 +429,59 @@ private slots:
     // A deposit whose outcome the server tells only after the deadline: the
     // dialog still open closes as after a post with the movement stored;
     // closed meanwhile, the counter lists it itself, with the balance, while
-    // it still shows that student, and leaves another student's list alone.
-    // The message names the movement and the student.
+    // it still shows that student. Another student shown keeps their list,
+    // found again too; the movement is listed, with its receipt, at the next
+    // search that finds its own student, found by key: another clerk's
+    // movement of the same amount at the number proposed is not it. The
+    // message names the movement and the student.
     void movementStoredLater_data()
     {
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("otherStudent");
-        QTest::newRow("dialog still open") << false << false;
-        QTest::newRow("dialog closed") << true << false;
-        QTest::newRow("dialog closed, another student shown") << true << true;
+        QTest::addColumn<bool>("otherClerk");
+        QTest::newRow("dialog still open") << false << false << false;
+        QTest::newRow("dialog closed") << true << false << false;
+        QTest::newRow("dialog closed, another student shown") << true << true << false;
+        QTest::newRow("another student shown, another clerk took the number") << true << true << true;
     }
     void movementStoredLater()
     {
         QFETCH(bool, closed);
         QFETCH(bool, otherStudent);
+        QFETCH(bool, otherClerk);
         Fixture f;
         const auto [barcode, student] = f.saver();
         const auto [otherBarcode, other] = f.saver(1);
         QVERIFY(other != 0 && other != student);
         Tftabungansiswa w(f.context);
         w.FormShow();
-        w.studentPanel->barcodeEdit->setText(barcode);
-        QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        const auto scan = [&w](const QString &typed) {
+            w.studentPanel->barcodeEdit->setText(typed);
+            QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+        };
+        scan(barcode);
         QCOMPARE(w.studentPanel->student(), student);
         const QString name = w.studentPanel->current()->row.value("nama").toString();
         const QString proposed = SavingsStore(Connection::instance(), f.context.session())
                                      .proposal(student, w.dateEdit->date(), SavingsKind::Deposit)
                                      .nota;
+        const qint64 school = f.context.session().school;
+        const qint64 clerk = f.context.session().user;
+        qint64 otherKode = 0;
         HeldCommit held(f.db);
         bool unknown = false, told = false;
         SavedMovement handed;
         f.drive = [&](QDialog *d) {
             auto *dialog = qobject_cast<MovementDialog *>(d);
+            if (otherClerk) {
+                // Another clerk's deposit takes the number shown here first.
+                Connection desk(f.db.params());
+                const qint64 otherUser = f.count("select min(kode) from tuser where kodesekolah = $1 "
+                                                 "and kode <> $2", {school, clerk});
+                otherKode = SavingsStore(desk, school, otherUser)
+                                .save({SavingsKind::Deposit, student, w.dateEdit->date(), Money::rupiah(125000), {}})
+                                .kode;
+            }
             childNamed<MoneyEdit>(dialog, "cxCurrencyEdit1")->setValue(Money::rupiah(125000));
             childNamed<QPushButton>(dialog, "btnhapus")->click();
             unknown = UnresolvedSaves::instance().isWaiting(Connection::instance());
@@ -478,8 +499,7 @@ private slots:
         if (closed) {
             QCOMPARE(w.movements->recordCount(), 0);
             if (otherStudent) {
-                w.studentPanel->barcodeEdit->setText(otherBarcode);
-                QTest::keyClick(w.studentPanel->barcodeEdit, Qt::Key_Return);
+                scan(otherBarcode);
                 QCOMPARE(w.studentPanel->student(), other);
             }
             Messages::clearShown();
@@ -490,23 +510,51 @@ private slots:
             QCOMPARE(handed.nota, proposed);
             QCOMPARE(handed.balance, Money::rupiah(125000));
         }
-        QCOMPARE(Messages::shownTexts(Messages::Kind::Information),
-                 QStringList{QStringLiteral("Tabungan, Debet %1 (%2): koneksi ke server sempat terputus saat "
-                                            "menyimpan; data tersimpan.").arg(proposed, name)});
-        QCOMPARE(f.balance(student), qint64(125000));
+        if (otherClerk)
+            QCOMPARE(f.count("select count(*) from ttabungan where kode = $1 and nota = $2 and kodeuser <> $3",
+                             {otherKode, proposed, clerk}), 1);
+        const RowSet mine = sql("select kode, nota from ttabungan where kodesiswa = $1 and kodeuser = $2",
+                                {student, clerk});
+        QCOMPARE(mine.rowCount(), 1);
+        const qint64 kode = mine.value(0, "kode").toLongLong();
+        const QString nota = mine.value(0, "nota").toString();
+        QCOMPARE(nota == proposed, !otherClerk);
+        const QStringList information = Messages::shownTexts(Messages::Kind::Information);
+        // The message names the number stored, the proposed one or the next.
+        QCOMPARE(information, QStringList{QStringLiteral("Tabungan, Debet %1 (%2): koneksi ke server sempat "
+                                                         "terputus saat menyimpan; data tersimpan.")
+                                              .arg(nota, name)});
+        const Money balance = Money::rupiah(otherClerk ? 250000 : 125000);
+        QCOMPARE(f.balance(student), balance.rupiah());
         if (otherStudent) {
             QCOMPARE(w.studentPanel->student(), other);
             QCOMPARE(w.movements->recordCount(), 0);
             QVERIFY(w.nota().isEmpty());
             QCOMPARE(w.balanceEdit->text(), Money().format());
-            return;
+            scan(otherBarcode);
+            QCOMPARE(w.movements->recordCount(), 0);
+            QVERIFY(w.nota().isEmpty());
+            scan(barcode);
+            QCOMPARE(w.studentPanel->student(), student);
         }
-        QCOMPARE(w.nota(), proposed);
+        QCOMPARE(w.nota(), nota);
         QCOMPARE(w.movements->recordCount(), 1);
-        QCOMPARE(w.movements->valueAt(0, "nota").toString(), proposed);
+        QCOMPARE(w.movements->valueAt(0, "kode").toLongLong(), kode);
         QCOMPARE(w.movements->valueAt(0, "kodesiswa").toLongLong(), student);
         QCOMPARE(Money::fromVariant(w.movements->valueAt(0, "besar")), Money::rupiah(125000));
-        QCOMPARE(w.balanceEdit->text(), Money::rupiah(125000).format());
+        QCOMPARE(w.balanceEdit->text(), balance.format());
+
+        // "Print" gives the receipt of that deposit, for its own student.
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("kwitansi.pdf");
+        QString error;
+        QVERIFY2(w.receipt->exportPdf(pdf, &error), qPrintable(error));
+        const QString text = pdfText(pdf, 1);
+        QVERIFY2(text.contains("Kwitansi Pembayaran"), qPrintable(text));
+        QVERIFY(text.contains(nota));
+        QVERIFY(text.contains(QRegularExpression("Nama\\s+:\\s+" + QRegularExpression::escape(name))));
+        QVERIFY(text.contains(QRegularExpression("\\b1\\s+Debet\\s+125.000")));
+        QVERIFY(text.contains(QRegularExpression("Total\\s+125.000")));
     }
 };
 
