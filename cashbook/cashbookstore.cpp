@@ -260,17 +260,12 @@ SavedCash CashBookStore::change(CashKind kind, qint64 kode, const CashEntry &ent
 
 bool CashBookStore::remove(CashKind kind, qint64 kode)
 {
-    // BEGIN with the delete, then COMMIT.
-    Transaction t(m_db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-    Batch remove;
-    const Batch::Handle deleted =
-        remove.add({onBook(bookOf(kind), QStringLiteral("delete from {table} where kode = $1 "
-                                                        "and kodesekolah = $2 and ismasuk = $3 "
-                                                        "and not coalesce({keep}, false)")),
-                    {kode, m_school, isCashIn(kind)}});
-    t.batch(remove);
-    t.commit(Batch());
-    return deleted.rows().affected > 0;
+    return Transaction::alone(m_db, {onBook(bookOf(kind), QStringLiteral("delete from {table} where kode = $1 "
+                                                                         "and kodesekolah = $2 and ismasuk = $3 "
+                                                                         "and not coalesce({keep}, false)")),
+                                     {kode, m_school, isCashIn(kind)}})
+               .affected
+        > 0;
 }
 
 Money CashBookStore::availableNow(const QVariant &source)

@@ -863,6 +863,16 @@ void Transaction::batch(const Batch &statements)
     takeId(xid.rows());
 }
 
+RowSet Transaction::alone(Connection &c, const Statement &write)
+{
+    Transaction t(c, Isolation::ReadCommitted, Begin::WithFirstBatch);
+    Batch one;
+    const Batch::Handle written = one.add(write);
+    t.batch(one);
+    t.commit(Batch());
+    return written.rows();
+}
+
 bool Transaction::commit(const Batch &statements)
 {
     if (m_done)

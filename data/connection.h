@@ -281,6 +281,10 @@ public:
     // transaction (another clerk may have taken the one proposed): what the
     // user reads of a COMMIT whose answer was lost names it.
     void number(const QString &taken) { m_save.number = taken; }
+    // One write in a transaction of its own, BEGIN sent with it and COMMIT
+    // after (two round trips), so that a COMMIT whose answer is lost is
+    // looked up and told; its rows (affected: the rows it touched).
+    static RowSet alone(Connection &c, const Statement &write);
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 private:

@@ -189,7 +189,7 @@ void StudentPanel::show(const std::optional<StudentRow> &student)
     nameEdit->setText(row.value(QStringLiteral("nama")).toString());
     classEdit->setText(row.value(QStringLiteral("skelas")).toString());
     guardianPhoneEdit->setText(row.value(QStringLiteral("nohp_wali")).toString());
-    addressEdit->setPlainText(row.value(QStringLiteral("alamat")).toString());   // from its first line
+    addressEdit->setPlainText(row.value(QStringLiteral("alamat")).toString());
     showPhoto(photoView, row.value(QStringLiteral("foto")).toByteArray());
     m_data->setRows(rowSetOf(row));
     emit studentChanged();

@@ -11,10 +11,5 @@ RowSet SchoolYearStore::run(const QString &sql, const QVariantList &params)
 qint64 SchoolYearStore::write(const QString &sql, const QVariantList &params)
 {
     ++m_statements;
-    Transaction t(m_db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-    Batch one;
-    const Batch::Handle written = one.add({sql, params});
-    t.batch(one);
-    t.commit(Batch());
-    return written.rows().affected;
+    return Transaction::alone(m_db, {sql, params}).affected;
 }

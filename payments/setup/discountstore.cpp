@@ -74,19 +74,6 @@ QString json(const QJsonArray &rows)
     return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
 }
 
-// One statement in a transaction of its own, BEGIN sent with it and COMMIT
-// after, so that a COMMIT whose answer is lost is looked up and told, not
-// taken for a time-out. Gives the rows it touched.
-qint64 writeAlone(Connection &db, const Statement &write)
-{
-    Transaction t(db, Isolation::ReadCommitted, Transaction::Begin::WithFirstBatch);
-    Batch one;
-    const Batch::Handle written = one.add(write);
-    t.batch(one);
-    t.commit(Batch());
-    return written.rows().affected;
-}
-
 QString arrayLiteral(const QList<qint64> &keys)
 {
     QStringList parts;
@@ -194,16 +181,19 @@ bool DiscountStore::update(qint64 kode, Money besar, Money tambahan)
 {
     if (besar < Money() || tambahan < Money())
         return false;
-    return writeAlone(m_db, {QStringLiteral("update tpotongan t set besar = $3, tambahan = $4 from tperiode p "
-                                            "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
-                             {kode, m_school, besar.toVariant(), tambahan.toVariant()}})
+    // In a transaction of its own: a COMMIT whose answer is lost is looked up, not taken for a time-out.
+    return Transaction::alone(m_db, {QStringLiteral("update tpotongan t set besar = $3, tambahan = $4 from tperiode p "
+                                                    "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
+                                     {kode, m_school, besar.toVariant(), tambahan.toVariant()}})
+               .affected
         == 1;
 }
 
 bool DiscountStore::remove(qint64 kode)
 {
-    return writeAlone(m_db, {QStringLiteral("delete from tpotongan t using tperiode p "
-                                            "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
-                             {kode, m_school}})
+    return Transaction::alone(m_db, {QStringLiteral("delete from tpotongan t using tperiode p "
+                                                    "where t.kode = $1 and p.kode = t.kodeperiode and p.kodesekolah = $2"),
+                                     {kode, m_school}})
+               .affected
         == 1;
 }
